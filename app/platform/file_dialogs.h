@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// File and folder choosers; none when the user cancels.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    virtual QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) = 0;
+    virtual QCoro::Task<std::optional<QString>> pickFolder(QString title) = 0;
+};

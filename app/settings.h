@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+enum class Environment { local, prod };
+
+// Deployment-wide configuration, fixed when the client is built.
+struct Settings {
+    Environment environment;
+    QString base; // web address of the service, no trailing slash
+    QString api;  // base address of the HTTP API
+
+    // Other outside addresses of the deployment.
+    QString documentationUrl;
+    QString discordUrl;
+    QString cliSourceUrl;
+    QString supportEmail;
+};
+
+// Created at first use and never changed afterwards. In a local-environment
+// build the variable QUORIX_BASE_URL may point base and api at another local
+// service; production builds read no environment variable.
+const Settings& settings();
+
+bool isLocalEnvironment();

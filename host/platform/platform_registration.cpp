@@ -1,0 +1,23 @@
+#include "platform/platform_registration.h"
+
+#include "locator.h"
+#include "platform/application_package_info.h"
+#include "platform/desktop_url_opener.h"
+#include "platform/keychain_secure_storage.h"
+#include "platform/qt_clipboard.h"
+#include "platform/qt_file_dialogs.h"
+#include "platform/qt_window_manager.h"
+#include "platform/settings_preferences.h"
+
+void registerPlatformImplementations(QWidget* mainWindow)
+{
+    Locator& registry = locator();
+    registry.registerSingleton<FileDialogs>(std::make_shared<QtFileDialogs>(mainWindow));
+    registry.registerSingleton<SecureStorage>(
+        std::make_shared<KeychainSecureStorage>(QStringLiteral("quorix-desktop")));
+    registry.registerSingleton<PackageInfo>(std::make_shared<ApplicationPackageInfo>());
+    registry.registerSingleton<Preferences>(std::make_shared<SettingsPreferences>());
+    registry.registerSingleton<UrlOpener>(std::make_shared<DesktopUrlOpener>());
+    registry.registerSingleton<Clipboard>(std::make_shared<QtClipboard>());
+    registry.registerSingleton<WindowManager>(std::make_shared<QtWindowManager>(mainWindow));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/file_dialogs.h"
+
+class QWidget;
+
+// Native file and folder choosers, opened over the main window.
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* window);
+
+    QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) override;
+    QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
+
+private:
+    QWidget* window_;
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/file_dialogs.h"
+#include "platform/package_info.h"
+#include "platform/preferences.h"
+#include "platform/secure_storage.h"
+#include "platform/url_opener.h"
+#include "platform/window_manager.h"
+
+#include <QHash>
+#include <QList>
+#include <QQueue>
+#include <QUrl>
+#include <memory>
+
+// Scripted stand-ins for the platform seams.
+
+class MemorySecureStorage : public SecureStorage {
+public:
+    QHash<QString, QString> items;
+    bool reachable = true;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<bool> write(QString key, QString value) override;
+    QCoro::Task<bool> remove(QString key) override;
+    QCoro::Task<std::optional<bool>> containsKey(QString key) override;
+};
+
+class MemoryPreferences : public Preferences {
+public:
+    QHash<QString, QVariant> values;
+
+    QVariant value(const QString& key) const override { return values.value(key); }
+    void setValue(const QString& key, const QVariant& value) override { values.insert(key, value); }
+};
+
+class FakeUrlOpener : public UrlOpener {
+public:
+    bool nextCanOpen = true;
+    QList<QUrl> opened;
+
+    bool canOpen(const QUrl&) override { return nextCanOpen; }
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+class FakeFileDialogs : public FileDialogs {
+public:
+    // Answers given in order; an empty queue answers as a cancelled dialog.
+    QQueue<std::optional<QString>> nextChoices;
+    QStringList titles;
+
+    QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) override;
+    QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
+};
+
+class FakeWindowManager : public WindowManager {
+    Q_OBJECT
+public:
+    bool initialized = false;
+    bool preventClose = false;
+    bool destroyed = false;
+
+    void ensureInitialized() override { initialized = true; }
+    void setPreventClose(bool prevent) override { preventClose = prevent; }
+    bool isPreventClose() const override { return preventClose; }
+    void destroy() override { destroyed = true; }
+
+    // What the window does when the user asks to close it.
+    void requestClose()
+    {
+        if (preventClose)
+            emit closeRequested();
+        else
+            destroyed = true;
+    }
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    QString content;
+
+    void setText(const QString& text) override { content = text; }
+    QString text() const override { return content; }
+};
+
+class FakePackageInfo : public PackageInfo {
+public:
+    QString name = QStringLiteral("quorix-desktop");
+    QString installedVersion = QStringLiteral("1.0.4");
+
+    QString appName() const override { return name; }
+    QString version() const override { return installedVersion; }
+};
+
+// The fakes registered in the locator, kept here for the test to script.
+struct FakePlatform {
+    std::shared_ptr<MemorySecureStorage> secureStorage = std::make_shared<MemorySecureStorage>();
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
+    std::shared_ptr<FakeFileDialogs> fileDialogs = std::make_shared<FakeFileDialogs>();
+    std::shared_ptr<FakeWindowManager> windowManager = std::make_shared<FakeWindowManager>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakePackageInfo> packageInfo = std::make_shared<FakePackageInfo>();
+
+    // Registers every fake in the locator, replacing what was there.
+    void install();
+};
