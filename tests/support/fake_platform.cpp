@@ -54,4 +54,5 @@ void FakePlatform::install()
     registry.registerSingleton<WindowManager>(windowManager);
     registry.registerSingleton<Clipboard>(clipboard);
     registry.registerSingleton<PackageInfo>(packageInfo);
+    registry.registerSingleton<Notifications>(notifications);
 }

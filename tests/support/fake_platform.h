@@ -2,6 +2,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
+#include "platform/notifications.h"
 #include "platform/package_info.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
@@ -97,6 +98,36 @@ public:
     QString version() const override { return installedVersion; }
 };
 
+// Records every toast instead of showing it.
+class RecordingNotifications : public Notifications {
+public:
+    struct Shown {
+        QString kind; // "toast", "error", "text" or "red"
+        QString title;
+        QString message;
+        std::chrono::milliseconds duration;
+    };
+    QList<Shown> shown;
+
+    void showToast(const QString& title, const QString& message, std::optional<QColor>,
+                   std::chrono::milliseconds duration) override
+    {
+        shown.append({QStringLiteral("toast"), title, message, duration});
+    }
+    void showErrorToast(const QString& message, std::chrono::milliseconds duration) override
+    {
+        shown.append({QStringLiteral("error"), {}, message, duration});
+    }
+    void showTextToast(const QString& text, std::chrono::milliseconds duration) override
+    {
+        shown.append({QStringLiteral("text"), {}, text, duration});
+    }
+    void showRedToast(const QString& text, std::chrono::milliseconds duration) override
+    {
+        shown.append({QStringLiteral("red"), {}, text, duration});
+    }
+};
+
 // The fakes registered in the locator, kept here for the test to script.
 struct FakePlatform {
     std::shared_ptr<MemorySecureStorage> secureStorage = std::make_shared<MemorySecureStorage>();
@@ -106,6 +137,8 @@ struct FakePlatform {
     std::shared_ptr<FakeWindowManager> windowManager = std::make_shared<FakeWindowManager>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakePackageInfo> packageInfo = std::make_shared<FakePackageInfo>();
+    std::shared_ptr<RecordingNotifications> notifications =
+        std::make_shared<RecordingNotifications>();
 
     // Registers every fake in the locator, replacing what was there.
     void install();
