@@ -8,14 +8,14 @@
 
 // Arguments of the build detail screen. `buildObj` holds the build record.
 struct BuildDetailRouteArgs {
-    QVariant buildObj;
-    std::optional<TunnelInformation> tunnelInformation;
+    QVariant buildObj = {};
+    std::optional<TunnelInformation> tunnelInformation = std::nullopt;
     bool previewFromList = false;
 };
 
 // Arguments of the team detail screen. `team` holds the team record.
 struct TeamDetailRouteArgs {
-    QVariant team;
+    QVariant team = {};
 };
 
 // The Apple section takes no argument; the record exists so the route has one.
