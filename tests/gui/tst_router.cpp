@@ -52,6 +52,7 @@ private slots:
     void init()
     {
         locator().reset();
+        platform = FakePlatform{};
         platform.install();
         setupLocator();
         app = new App;

@@ -94,9 +94,10 @@ BaseTabView::BaseTabView(Params params, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    // Transparent on the home frame's gradient (setWidget turns filling on).
     scroll->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);
-    scroll->setWidget(page);
     outer->addWidget(scroll, 1);
 }
 

@@ -55,7 +55,7 @@ CustomNavigationRail::CustomNavigationRail(TabController* tabs, QWidget* parent)
     setObjectName(QStringLiteral("CustomNavigationRail"));
     setFixedWidth(railWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 28, 12, 20);
+    column->setContentsMargins(8, 28, 8, 20);
     column->setSpacing(14);
     column->addWidget(buildEntries(), 1);
     column->addWidget(buildLinks());
@@ -85,7 +85,6 @@ QWidget* CustomNavigationRail::buildEntries()
                                         "railApple", "railTeam"};
 
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -109,8 +108,9 @@ QWidget* CustomNavigationRail::buildEntries()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -28,8 +28,8 @@ CustomNavigationRailItem::CustomNavigationRailItem(const QString& label,
     icon_->setFixedSize(iconSize);
     label_->setFont(TextStyles::font(17, QFont::DemiBold));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
     row->addWidget(icon_);
     row->addWidget(label_, 1);
     redraw();
