@@ -64,15 +64,27 @@ private:
             return {};
         return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     }
-    // The requests the service received since the test began.
-    QStringList loggedRequests() const { return allLoggedRequests().mid(seenRequests_); }
+    // The requests the service received since the test began, up to a marker
+    // request sent now, so that every earlier line has been written.
+    QStringList loggedRequests()
+    {
+        const QString marker = sendMarker();
+        const QStringList lines = allLoggedRequests().mid(seenRequests_);
+        return lines.mid(0, lines.indexOf(QRegularExpression(".*" + marker + ".*")));
+    }
+
+    QString sendMarker()
+    {
+        const QString marker = QStringLiteral("marker/%1/").arg(++markers_);
+        QCoro::waitFor(APIRequest::post(marker, {}, false));
+        [&] { QTRY_VERIFY(!allLoggedRequests().filter(marker).isEmpty()); }();
+        return marker;
+    }
     // Sends a marker request and starts counting after it, so that lines of an
     // earlier test written late are not counted.
     void clearLog()
     {
-        const QString marker = QStringLiteral("marker/%1/").arg(++markers_);
-        QCoro::waitFor(APIRequest::post(marker, {}, false));
-        QTRY_VERIFY(!allLoggedRequests().filter(marker).isEmpty());
+        sendMarker();
         seenRequests_ = allLoggedRequests().size();
     }
     int markers_ = 0;
