@@ -62,17 +62,6 @@ std::vector<RouteId> childrenOf(std::optional<RouteId> parent)
     return children;
 }
 
-bool isWithin(RouteId id, std::optional<RouteId> ancestor)
-{
-    if (!ancestor)
-        return true;
-    for (std::optional<RouteId> step = id; step; step = parentOf(*step)) {
-        if (*step == *ancestor)
-            return true;
-    }
-    return false;
-}
-
 QString fullPath(RouteId id)
 {
     const RouteEntry& line = entry(id);

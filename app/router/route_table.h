@@ -30,9 +30,6 @@ std::optional<RouteId> parentOf(RouteId id);
 // The child routes of a route, or the top-level routes for no route, in table order.
 std::vector<RouteId> childrenOf(std::optional<RouteId> parent);
 
-// Whether `id` is `ancestor` itself or lies below it; every route lies below none.
-bool isWithin(RouteId id, std::optional<RouteId> ancestor);
-
 // The full address of a route, e.g. "/home/builds/builds/list".
 QString fullPath(RouteId id);
 

@@ -50,9 +50,6 @@ public:
     // the top one. The home frame covers sections not kept alive when hidden.
     void setCovered(bool covered);
 
-    // Shows the home frame's section (root router only) and returns its router.
-    StackRouter* openSection(int index);
-
 signals:
     void stackChanged();
 
@@ -64,6 +61,8 @@ private:
     };
 
     std::shared_ptr<RouteCompletion> open(const Route& route);
+    // Shows the home frame's section (root router only) and returns its router.
+    StackRouter* openSection(int index);
     StackRouter* holderOf(RouteId id);
     bool showSectionRoute(const Route& route);
     void openChildren(const Route& route);
