@@ -212,6 +212,8 @@ private slots:
         QTRY_VERIFY(!home()->findChild<QStackedWidget*>("homeSections")->graphicsEffect());
         if (!saveScreenshot(app, QStringLiteral("home-frame")))
             QSKIP("QUORIX_SCREENSHOT_DIR is not set");
+        builds()->push(BuildsRoute());
+        QVERIFY(saveScreenshot(app, QStringLiteral("home-frame-pushed")));
     }
 };
 

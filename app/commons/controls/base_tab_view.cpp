@@ -118,7 +118,11 @@ QWidget* BaseTabView::buildHeader()
     backButton_->setCursor(Qt::PointingHandCursor);
     backButton_->setVisible(false);
     connect(backButton_, &QToolButton::clicked, this, &BaseTabView::goBack);
-    row->addWidget(backButton_, 0, Qt::AlignTop);
+    auto* arrowColumn = new QVBoxLayout;
+    arrowColumn->setContentsMargins(0, 12, 0, 0); // level with the title's letters
+    arrowColumn->addWidget(backButton_);
+    arrowColumn->addStretch(1);
+    row->addLayout(arrowColumn);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
