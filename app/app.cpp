@@ -5,6 +5,7 @@
 #include "locator.h"
 #include "router/app_router.h"
 #include "router/router_view.h"
+#include "shared_providers.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -23,7 +24,10 @@ void loadMessages()
 App::App(QWidget* parent)
     : QWidget(parent)
     , router_(locator().get<AppRouter>())
+    , providers_(std::make_shared<SharedProviders>(
+          [router = router_] { router->replaceAll({SplashRoute()}); }))
 {
+    locator().registerSingleton(providers_);
     setObjectName(QStringLiteral("App"));
     setAutoFillBackground(true);
     loadMessages();

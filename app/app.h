@@ -4,6 +4,7 @@
 #include <memory>
 
 class AppRouter;
+class SharedProviders;
 
 // The root view: loads the message catalogue for the device's locale, owns the
 // shared state objects and shows the root stack of routes.
@@ -14,4 +15,5 @@ public:
 
 private:
     std::shared_ptr<AppRouter> router_;
+    std::shared_ptr<SharedProviders> providers_;
 };

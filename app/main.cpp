@@ -3,6 +3,7 @@
 #include "app.h"
 #include "l10n/l10n.h"
 #include "locator.h"
+#include "main/update/update_checker.h"
 #include "platform/window_manager.h"
 #include "router/app_router.h"
 #include "router/screens.h"
@@ -13,6 +14,7 @@
 void setupLocator()
 {
     locator().registerLazySingleton<L10n>([] { return std::make_shared<L10n>(); });
+    locator().registerLazySingleton<UpdateChecker>([] { return std::make_shared<UpdateChecker>(); });
     locator().registerLazySingleton<AppRouter>([] {
         auto router = std::make_shared<AppRouter>();
         registerScreens(*router);

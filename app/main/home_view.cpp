@@ -7,6 +7,7 @@
 #include "router/route_table.h"
 #include "router/router_view.h"
 #include "router/tab_controller.h"
+#include "shared_providers.h"
 #include "styles/colors.h"
 
 #include <QGraphicsOpacityEffect>
@@ -61,6 +62,8 @@ HomeView::HomeView(QWidget* parent)
     column->addWidget(new CustomBottomAppBar);
 
     connect(tabs_, &TabController::activeIndexChanged, this, &HomeView::activate);
+    connect(rail_, &CustomNavigationRail::logoutRequested, this,
+            [] { locator().get<SharedProviders>()->userProvider().logout(); });
     activate(tabs_->activeIndex());
 }
 

@@ -1,13 +1,51 @@
 #include "main/splash_view.h"
 
 #include "commons/controls/spinner.h"
+#include "locator.h"
+#include "main/update/update_checker.h"
+#include "main/update_prompt_dialog.h"
+#include "router/app_router.h"
+#include "router/router_view.h"
+#include "shared_providers.h"
+#include "user/view_models/splash_view_model.h"
 
+#include <QCoroSignal>
+#include <QPointer>
 #include <QVBoxLayout>
 
 SplashView::SplashView(QWidget* parent)
     : QWidget(parent)
+    , viewModel_(new SplashViewModel(locator().get<SharedProviders>()->userProvider(), this))
 {
     setObjectName(QStringLiteral("SplashView"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new Spinner(100, 3, this), 0, Qt::AlignCenter);
+    start();
+}
+
+QCoro::Task<> SplashView::start()
+{
+    QPointer<SplashView> self(this);
+    const UpdateDecision decision = co_await locator().get<UpdateChecker>()->check();
+    if (!self)
+        co_return;
+    if (decision.showPrompt) {
+        auto* prompt = new UpdatePromptDialog(decision, locator().get<AppRouter>()->view());
+        co_await qCoro(prompt, &UpdatePromptDialog::continueRequested);
+        if (!self)
+            co_return;
+    }
+    co_await viewModel_->load([self] {
+        if (self)
+            self->showNextScreen();
+    });
+}
+
+void SplashView::showNextScreen()
+{
+    auto router = locator().get<AppRouter>();
+    if (viewModel_->session().isConnected())
+        router->replace(HomeRoute());
+    else
+        router->replace(LoginRoute());
 }

@@ -3,6 +3,7 @@
 #include "commons/controls/custom_navigation_rail.h"
 #include "commons/controls/custom_navigation_rail_item.h"
 #include "fake_platform.h"
+#include "quiet_splash.h"
 #include "locator.h"
 #include "main.h"
 #include "main/home_view.h"
@@ -54,6 +55,7 @@ private slots:
         platform = FakePlatform{};
         platform.install();
         setupLocator();
+        installQuietSplash();
         params = {.title = QStringLiteral("Builds")};
         app = new App;
         app->resize(1280, 800);

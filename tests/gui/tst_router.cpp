@@ -1,5 +1,6 @@
 #include "app.h"
 #include "fake_platform.h"
+#include "quiet_splash.h"
 #include "locator.h"
 #include "main.h"
 #include "main/home_view.h"
@@ -55,6 +56,7 @@ private slots:
         platform = FakePlatform{};
         platform.install();
         setupLocator();
+        installQuietSplash();
         app = new App;
         app->resize(1200, 800);
         app->show();

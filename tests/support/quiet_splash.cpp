@@ -1,0 +1,13 @@
+#include "quiet_splash.h"
+
+#include "locator.h"
+#include "router/app_router.h"
+
+void installQuietSplash()
+{
+    locator().get<AppRouter>()->setScreenFactory(RouteId::splash, [](const RouteArgs&) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("SplashView"));
+        return page;
+    });
+}
