@@ -1,0 +1,44 @@
+#pragma once
+
+#include "commons/http/api_response.h"
+#include "commons/http/http_response.h"
+#include "commons/http/multipart_file.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <functional>
+#include <utility>
+
+// Every call to the service goes through here: the path is joined to the API
+// address, the headers are added (with the registered token), and each outcome
+// comes back as an APIResponse.
+class APIRequest {
+public:
+    // Whether the answer's body may be written to the diagnostic log; the
+    // answers that carry credentials are not.
+    enum class BodyLogging { logged, secret };
+
+    using Fields = QList<std::pair<QString, QJsonValue>>;
+    using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
+
+    static QCoro::Task<APIResponse<QJsonValue>> get(QString path,
+                                                    BodyLogging logging = BodyLogging::logged);
+
+    // A GET whose successful answer is returned undecoded (file downloads); an
+    // error answer is decoded as usual.
+    static QCoro::Task<APIResponse<HttpResponse>> getRaw(QString path);
+
+    static QCoro::Task<APIResponse<QJsonValue>> post(QString path, QJsonObject body = {},
+                                                     bool authenticated = true,
+                                                     BodyLogging logging = BodyLogging::logged);
+
+    static QCoro::Task<APIResponse<QJsonValue>> deleteRequest(QString path);
+
+    // A multipart form POST: a "fields" part with all fields as JSON, then each
+    // field again as a plain part, then the files, streamed from disk.
+    static QCoro::Task<APIResponse<QJsonValue>> multiPartRequest(QString path,
+                                                                 QList<MultipartFile> files,
+                                                                 Fields fields,
+                                                                 UploadProgress progress = {});
+};

@@ -1,0 +1,88 @@
+#include "l10n/l10n.h"
+
+#include "l10n/message_catalogue.h"
+
+#include <QStringList>
+
+namespace {
+
+QString text(const QString& key, const QString& defaultText)
+{
+    return MessageCatalogue::lookup(key).value_or(defaultText);
+}
+
+// Replaces each placeholder {n} by values[n]. Values are inserted verbatim and
+// never scanned again; a placeholder without a value stays as it is.
+QString fill(const QString& pattern, const QStringList& values)
+{
+    QString result;
+    result.reserve(pattern.size());
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        if (pattern[i] == u'{') {
+            const qsizetype close = pattern.indexOf(u'}', i + 1);
+            bool isIndex = false;
+            const int index = close > i + 1 ? pattern.mid(i + 1, close - i - 1).toInt(&isIndex) : -1;
+            if (isIndex && index >= 0 && index < values.size()) {
+                result += values[index];
+                i = close + 1;
+                continue;
+            }
+        }
+        result += pattern[i];
+        ++i;
+    }
+    return result;
+}
+
+#define QUORIX_MESSAGE(key, text)
+#define QUORIX_PARAM_MESSAGE(key, defaultText) \
+    QString key##Pattern() { return text(QStringLiteral(#key), QStringLiteral(defaultText)); }
+#include "l10n/messages.inc"
+#undef QUORIX_PARAM_MESSAGE
+#undef QUORIX_MESSAGE
+
+} // namespace
+
+#define QUORIX_MESSAGE(key, defaultText) \
+    QString L10n::key() const { return text(QStringLiteral(#key), QStringLiteral(defaultText)); }
+#define QUORIX_PARAM_MESSAGE(key, text)
+#include "l10n/messages.inc"
+#undef QUORIX_PARAM_MESSAGE
+#undef QUORIX_MESSAGE
+
+QString L10n::appleListDeleteModalContent(const QString& name, const QString& key) const
+{
+    return fill(appleListDeleteModalContentPattern(), {name, key});
+}
+
+QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) const
+{
+    return fill(buildsStartWarningBuildNumberContentPattern(),
+                {QString::number(entered), QString::number(highest)});
+}
+
+QString L10n::profileDeleteApiKeyModalContent(const QString& key) const
+{
+    return fill(profileDeleteApiKeyModalContentPattern(), {key});
+}
+
+QString L10n::teamDetailAdminTitle(const QString& username, const QString& email) const
+{
+    return fill(teamDetailAdminTitlePattern(), {username, email});
+}
+
+QString L10n::teamDetailDeleteModalContent(const QString& name) const
+{
+    return fill(teamDetailDeleteModalContentPattern(), {name});
+}
+
+QString L10n::teamDetailDeleteMemberModalContent(const QString& username) const
+{
+    return fill(teamDetailDeleteMemberModalContentPattern(), {username});
+}
+
+QString L10n::teamDetailUpdateApplicationsCheckboxLockedMessage(const QString& account) const
+{
+    return fill(teamDetailUpdateApplicationsCheckboxLockedMessagePattern(), {account});
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Read access to the message catalogue: one accessor per key. Each returns the
+// text of the current message locale's table, or its own English default when
+// that table is missing or lacks the key. The object holds no state.
+class L10n {
+public:
+#define QUORIX_MESSAGE(key, text) QString key() const;
+#define QUORIX_PARAM_MESSAGE(key, text)
+#include "l10n/messages.inc"
+#undef QUORIX_PARAM_MESSAGE
+#undef QUORIX_MESSAGE
+
+    QString appleListDeleteModalContent(const QString& name, const QString& key) const;
+    QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
+    QString profileDeleteApiKeyModalContent(const QString& key) const;
+    QString teamDetailAdminTitle(const QString& username, const QString& email) const;
+    QString teamDetailDeleteModalContent(const QString& name) const;
+    QString teamDetailDeleteMemberModalContent(const QString& username) const;
+    // account: the developer account as its name, " (", its key and ")".
+    QString teamDetailUpdateApplicationsCheckboxLockedMessage(const QString& account) const;
+};

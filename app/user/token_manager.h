@@ -1,0 +1,23 @@
+#pragma once
+
+#include "commons/http/api_response.h"
+#include "user/token_model.h"
+
+#include <QCoroTask>
+
+// Keeps the access token: in the system keychain so that it survives a restart,
+// and in the locator, where the request layer takes it for every call.
+class TokenManager {
+public:
+    static inline const QString storageKey = QStringLiteral("tokenQuorix");
+
+    static QCoro::Task<std::optional<TokenModel>> readToken();
+    // Stores and registers the token; true when the item is in the store afterwards.
+    static QCoro::Task<bool> writeToken(TokenModel token);
+    // Deletes and unregisters the token; true when the item is gone afterwards.
+    static QCoro::Task<bool> clearToken();
+    // Renews the token at the service; a refused renewal clears it.
+    static QCoro::Task<APIResponse<TokenModel>> refreshToken(TokenModel token);
+    // Obtains a new token for the credentials; nothing is stored.
+    static QCoro::Task<APIResponse<TokenModel>> generateNewToken(QString email, QString password);
+};

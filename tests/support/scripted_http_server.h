@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QQueue>
+#include <QTcpServer>
+
+// A loopback HTTP server that answers each request with the next scripted bytes,
+// exactly as given, and records the raw requests it received.
+class ScriptedHttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit ScriptedHttpServer(QObject* parent = nullptr);
+
+    bool listen(quint16 port = 0);
+    void close();
+    quint16 port() const { return port_; }
+
+    void enqueue(QByteArray rawResponse);
+    const QList<QByteArray>& requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+
+    // A complete answer with a JSON or other body and "Connection: close".
+    static QByteArray answer(const QByteArray& statusLine, const QByteArray& body,
+                             const QByteArray& contentType = "application/json");
+
+private:
+    void serve(QTcpSocket* socket);
+
+    QTcpServer server_;
+    quint16 port_ = 0;
+    QQueue<QByteArray> responses_;
+    QList<QByteArray> requests_;
+};
