@@ -13,6 +13,12 @@ IconButton::IconButton(Icon icon, int size, QWidget* parent)
     setAttribute(Qt::WA_Hover);
 }
 
+void IconButton::setIcon(Icon icon)
+{
+    icon_ = icon;
+    update();
+}
+
 void IconButton::setColour(const QColor& colour)
 {
     colour_ = colour;
@@ -65,6 +71,16 @@ void IconButton::paintEvent(QPaintEvent*)
         chevron.moveTo(c + QPointF(-direction * r * 0.5, -r));
         chevron.lineTo(c + QPointF(direction * r * 0.5, 0));
         chevron.lineTo(c + QPointF(-direction * r * 0.5, r));
+        painter.drawPath(chevron);
+        break;
+    }
+    case Icon::expandMore:
+    case Icon::expandLess: {
+        const double direction = icon_ == Icon::expandMore ? 1 : -1;
+        QPainterPath chevron;
+        chevron.moveTo(c + QPointF(-r, -direction * r * 0.5));
+        chevron.lineTo(c + QPointF(0, direction * r * 0.5));
+        chevron.lineTo(c + QPointF(r, -direction * r * 0.5));
         painter.drawPath(chevron);
         break;
     }

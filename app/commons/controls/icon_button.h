@@ -8,7 +8,9 @@
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Icon { close, information, previous, next };
+    enum class Icon { close, information, previous, next, expandMore, expandLess };
+
+    void setIcon(Icon icon);
 
     IconButton(Icon icon, int size, QWidget* parent = nullptr);
 
