@@ -1,7 +1,7 @@
 #include "commons/http/api_request.h"
 #include "locator.h"
 #include "scripted_http_server.h"
-#include "user/token_model.h"
+#include "user/models/token_model.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 #include "local_service_process.h"
 #include "locator.h"
 #include "platform/keychain_secure_storage.h"
-#include "user/token_manager.h"
+#include "user/services/token_manager.h"
 
 #include <QProcess>
 #include <QtTest>

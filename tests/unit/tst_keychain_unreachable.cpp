@@ -1,6 +1,6 @@
 #include "locator.h"
 #include "platform/keychain_secure_storage.h"
-#include "user/token_manager.h"
+#include "user/services/token_manager.h"
 
 #include <QtTest>
 

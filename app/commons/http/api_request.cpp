@@ -4,7 +4,7 @@
 #include "locator.h"
 #include "platform/platform_name.h"
 #include "settings.h"
-#include "user/token_model.h"
+#include "user/models/token_model.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>

@@ -1,4 +1,4 @@
-#include "user/token_model.h"
+#include "user/models/token_model.h"
 
 std::optional<TokenModel> TokenModel::fromJson(const QJsonValue& json)
 {

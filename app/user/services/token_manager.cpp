@@ -1,4 +1,4 @@
-#include "user/token_manager.h"
+#include "user/services/token_manager.h"
 
 #include "commons/http/api_request.h"
 #include "locator.h"

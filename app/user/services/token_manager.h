@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commons/http/api_response.h"
-#include "user/token_model.h"
+#include "user/models/token_model.h"
 
 #include <QCoroTask>
 

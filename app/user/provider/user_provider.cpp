@@ -1,0 +1,68 @@
+#include "user/provider/user_provider.h"
+
+#include "locator.h"
+#include "user/services/token_manager.h"
+#include "user/services/user_service.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcSession, "quorix.session")
+
+UserProvider::UserProvider(std::function<void()> showSplash, QObject* parent)
+    : QObject(parent)
+    , showSplash_(std::move(showSplash))
+{
+}
+
+void UserProvider::setConnectedUser(std::optional<User> user)
+{
+    connectedUser_ = std::move(user);
+    emit changed();
+}
+
+void UserProvider::setLoggingOut(bool loggingOut)
+{
+    loggingOut_ = loggingOut;
+    emit changed();
+}
+
+QCoro::Task<> UserProvider::init()
+{
+    QPointer<UserProvider> self(this);
+    const std::optional<TokenModel> stored = co_await TokenManager::readToken();
+    if (!self || !stored)
+        co_return;
+    locator().registerSingleton(std::make_shared<TokenModel>(*stored));
+    const auto renewed = co_await TokenManager::refreshToken(*stored);
+    if (!self || renewed.hasError)
+        co_return;
+    co_await TokenManager::writeToken(*renewed.data);
+    if (self)
+        co_await fetchCurrentUser();
+}
+
+QCoro::Task<> UserProvider::fetchCurrentUser()
+{
+    QPointer<UserProvider> self(this);
+    const auto response = co_await UserService::getCurrentUser();
+    if (!self)
+        co_return;
+    if (response.hasError) {
+        qCWarning(lcSession).noquote() << "User not retrieved" << response.detail;
+        co_return;
+    }
+    setConnectedUser(*response.data);
+}
+
+QCoro::Task<> UserProvider::logout()
+{
+    QPointer<UserProvider> self(this);
+    setConnectedUser(std::nullopt);
+    setLoggingOut(true);
+    co_await TokenManager::clearToken();
+    if (!self)
+        co_return;
+    showSplash_();
+    setLoggingOut(false);
+}

@@ -1,0 +1,105 @@
+#include "local_service.h"
+
+#include "json_reply.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr std::size_t kMaximumBodyBytes = 1024 * 1024;
+
+std::string detailFor(int status)
+{
+    switch (status) {
+    case 404:
+        return "Not found.";
+    case 405:
+        return "Method not allowed.";
+    case 413:
+        return "Request body too large.";
+    case 500:
+        return "Internal server error.";
+    default:
+        return status < 500 ? "Bad request." : "Service error.";
+    }
+}
+
+std::optional<std::string> readableFile(const std::optional<std::string>& path)
+{
+    if (path && (!std::filesystem::is_regular_file(*path) || !std::ifstream(*path).is_open()))
+        throw std::runtime_error("cannot read the appcast file " + *path);
+    return path;
+}
+
+}  // namespace
+
+LocalService::LocalService(const ServiceOptions& options)
+    : signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
+      authenticator_(state_, signer_),
+      failures_(options.failNextStatus),
+      authRoutes_(state_, signer_, authenticator_),
+      accountRoutes_(state_, authenticator_),
+      onboardingRoutes_(state_, authenticator_),
+      appcastRoutes_(readableFile(options.appcastPath))
+{
+    state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    if (options.requestLogPath) {
+        requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
+        server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
+            log->record(request, response);
+        });
+    }
+    server_.set_payload_max_length(kMaximumBodyBytes);
+    // One request per connection: an idle kept-alive connection would hold a
+    // worker, and so a stop, for the whole keep-alive timeout.
+    server_.set_keep_alive_max_count(1);
+    failures_.install(server_);
+    authRoutes_.install(server_);
+    accountRoutes_.install(server_);
+    onboardingRoutes_.install(server_);
+    appcastRoutes_.install(server_);
+    installErrorAnswers();
+}
+
+void LocalService::installErrorAnswers()
+{
+    // Every error answer carries a JSON "detail"; answers that have a body already keep it.
+    server_.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            replyDetail(response, response.status, detailFor(response.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    // The exception text stays out of the answer.
+    server_.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        replyDetail(response, 500, detailFor(500));
+    });
+}
+
+int LocalService::bindLoopback(int port)
+{
+    if (port == 0)
+        return server_.bind_to_any_port(kLoopback);
+    return server_.bind_to_port(kLoopback, port) ? port : -1;
+}
+
+bool LocalService::run()
+{
+    const bool served = server_.listen_after_bind();
+    runEnded_ = true;
+    return served;
+}
+
+void LocalService::stop()
+{
+    // The server ignores a stop before it runs; wait until it does, or has ended.
+    while (!server_.is_running() && !runEnded_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server_.stop();
+}

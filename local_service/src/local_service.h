@@ -1,0 +1,45 @@
+#pragma once
+
+#include "account_routes.h"
+#include "appcast_routes.h"
+#include "auth_routes.h"
+#include "failure_injector.h"
+#include "onboarding_routes.h"
+#include "request_authenticator.h"
+#include "request_log.h"
+#include "service_options.h"
+#include "service_state.h"
+#include "token_signer.h"
+
+#include <atomic>
+#include <httplib.h>
+#include <memory>
+
+// The whole service: state, token signing and every endpoint on one HTTP
+// server that listens on the loopback interface only.
+class LocalService {
+public:
+    explicit LocalService(const ServiceOptions& options);  // throws when a file option cannot be used
+
+    // Binds 127.0.0.1:port (0 picks a free port); the bound port, or -1.
+    int bindLoopback(int port);
+    // Serves until stop(); false when serving failed.
+    bool run();
+    // Safe from any thread, before, during or after run().
+    void stop();
+
+private:
+    void installErrorAnswers();
+
+    httplib::Server server_;
+    ServiceState state_;
+    TokenSigner signer_;
+    RequestAuthenticator authenticator_;
+    FailureInjector failures_;
+    AuthRoutes authRoutes_;
+    AccountRoutes accountRoutes_;
+    OnboardingRoutes onboardingRoutes_;
+    AppcastRoutes appcastRoutes_;
+    std::unique_ptr<RequestLog> requestLog_;
+    std::atomic<bool> runEnded_ = false;
+};
