@@ -1,6 +1,7 @@
 #include "commons/controls/default_modal.h"
 
 #include "commons/controls/icon_button.h"
+#include "commons/controls/modal_result.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -181,6 +182,10 @@ QCoro::Task<std::optional<bool>> defaultModalFunction(QWidget* screen, QString t
 {
     auto* modal = new DefaultModal(screen->window(), title, content, cancelText, confirmText,
                                    contentWidget, noSelection, std::move(onConfirmPressed));
+    ModalResult result;
+    QObject::connect(modal, &DefaultModal::finished, &result, &ModalResult::decided);
     modal->open();
-    co_return co_await qCoro(modal, &DefaultModal::finished);
+    const std::optional<std::optional<bool>> decided =
+        co_await qCoro(&result, &ModalResult::decided);
+    co_return decided.value_or(std::nullopt);
 }

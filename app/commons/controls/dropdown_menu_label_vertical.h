@@ -17,18 +17,18 @@ class TextEditingController;
 
 // The parameters of a DropdownMenuLabelVertical (designated initialisers).
 struct DropdownMenuOptions {
-    QString label;
-    QUrl information;
+    QString label{};
+    QUrl information{};
     // None disables the drop-down; an empty list is enabled and opens empty.
-    std::optional<QList<DropdownEntry>> entries;
-    QVariant initialSelection;
+    std::optional<QList<DropdownEntry>> entries{};
+    QVariant initialSelection{};
     // The typed filter text; not owned, the control makes its own when none.
     TextEditingController* filterController = nullptr;
     bool enableFilter = false;
-    QString hintText;
-    std::optional<QString> errorText;
-    std::function<void(const QVariant&)> onSelected;
-    std::optional<QString> informationText;
+    QString hintText{};
+    std::optional<QString> errorText{};
+    std::function<void(const QVariant&)> onSelected{};
+    std::optional<QString> informationText{};
 };
 
 // A label line, an optional blue information text, then a drop-down as wide as

@@ -13,18 +13,18 @@ class TextEditingController;
 struct TextFormInputOptions {
     // Not owned; the input makes its own holder when none is given.
     TextEditingController* controller = nullptr;
-    QString placeholder;
+    QString placeholder{};
     bool isRequired = false;
-    QString validationMessage;
+    QString validationMessage{};
     bool obscureText = false;
     KeyboardType keyboardType = KeyboardType::text;
     // Runs on Enter; empty: Enter does nothing.
-    std::function<void()> onFieldSubmitted;
-    std::function<void()> onTap;
+    std::function<void()> onFieldSubmitted{};
+    std::function<void()> onTap{};
     // Replaces the built-in rules entirely.
-    std::function<std::optional<QString>(const QString&)> validator;
+    std::function<std::optional<QString>(const QString&)> validator{};
     bool readOnly = false;
-    std::optional<QString> errorText;
+    std::optional<QString> errorText{};
     bool isFilePicker = false;
-    std::optional<QString> filePickerButtonText;
+    std::optional<QString> filePickerButtonText{};
 };
