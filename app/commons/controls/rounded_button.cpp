@@ -63,7 +63,7 @@ void RoundedButton::setBusy(bool busy)
 
 QSize RoundedButton::sizeHint() const
 {
-    int width = fontMetrics().horizontalAdvance(text()) + padding_.left() + padding_.right();
+    int width = fontMetrics().horizontalAdvance(text()) + padding_.left() + padding_.right() + 4;
     if (!glyph_.isNull())
         width += glyphSize + iconGap;
     const int content = std::max(fontMetrics().height(), 24);

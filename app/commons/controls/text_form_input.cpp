@@ -57,6 +57,7 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
     QPalette palette = edit_->palette();
     palette.setColor(QPalette::PlaceholderText, TextStyles::textPlaceholderStyle().color);
     palette.setColor(QPalette::Text, QColor::fromRgba(Colors::text));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0xEC, 0xEC, 0xEC, 0x66));
     edit_->setPalette(palette);
     edit_->setEchoMode(options_.obscureText ? QLineEdit::Password : QLineEdit::Normal);
     edit_->setReadOnly(options_.readOnly);
@@ -84,7 +85,7 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
         pickerButton_->setPadding(QMargins(14, 0, 14, 0));
         pickerButton_->setLabelFont(TextStyles::font(13, QFont::Bold));
         pickerButton_->setFixedHeight(pickerHeight);
-        pickerButton_->setMinimumWidth(pickerButton_->sizeHint().width());
+        pickerButton_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         pickerButton_->setFocusPolicy(Qt::NoFocus);
         fieldLayout->addWidget(pickerButton_);
         connect(pickerButton_, &QAbstractButton::clicked, this, [this] {
