@@ -1,14 +1,23 @@
 #include "main.h"
 
 #include "app.h"
+#include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/window_manager.h"
+#include "router/app_router.h"
+#include "router/screens.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 void setupLocator()
 {
+    locator().registerLazySingleton<L10n>([] { return std::make_shared<L10n>(); });
+    locator().registerLazySingleton<AppRouter>([] {
+        auto router = std::make_shared<AppRouter>();
+        registerScreens(*router);
+        return router;
+    });
 }
 
 QCoro::Task<> appMain(QMainWindow* window)

@@ -1,0 +1,186 @@
+#include "commons/controls/base_tab_view.h"
+
+#include "commons/controls/tinted_svg.h"
+#include "locator.h"
+#include "platform/url_opener.h"
+#include "router/stack_router.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int pageTop = 40;
+constexpr int sideMargin = 70;
+constexpr int headerTopMargin = 30;
+constexpr int fillBottomMargin = 60;
+constexpr int pinnedHeaderMinHeight = 200;
+
+// The dark rounded bar a pinned header sits in.
+class PinnedHeaderBar : public QWidget {
+public:
+    explicit PinnedHeaderBar(QWidget* header)
+    {
+        setObjectName(QStringLiteral("pinnedHeader"));
+        setMinimumHeight(pinnedHeaderMinHeight);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(sideMargin, headerTopMargin, sideMargin, headerTopMargin);
+        layout->addWidget(header, 0, Qt::AlignVCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 20, 20);
+        painter.fillPath(path, QColor::fromRgba(Colors::pinnedHeader));
+    }
+};
+
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+BaseTabView::BaseTabView(Params params, QWidget* parent)
+    : QWidget(parent)
+    , params_(std::move(params))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, pageTop, 0, 0);
+    outer->setSpacing(0);
+
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("page"));
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(0);
+    column->setContentsMargins(sideMargin, params_.pinnedHeader ? 0 : headerTopMargin, sideMargin,
+                               params_.fillRemaining ? fillBottomMargin : 0);
+
+    if (params_.pinnedHeader)
+        outer->addWidget(new PinnedHeaderBar(buildHeader()));
+    else
+        column->addWidget(buildHeader());
+    column->addSpacing(params_.bodyTopSpacing);
+    if (params_.body)
+        column->addWidget(params_.body);
+    if (params_.fillRemaining) {
+        QWidget* fill = params_.fillRemaining();
+        fill->setObjectName(fill->objectName().isEmpty() ? QStringLiteral("fillRemaining")
+                                                         : fill->objectName());
+        column->addWidget(fill, 1);
+    } else {
+        column->addStretch(1);
+    }
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    // Transparent on the home frame's gradient (setWidget turns filling on).
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+}
+
+QWidget* BaseTabView::buildHeader()
+{
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    backButton_ = new QToolButton;
+    backButton_->setObjectName(QStringLiteral("backButton"));
+    backButton_->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--arrow-back.svg"),
+                                       Qt::white, QSize(28, 28)));
+    backButton_->setIconSize(QSize(28, 28));
+    backButton_->setAutoRaise(true);
+    backButton_->setCursor(Qt::PointingHandCursor);
+    backButton_->setVisible(false);
+    connect(backButton_, &QToolButton::clicked, this, &BaseTabView::goBack);
+    auto* arrowColumn = new QVBoxLayout;
+    arrowColumn->setContentsMargins(0, 12, 0, 0); // level with the title's letters
+    arrowColumn->addWidget(backButton_);
+    arrowColumn->addStretch(1);
+    row->addLayout(arrowColumn);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    QLabel* title = styledLabel(params_.title, TextStyles::font(35, QFont::DemiBold),
+                                QColor::fromRgba(Colors::heading));
+    title->setObjectName(QStringLiteral("title"));
+    title->setWordWrap(true);
+    titles->addWidget(title);
+    if (!params_.subtitle.isEmpty()) {
+        QString text = params_.subtitle.toHtmlEscaped();
+        if (!params_.learnMoreUrl.isEmpty()) {
+            text += QStringLiteral(" <a href=\"learn-more\" style=\"color:%1;\">Learn more</a>")
+                        .arg(QColor::fromRgba(Colors::accent).name());
+        }
+        QLabel* subtitle = styledLabel(text, TextStyles::font(18, QFont::Light),
+                                       QColor::fromRgba(Colors::text));
+        subtitle->setObjectName(QStringLiteral("subtitle"));
+        subtitle->setTextFormat(Qt::RichText);
+        subtitle->setWordWrap(true);
+        subtitle->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                          Qt::LinksAccessibleByKeyboard);
+        connect(subtitle, &QLabel::linkActivated, this, &BaseTabView::openLearnMore);
+        titles->addWidget(subtitle);
+    }
+    row->addLayout(titles, 1);
+    if (params_.headerTrailing)
+        row->addWidget(params_.headerTrailing, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return header;
+}
+
+void BaseTabView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!router_) {
+        router_ = StackRouter::of(this);
+        if (router_)
+            connect(router_, &StackRouter::stackChanged, this, &BaseTabView::updateBackButton);
+    }
+    updateBackButton();
+}
+
+void BaseTabView::updateBackButton()
+{
+    backButton_->setVisible(params_.showBackButton && router_ && router_->canPop());
+}
+
+void BaseTabView::goBack()
+{
+    if (params_.onBack)
+        params_.onBack();
+    else if (router_)
+        router_->pop();
+}
+
+void BaseTabView::openLearnMore()
+{
+    const QUrl url(params_.learnMoreUrl);
+    auto opener = locator().get<UrlOpener>();
+    if (opener->canOpen(url))
+        opener->open(url);
+}

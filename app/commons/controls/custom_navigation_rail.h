@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class CustomNavigationRailItem;
+class QToolButton;
+class TabController;
+
+// The rounded panel on the left of the home frame: one entry per section (the
+// entries scroll when the window is short), then the row of outside links and
+// the logout entry, which stay at the bottom.
+class CustomNavigationRail : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomNavigationRail(TabController* tabs, QWidget* parent = nullptr);
+
+    CustomNavigationRailItem* entry(int index) const { return entries_.value(index); }
+
+signals:
+    void logoutRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildEntries();
+    QWidget* buildLinks();
+    QToolButton* linkButton(const QString& name, const QString& tooltip, const QString& icon,
+                            const QString& url);
+    void showActive(int index);
+
+    TabController* tabs_;
+    QList<CustomNavigationRailItem*> entries_;
+};

@@ -1,0 +1,11 @@
+#include "router/router_view.h"
+
+#include "router/stack_router.h"
+
+RouterView::RouterView(AppRouter* app, std::optional<RouteId> owner,
+                       std::vector<Route> initialStack, QWidget* parent)
+    : QStackedWidget(parent)
+    , router_(new StackRouter(app, owner, this))
+{
+    router_->replaceAll(std::move(initialStack));
+}
