@@ -1,0 +1,181 @@
+#include "commons/controls/base_custom_data_table.h"
+
+#include "commons/controls/data_cell_text.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <numeric>
+
+namespace {
+const QString scrollBarStyle = QStringLiteral(
+    "QScrollBar:horizontal { height: 8px; background: rgba(255,255,255,0.06); border: none;"
+    " border-radius: 4px; margin: 0; }"
+    "QScrollBar::handle:horizontal { background: rgba(255,255,255,0.35); border-radius: 4px;"
+    " min-width: 40px; }"
+    "QScrollBar::handle:horizontal:hover { background: rgba(255,255,255,0.55); }"
+    "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+    "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }");
+} // namespace
+
+BaseCustomDataTable::BaseCustomDataTable(const QStringList& columns, QWidget* parent)
+    : QWidget(parent)
+    , columnCount_(columns.size())
+    , scrollArea_(new QScrollArea(this))
+    , body_(new QWidget)
+{
+    setObjectName(QStringLiteral("BaseCustomDataTable"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->horizontalScrollBar()->setStyleSheet(scrollBarStyle);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    body_->setAutoFillBackground(false);
+    scrollArea_->setWidget(body_);
+    connect(scrollArea_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &BaseCustomDataTable::updateHeight);
+
+    auto* bodyLayout = new QVBoxLayout(body_);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    bodyLayout->setAlignment(Qt::AlignTop);
+
+    CustomDataRow headingRow;
+    for (const QString& column : columns)
+        headingRow.cells.append(CustomDataCell{dataHeadingText(column)});
+    heading_ = new DataRowView(std::move(headingRow), DataRowView::Kind::heading, body_);
+    bodyLayout->addWidget(heading_);
+    connect(heading_, &DataRowView::cellSizeChanged, this, &BaseCustomDataTable::scheduleLayout);
+    body_->installEventFilter(this);
+    updateHeight();
+}
+
+QScrollBar* BaseCustomDataTable::horizontalScrollBar() const
+{
+    return scrollArea_->horizontalScrollBar();
+}
+
+void BaseCustomDataTable::setRows(const QList<DataRowView*>& rows)
+{
+    auto* bodyLayout = static_cast<QVBoxLayout*>(body_->layout());
+    for (DataRowView* row : std::as_const(rows_)) {
+        if (!rows.contains(row)) {
+            bodyLayout->removeWidget(row);
+            row->hide();
+            disconnect(row, nullptr, this, nullptr);
+        }
+    }
+    for (DataRowView* row : rows) {
+        bodyLayout->removeWidget(row);
+        if (row->parentWidget() != body_)
+            row->setParent(body_);
+        bodyLayout->addWidget(row);
+        row->show();
+        connect(row, &DataRowView::cellSizeChanged, this, &BaseCustomDataTable::scheduleLayout,
+                Qt::UniqueConnection);
+    }
+    rows_ = rows;
+    applyDividers();
+    layoutColumns();
+    updateHeight();
+}
+
+void BaseCustomDataTable::setDividers(DividerPlacement placement, int thickness)
+{
+    placement_ = placement;
+    dividerThickness_ = thickness;
+    applyDividers();
+    updateHeight();
+}
+
+void BaseCustomDataTable::setColumnSpacing(int spacing)
+{
+    columnSpacing_ = spacing;
+    layoutColumns();
+}
+
+void BaseCustomDataTable::applyDividers()
+{
+    for (int index = 0; index < rows_.size(); ++index) {
+        DataRowView::Divider divider = DataRowView::Divider::below;
+        if (placement_ == DividerPlacement::aboveFromSecondRow)
+            divider = index == 0 ? DataRowView::Divider::none : DataRowView::Divider::above;
+        rows_.at(index)->setDivider(divider, dividerThickness_);
+    }
+}
+
+bool BaseCustomDataTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == body_ && event->type() == QEvent::Resize)
+        layoutColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BaseCustomDataTable::scheduleLayout()
+{
+    if (layoutPending_)
+        return;
+    layoutPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        layoutPending_ = false;
+        layoutColumns();
+    });
+}
+
+QList<int> BaseCustomDataTable::naturalWidths() const
+{
+    QList<int> widths(columnCount_, 0);
+    for (int column = 0; column < columnCount_; ++column) {
+        int content = heading_->naturalCellWidth(column);
+        for (const DataRowView* row : rows_)
+            content = std::max(content, row->naturalCellWidth(column));
+        const int before = column == 0 ? edgeMargin : columnSpacing_ / 2;
+        const int after = column == columnCount_ - 1 ? edgeMargin : columnSpacing_ / 2;
+        widths[column] = before + content + after;
+    }
+    return widths;
+}
+
+void BaseCustomDataTable::layoutColumns()
+{
+    if (columnCount_ == 0)
+        return;
+    const QList<int> widths = naturalWidths();
+    const int natural = std::accumulate(widths.begin(), widths.end(), 0);
+    body_->setMinimumWidth(natural);
+    const int extra = std::max(0, body_->width() - natural);
+
+    spans_.clear();
+    int x = 0;
+    for (int column = 0; column < columnCount_; ++column) {
+        int width = widths.at(column) + extra / columnCount_;
+        if (column == columnCount_ - 1)
+            width += extra % columnCount_;
+        const int before = column == 0 ? edgeMargin : columnSpacing_ / 2;
+        const int after = column == columnCount_ - 1 ? edgeMargin : columnSpacing_ / 2;
+        spans_.append({x + before, width - before - after});
+        x += width;
+    }
+    heading_->setColumns(spans_);
+    for (DataRowView* row : std::as_const(rows_))
+        row->setColumns(spans_);
+}
+
+void BaseCustomDataTable::updateHeight()
+{
+    int height = headingHeight;
+    for (const DataRowView* row : std::as_const(rows_))
+        height += row->minimumHeight();
+    const bool scrollable = scrollArea_->horizontalScrollBar()->maximum() > 0;
+    if (scrollable)
+        height += scrollBarThickness;
+    scrollArea_->setFixedHeight(height);
+}

@@ -1,0 +1,229 @@
+#include "commons/controls/dropdown_menu_label_vertical.h"
+
+#include "commons/controls/form_label_line.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/text_editing_controller.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const QString fieldStyle = QStringLiteral(
+    "#DropdownField { background: rgba(255, 255, 255, 0.078); border-radius: 10px;"
+    " border: 1px solid transparent; }"
+    "#DropdownField[state=\"focused\"] { border: 1px solid rgba(255, 255, 255, 0.6); }"
+    "#DropdownField[state=\"error\"] { border: 1px solid #CF5758; }"
+    "#DropdownField[state=\"disabled\"] { background: rgba(255, 255, 255, 0.04); }"
+    "QLineEdit { background: transparent; border: none; padding: 0;"
+    " selection-background-color: rgba(255, 255, 255, 0.3); }");
+const QString popupStyle = QStringLiteral(
+    "#DropdownMenu { background: #1C1C22; border: 1px solid rgba(255, 255, 255, 0.1);"
+    " border-radius: 10px; }"
+    "QListWidget { background: transparent; border: none; outline: none; padding: 4px; }"
+    "QListWidget::item { color: #ECECEC; padding: 8px 10px; border-radius: 6px; }"
+    "QListWidget::item:hover { background: rgba(255, 255, 255, 0.08); }"
+    "QListWidget::item:selected { background: rgba(1, 120, 255, 0.35); color: white; }");
+constexpr int rowHeight = 36;
+constexpr int maxVisibleRows = 8;
+} // namespace
+
+DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options, QWidget* parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , filterController_(options_.filterController ? options_.filterController
+                                                  : new TextEditingController({}, this))
+    , labelLine_(nullptr)
+    , field_(new QWidget(this))
+    , edit_(new QLineEdit(field_))
+    , arrow_(new IconButton(IconButton::Icon::expandMore, 28, field_))
+    , error_(new QLabel(this))
+    , popup_(new QWidget(this, Qt::Popup))
+    , list_(new QListWidget(popup_))
+{
+    setObjectName(QStringLiteral("DropdownMenuLabelVertical"));
+    setFocusProxy(edit_);
+    labelLine_ = new FormLabelLine(options_.label, options_.information, nullptr, this);
+
+    field_->setObjectName(QStringLiteral("DropdownField"));
+    field_->setAttribute(Qt::WA_StyledBackground);
+    field_->setStyleSheet(fieldStyle);
+    field_->setMinimumHeight(48);
+    field_->setCursor(Qt::PointingHandCursor);
+    field_->installEventFilter(this);
+    auto* fieldLayout = new QHBoxLayout(field_);
+    fieldLayout->setContentsMargins(12, 6, 8, 6);
+    fieldLayout->addWidget(edit_, 1);
+    fieldLayout->addWidget(arrow_);
+    edit_->setObjectName(QStringLiteral("DropdownEdit"));
+    edit_->setFont(TextStyles::font(16));
+    edit_->setPlaceholderText(options_.hintText);
+    edit_->setReadOnly(!options_.enableFilter);
+    edit_->installEventFilter(this);
+    QPalette palette = edit_->palette();
+    palette.setColor(QPalette::PlaceholderText, TextStyles::textPlaceholderStyle().color);
+    edit_->setPalette(palette);
+    arrow_->setObjectName(QStringLiteral("DropdownArrow"));
+    arrow_->setFocusPolicy(Qt::NoFocus);
+    connect(arrow_, &IconButton::clicked, this,
+            [this] { isMenuOpen() ? closeMenu() : openMenu(); });
+    connect(edit_, &QLineEdit::textEdited, filterController_, &TextEditingController::setText);
+    connect(edit_, &QLineEdit::textEdited, this, &DropdownMenuLabelVertical::filter);
+
+    popup_->setObjectName(QStringLiteral("DropdownMenu"));
+    popup_->setAttribute(Qt::WA_StyledBackground);
+    popup_->setStyleSheet(popupStyle);
+    popup_->installEventFilter(this);
+    auto* popupLayout = new QVBoxLayout(popup_);
+    popupLayout->setContentsMargins(0, 0, 0, 0);
+    popupLayout->addWidget(list_);
+    list_->setObjectName(QStringLiteral("DropdownMenuList"));
+    list_->setFont(TextStyles::font(15));
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const DropdownEntry& entry : options_.entries.value_or(QList<DropdownEntry>{})) {
+        auto* item = new QListWidgetItem(entry.label, list_);
+        item->setSizeHint(QSize(0, rowHeight));
+    }
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { choose(list_->row(item)); });
+    connect(list_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { choose(list_->row(item)); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    layout->addWidget(labelLine_);
+    if (options_.informationText) {
+        auto* information = new QLabel(*options_.informationText, this);
+        information->setObjectName(QStringLiteral("DropdownInformationText"));
+        information->setWordWrap(true);
+        information->setFont(TextStyles::font(13, QFont::Light));
+        QPalette blue = information->palette();
+        blue.setColor(QPalette::WindowText, QColor::fromRgba(Colors::accent));
+        information->setPalette(blue);
+        layout->addWidget(information);
+    }
+    layout->addWidget(field_);
+    error_->setObjectName(QStringLiteral("DropdownError"));
+    error_->setWordWrap(true);
+    error_->setFont(TextStyles::font(13));
+    error_->setContentsMargins(12, 0, 12, 0);
+    QPalette errorPalette = error_->palette();
+    errorPalette.setColor(QPalette::WindowText, QColor::fromRgba(Colors::fieldError));
+    error_->setPalette(errorPalette);
+    layout->addWidget(error_);
+
+    setEnabled(options_.entries.has_value());
+    select(options_.initialSelection);
+    refreshState();
+}
+
+void DropdownMenuLabelVertical::select(const QVariant& value)
+{
+    selected_ = value;
+    const QList<DropdownEntry> entries = options_.entries.value_or(QList<DropdownEntry>{});
+    for (const DropdownEntry& entry : entries) {
+        if (value.isValid() && entry.value == value) {
+            edit_->setText(entry.label);
+            return;
+        }
+    }
+    edit_->clear();
+}
+
+void DropdownMenuLabelVertical::setErrorText(std::optional<QString> errorText)
+{
+    options_.errorText = std::move(errorText);
+    refreshState();
+}
+
+void DropdownMenuLabelVertical::openMenu()
+{
+    if (!isEnabled() || isMenuOpen())
+        return;
+    int visibleRows = 0;
+    for (int row = 0; row < list_->count(); ++row)
+        visibleRows += list_->item(row)->isHidden() ? 0 : 1;
+    const int rows = std::clamp(visibleRows, 1, maxVisibleRows);
+    popup_->resize(field_->width(), rows * rowHeight + 10);
+    popup_->move(field_->mapToGlobal(QPoint(0, field_->height() + 4)));
+    popup_->show();
+    arrow_->setIcon(IconButton::Icon::expandLess);
+}
+
+void DropdownMenuLabelVertical::closeMenu()
+{
+    popup_->hide();
+}
+
+bool DropdownMenuLabelVertical::isMenuOpen() const
+{
+    return popup_->isVisible();
+}
+
+void DropdownMenuLabelVertical::choose(int row)
+{
+    const QList<DropdownEntry> entries = options_.entries.value_or(QList<DropdownEntry>{});
+    if (row < 0 || row >= entries.size())
+        return;
+    closeMenu();
+    select(entries.at(row).value);
+    if (options_.onSelected)
+        options_.onSelected(selected_);
+}
+
+void DropdownMenuLabelVertical::filter(const QString& text)
+{
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+    }
+    if (!isMenuOpen())
+        openMenu();
+    edit_->setFocus();
+}
+
+bool DropdownMenuLabelVertical::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((watched == field_ || watched == edit_) && type == QEvent::MouseButtonRelease)
+        openMenu();
+    if (watched == edit_ && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || (key == Qt::Key_Space && !options_.enableFilter)) {
+            openMenu();
+            list_->setFocus();
+            return true;
+        }
+    }
+    if (watched == edit_ && (type == QEvent::FocusIn || type == QEvent::FocusOut))
+        refreshState();
+    if (watched == popup_ && type == QEvent::Hide)
+        arrow_->setIcon(IconButton::Icon::expandMore);
+    if (watched == field_ && type == QEvent::EnabledChange)
+        refreshState();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DropdownMenuLabelVertical::refreshState()
+{
+    error_->setText(options_.errorText.value_or(QString()));
+    error_->setVisible(options_.errorText.has_value() && !options_.errorText->isEmpty());
+    QString state = QStringLiteral("idle");
+    if (!isEnabled())
+        state = QStringLiteral("disabled");
+    else if (options_.errorText)
+        state = QStringLiteral("error");
+    else if (edit_->hasFocus())
+        state = QStringLiteral("focused");
+    field_->setProperty("state", state);
+    field_->style()->unpolish(field_);
+    field_->style()->polish(field_);
+}

@@ -1,0 +1,61 @@
+#include "commons/controls/form_label_line.h"
+
+#include "commons/controls/icon_button.h"
+#include "locator.h"
+#include "platform/url_opener.h"
+#include "styles/text_styles.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcControls, "quorix.controls")
+
+FormLabelLine::FormLabelLine(const QString& label, const QUrl& information, QWidget* focusTarget,
+                             QWidget* parent)
+    : QWidget(parent)
+    , label_(new QLabel(label, this))
+    , information_(new IconButton(IconButton::Icon::information, 22, this))
+    , address_(information)
+    , focusTarget_(focusTarget)
+{
+    setObjectName(QStringLiteral("FormLabelLine"));
+    label_->setObjectName(QStringLiteral("FormLabel"));
+    label_->setFont(TextStyles::font(15, QFont::Light));
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xC8, 0xC8, 0xCC));
+    label_->setPalette(palette);
+    if (focusTarget_) {
+        label_->setCursor(Qt::PointingHandCursor);
+        label_->installEventFilter(this);
+    }
+    information_->setObjectName(QStringLiteral("InformationButton"));
+    information_->setFocusPolicy(Qt::NoFocus);
+    information_->setColour(QColor(255, 255, 255, 0xB0));
+    information_->setVisible(!address_.isEmpty());
+    connect(information_, &IconButton::clicked, this, &FormLabelLine::openInformation);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(label_);
+    layout->addWidget(information_);
+    layout->addStretch();
+}
+
+void FormLabelLine::openInformation()
+{
+    const auto opener = locator().get<UrlOpener>();
+    if (opener->canOpen(address_))
+        opener->open(address_);
+    else
+        qCWarning(lcControls) << "cannot open information address" << address_;
+}
+
+bool FormLabelLine::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == label_ && event->type() == QEvent::MouseButtonRelease && focusTarget_)
+        focusTarget_->setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#include "commons/controls/icon_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+IconButton::IconButton(Icon icon, int size, QWidget* parent)
+    : QAbstractButton(parent)
+    , icon_(icon)
+    , size_(size)
+{
+    setFixedSize(size, size);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void IconButton::setIcon(Icon icon)
+{
+    icon_ = icon;
+    update();
+}
+
+void IconButton::setColour(const QColor& colour)
+{
+    colour_ = colour;
+    update();
+}
+
+QSize IconButton::sizeHint() const
+{
+    return {size_, size_};
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (isEnabled() && (underMouse() || isDown() || hasFocus()))
+        painter.setBrush(QColor(255, 255, 255, isDown() ? 0x30 : 0x18));
+    else
+        painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(box);
+
+    QColor colour = colour_;
+    if (!isEnabled())
+        colour.setAlphaF(0.3);
+    QPen pen(colour, std::max(1.5, size_ / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QPointF c = box.center();
+    const double r = size_ * 0.2;
+    switch (icon_) {
+    case Icon::close:
+        painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+        painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
+        break;
+    case Icon::information: {
+        const double ring = size_ * 0.32;
+        painter.drawEllipse(c, ring, ring);
+        painter.drawLine(c + QPointF(0, -ring * 0.05), c + QPointF(0, ring * 0.5));
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(c + QPointF(0, -ring * 0.45), pen.widthF() * 0.6, pen.widthF() * 0.6);
+        break;
+    }
+    case Icon::previous:
+    case Icon::next: {
+        const double direction = icon_ == Icon::next ? 1 : -1;
+        QPainterPath chevron;
+        chevron.moveTo(c + QPointF(-direction * r * 0.5, -r));
+        chevron.lineTo(c + QPointF(direction * r * 0.5, 0));
+        chevron.lineTo(c + QPointF(-direction * r * 0.5, r));
+        painter.drawPath(chevron);
+        break;
+    }
+    case Icon::expandMore:
+    case Icon::expandLess: {
+        const double direction = icon_ == Icon::expandMore ? 1 : -1;
+        QPainterPath chevron;
+        chevron.moveTo(c + QPointF(-r, -direction * r * 0.5));
+        chevron.lineTo(c + QPointF(0, direction * r * 0.5));
+        chevron.lineTo(c + QPointF(r, -direction * r * 0.5));
+        painter.drawPath(chevron);
+        break;
+    }
+    }
+}

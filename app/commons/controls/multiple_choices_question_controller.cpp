@@ -1,0 +1,13 @@
+#include "commons/controls/multiple_choices_question_controller.h"
+
+void MultipleChoicesQuestionController::select(const ChoiceAnswer& answer)
+{
+    selectedAnswer_ = answer;
+    emit changed();
+}
+
+void MultipleChoicesQuestionController::setValid(bool valid)
+{
+    isValid_ = valid;
+    emit changed();
+}

@@ -1,0 +1,333 @@
+#include "commons/controls/check_box.h"
+#include "commons/controls/check_box_controller.h"
+#include "commons/controls/custom_radio.h"
+#include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/expandable_panel.h"
+#include "commons/controls/expansion_tile_card.h"
+#include "commons/controls/form_input_label_info_vertical.h"
+#include "commons/controls/form_label_line.h"
+#include "commons/controls/form_validator.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/loading_elevated_button.h"
+#include "commons/controls/multiple_choices_question.h"
+#include "commons/controls/page_storage.h"
+#include "commons/controls/text_form_input.h"
+#include "fake_platform.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(KeyboardType)
+
+namespace {
+// Counts its runs and completes when the gate times out.
+QCoro::Task<> runUntilOpened(int* runs, QTimer* gate)
+{
+    ++*runs;
+    co_await qCoro(gate, &QTimer::timeout);
+}
+} // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        platform_ = FakePlatform{};
+        platform_.install();
+        locator().registerSingleton(std::make_shared<L10n>());
+        PageStorage::clear();
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("required");
+        QTest::addColumn<KeyboardType>("type");
+        QTest::addColumn<QString>("expected"); // empty: valid
+
+        const QString missing = QStringLiteral("Enter a value");
+        QTest::newRow("required empty") << "" << true << KeyboardType::text << missing;
+        QTest::newRow("required number empty") << "" << true << KeyboardType::number << missing;
+        QTest::newRow("optional text empty") << "" << false << KeyboardType::text << "";
+        QTest::newRow("optional email empty")
+            << "" << false << KeyboardType::email << "The email format is invalid";
+        QTest::newRow("email without domain")
+            << "ann@" << false << KeyboardType::email << "The email format is invalid";
+        QTest::newRow("email") << "ann.lee@example.org" << true << KeyboardType::email << "";
+        QTest::newRow("negative")
+            << "-3" << false << KeyboardType::number << "\"-3\" is not a valid signed integer";
+        QTest::newRow("not a number")
+            << "12a" << false << KeyboardType::number << "\"12a\" is not a valid signed integer";
+        QTest::newRow("number") << "42" << false << KeyboardType::number << "";
+        QTest::newRow("optional number empty") << "" << false << KeyboardType::number << "";
+    }
+
+    void validation()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, required);
+        QFETCH(KeyboardType, type);
+        QFETCH(QString, expected);
+
+        TextFormInput input({.isRequired = required,
+                             .validationMessage = QStringLiteral("Enter a value"),
+                             .keyboardType = type});
+        input.show();
+        QTest::keyClicks(input.lineEdit(), text);
+        QCOMPARE(input.text(), text);
+
+        QCOMPARE(input.validate(), expected.isEmpty());
+        auto* error = input.findChild<QLabel*>(QStringLiteral("TextFormInputError"));
+        QCOMPARE(error->isVisible(), !expected.isEmpty());
+        QCOMPARE(error->text(), expected);
+    }
+
+    void validatorReplacesBuiltInRules()
+    {
+        TextFormInput input({.isRequired = true,
+                             .validationMessage = QStringLiteral("Enter a value"),
+                             .validator = [](const QString& text) -> std::optional<QString> {
+                                 if (text == QLatin1String("taken"))
+                                     return QStringLiteral("Already used");
+                                 return std::nullopt;
+                             }});
+        QVERIFY(input.validate());
+        input.setText(QStringLiteral("taken"));
+        QVERIFY(!input.validate());
+        QCOMPARE(input.errorMessage(), QStringLiteral("Already used"));
+    }
+
+    void serviceErrorTextAndFormValidation()
+    {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* name = new TextFormInput({.isRequired = true, .validationMessage = QStringLiteral("Name")});
+        auto* mail = new TextFormInput({.keyboardType = KeyboardType::email});
+        layout->addWidget(name);
+        layout->addWidget(mail);
+
+        mail->setErrorText(QStringLiteral("Already registered"));
+        QCOMPARE(mail->errorMessage(), QStringLiteral("Already registered"));
+
+        // Every input shows its error in the same pass, not only the first.
+        QVERIFY(!FormValidator(&form).validate());
+        QCOMPARE(name->errorMessage(), QStringLiteral("Name"));
+        QCOMPARE(mail->errorMessage(), QStringLiteral("The email format is invalid"));
+
+        name->setText(QStringLiteral("Ann"));
+        mail->setText(QStringLiteral("ann@example.org"));
+        mail->setErrorText(std::nullopt);
+        QVERIFY(FormValidator(&form).validate());
+    }
+
+    void enterSubmitsOnlyWithAnAction()
+    {
+        int submits = 0;
+        TextFormInput input({.onFieldSubmitted = [&submits] { ++submits; }});
+        TextFormInput idle;
+        QTest::keyClick(input.lineEdit(), Qt::Key_Return);
+        QTest::keyClick(idle.lineEdit(), Qt::Key_Return);
+        QCOMPARE(submits, 1);
+        input.setOnFieldSubmitted({});
+        QTest::keyClick(input.lineEdit(), Qt::Key_Return);
+        QCOMPARE(submits, 1);
+    }
+
+    void filePickerButtonRunsOnTap()
+    {
+        int taps = 0;
+        TextFormInput input({.onTap = [&taps] { ++taps; }, .readOnly = true, .isFilePicker = true});
+        auto* picker = input.findChild<QAbstractButton*>(QStringLiteral("FilePickerButton"));
+        QVERIFY(picker);
+        QCOMPARE(picker->text(), QStringLiteral("Select a file"));
+        QCOMPARE(picker->height(), 33);
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+    }
+
+    void labelFocusesInputAndTabSkipsInformation()
+    {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        const QUrl help(QStringLiteral("https://docs.example.org/help"));
+        auto* first = new FormInputLabelInfoVertical(QStringLiteral("First"), help);
+        auto* second = new FormInputLabelInfoVertical(QStringLiteral("Second"), help);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QTest::mouseClick(second->findChild<QLabel*>(QStringLiteral("FormLabel")), Qt::LeftButton);
+        QTRY_VERIFY(second->input()->lineEdit()->hasFocus());
+
+        first->input()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(second->input()->lineEdit()->hasFocus());
+    }
+
+    void informationButtonOpensAddressWhenItCan()
+    {
+        const QUrl help(QStringLiteral("https://docs.example.org/help"));
+        FormInputLabelInfoVertical field(QStringLiteral("Key"), help);
+        auto* information = field.findChild<IconButton*>(QStringLiteral("InformationButton"));
+        QTest::mouseClick(information, Qt::LeftButton);
+        QCOMPARE(platform_.urlOpener->opened, QList<QUrl>{help});
+
+        platform_.urlOpener->nextCanOpen = false;
+        QTest::mouseClick(information, Qt::LeftButton);
+        QCOMPARE(platform_.urlOpener->opened.size(), 1);
+    }
+
+    void checkBoxFollowsItsControllerUnlessLocked()
+    {
+        CheckBoxController open(false);
+        CheckBoxController locked(true, true, QStringLiteral("Shared by the team"));
+        CheckBox openBox(&open);
+        CheckBox lockedBox(&locked);
+
+        QTest::mouseClick(&openBox, Qt::LeftButton);
+        QCOMPARE(open.value(), std::optional<bool>(true));
+        QVERIFY(openBox.isChecked());
+        QVERIFY(open.hasChanged());
+
+        QTest::mouseClick(&lockedBox, Qt::LeftButton);
+        QCOMPARE(locked.value(), std::optional<bool>(true));
+        QVERIFY(lockedBox.isChecked());
+        QVERIFY(!locked.hasChanged());
+
+        open.setValue(false);
+        QVERIFY(!openBox.isChecked());
+    }
+
+    void loadingButtonCannotRunTwice()
+    {
+        int runs = 0;
+        QTimer gate;
+        gate.setSingleShot(true);
+        LoadingElevatedButton button(QStringLiteral("Save"),
+                                     [&runs, &gate] { return runUntilOpened(&runs, &gate); });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(button.isBusy());
+        QVERIFY(!button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        button.click();
+        QCOMPARE(runs, 1);
+
+        gate.start(0);
+        QTRY_VERIFY(!button.isBusy());
+        QVERIFY(button.isEnabled());
+        button.click();
+        QCOMPARE(runs, 2);
+        gate.start(0);
+        QTRY_VERIFY(!button.isBusy());
+    }
+
+    void dropDownWithoutListIsDisabledWithEmptyListOpensEmpty()
+    {
+        DropdownMenuLabelVertical none({.label = QStringLiteral("Account")});
+        QVERIFY(!none.isEnabled());
+        none.openMenu();
+        QVERIFY(!none.isMenuOpen());
+
+        DropdownMenuLabelVertical empty(
+            {.label = QStringLiteral("Account"), .entries = QList<DropdownEntry>{}});
+        empty.show();
+        QVERIFY(empty.isEnabled());
+        QTest::mouseClick(empty.findChild<QWidget*>(QStringLiteral("DropdownField")), Qt::LeftButton);
+        QVERIFY(empty.isMenuOpen());
+        QCOMPARE(empty.menu()->count(), 0);
+        empty.closeMenu();
+    }
+
+    void dropDownFiltersAndSelects()
+    {
+        QVariant chosen;
+        DropdownMenuLabelVertical menu({.label = QStringLiteral("Flutter"),
+                                        .entries = QList<DropdownEntry>{{1, QStringLiteral("3.19.0")},
+                                                                        {2, QStringLiteral("3.22.1")},
+                                                                        {3, QStringLiteral("3.24.0")}},
+                                        .initialSelection = 2,
+                                        .enableFilter = true,
+                                        .onSelected = [&chosen](const QVariant& value) { chosen = value; }});
+        menu.show();
+        auto* edit = menu.findChild<QLineEdit*>(QStringLiteral("DropdownEdit"));
+        QCOMPARE(edit->text(), QStringLiteral("3.22.1"));
+
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("3."));
+        QVERIFY(menu.isMenuOpen());
+        QList<bool> hidden;
+        for (int row = 0; row < menu.menu()->count(); ++row)
+            hidden.append(menu.menu()->item(row)->isHidden());
+        QCOMPARE(hidden, (QList<bool>{false, false, false}));
+        QTest::keyClicks(edit, QStringLiteral("2"));
+        QVERIFY(menu.menu()->item(0)->isHidden());
+        QVERIFY(!menu.menu()->item(2)->isHidden());
+
+        QListWidgetItem* last = menu.menu()->item(2);
+        QTest::mouseClick(menu.menu()->viewport(), Qt::LeftButton, {},
+                          menu.menu()->visualItemRect(last).center());
+        QCOMPARE(chosen, QVariant(3));
+        QCOMPARE(edit->text(), QStringLiteral("3.24.0"));
+        QVERIFY(!menu.isMenuOpen());
+    }
+
+    void expandablePanelKeepsItsStateWhenRebuilt()
+    {
+        const QString key = QStringLiteral("builds/start/advanced");
+        auto panel = std::make_unique<ExpandablePanel>(QStringLiteral("Advanced"),
+                                                       QList<QWidget*>{new QLabel(QStringLiteral("x"))}, key);
+        QVERIFY(!panel->card()->isExpanded());
+        QTest::mouseClick(panel->card()->header(), Qt::LeftButton);
+        QVERIFY(panel->card()->isExpanded());
+
+        panel = std::make_unique<ExpandablePanel>(QStringLiteral("Advanced"),
+                                                  QList<QWidget*>{new QLabel(QStringLiteral("x"))}, key);
+        panel->show();
+        QVERIFY(panel->card()->isExpanded());
+        QVERIFY(panel->card()->body()->isVisible());
+
+        ExpandablePanel other(QStringLiteral("Other"), {new QLabel(QStringLiteral("y"))},
+                              QStringLiteral("builds/start/other"));
+        QVERIFY(!other.card()->isExpanded());
+    }
+
+    void multipleChoiceQuestionSelectsByRadioOrText()
+    {
+        const ChoiceQuestion question{QStringLiteral("How did you hear of us?"),
+                                      {{7, QStringLiteral("A friend")}, {9, QStringLiteral("Search")}}};
+        MultipleChoicesQuestionController controller;
+        MultipleChoicesQuestion view(question, &controller);
+        view.show();
+        auto* hint = view.findChild<QLabel*>(QStringLiteral("QuestionInvalid"));
+        QVERIFY(!hint->isVisible());
+        controller.setValid(false);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Select one choice"));
+
+        QTest::mouseClick(view.radios().at(1), Qt::LeftButton);
+        QCOMPARE(controller.selectedAnswer()->id, 9);
+        QVERIFY(view.radios().at(1)->isSelected());
+
+        QTest::mouseClick(view.findChildren<QLabel*>(QStringLiteral("AnswerText")).at(0), Qt::LeftButton);
+        QCOMPARE(controller.selectedAnswer()->answer, QStringLiteral("A friend"));
+        QVERIFY(view.radios().at(0)->isSelected());
+        QVERIFY(!view.radios().at(1)->isSelected());
+    }
+
+private:
+    FakePlatform platform_;
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
