@@ -302,9 +302,9 @@ private slots:
         QVERIFY(!other.card()->isExpanded());
     }
 
-    void multipleChoiceQuestionSelectsByRadioOrText()
+    void multipleQuestionSelectsByRadioOrText()
     {
-        const ChoiceQuestion question{QStringLiteral("How did you hear of us?"),
+        const Question question{QStringLiteral("How did you hear of us?"),
                                       {{7, QStringLiteral("A friend")}, {9, QStringLiteral("Search")}}};
         MultipleChoicesQuestionController controller;
         MultipleChoicesQuestion view(question, &controller);

@@ -3,6 +3,8 @@
 #include "locator.h"
 #include "router/app_router.h"
 
+#include <QWidget>
+
 void installQuietSplash()
 {
     locator().get<AppRouter>()->setScreenFactory(RouteId::splash, [](const RouteArgs&) {

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-MultipleChoicesQuestion::MultipleChoicesQuestion(const ChoiceQuestion& question,
+MultipleChoicesQuestion::MultipleChoicesQuestion(const Question& question,
                                                  MultipleChoicesQuestionController* controller,
                                                  QWidget* parent)
     : QWidget(parent)
@@ -36,7 +36,7 @@ MultipleChoicesQuestion::MultipleChoicesQuestion(const ChoiceQuestion& question,
     layout->addWidget(invalid_);
 
     const QColor accent = QColor::fromRgba(Colors::accent);
-    for (const ChoiceAnswer& answer : question.answers) {
+    for (const Answer& answer : question.answers) {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         auto* radio = new CustomRadio(answer.id, {}, [this, answer](const QVariant&) {
@@ -72,7 +72,7 @@ void MultipleChoicesQuestion::refresh()
     if (!controller_)
         return;
     invalid_->setVisible(!controller_->isValid());
-    const std::optional<ChoiceAnswer> selected = controller_->selectedAnswer();
+    const std::optional<Answer> selected = controller_->selectedAnswer();
     const QVariant groupValue = selected ? QVariant(selected->id) : QVariant();
     for (CustomRadio* radio : std::as_const(radios_))
         radio->setGroupValue(groupValue);

@@ -15,7 +15,7 @@ class QLabel;
 class MultipleChoicesQuestion : public QWidget {
     Q_OBJECT
 public:
-    MultipleChoicesQuestion(const ChoiceQuestion& question,
+    MultipleChoicesQuestion(const Question& question,
                             MultipleChoicesQuestionController* controller,
                             QWidget* parent = nullptr);
 
@@ -27,7 +27,7 @@ protected:
 private:
     void refresh();
 
-    ChoiceQuestion question_;
+    Question question_;
     QPointer<MultipleChoicesQuestionController> controller_;
     QLabel* invalid_;
     QList<CustomRadio*> radios_;

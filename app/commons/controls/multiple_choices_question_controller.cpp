@@ -1,6 +1,6 @@
 #include "commons/controls/multiple_choices_question_controller.h"
 
-void MultipleChoicesQuestionController::select(const ChoiceAnswer& answer)
+void MultipleChoicesQuestionController::select(const Answer& answer)
 {
     selectedAnswer_ = answer;
     emit changed();

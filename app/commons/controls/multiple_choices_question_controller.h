@@ -1,23 +1,9 @@
 #pragma once
 
-#include <QList>
+#include "user/models/question.h"
+
 #include <QObject>
-#include <QString>
 #include <optional>
-
-// One answer of a multiple-choice question, as the service numbers it.
-struct ChoiceAnswer {
-    int id = 0;
-    QString answer;
-
-    bool operator==(const ChoiceAnswer&) const = default;
-};
-
-// A question and its answers, in the service's order.
-struct ChoiceQuestion {
-    QString question;
-    QList<ChoiceAnswer> answers;
-};
 
 // The selection state of one question: the chosen answer (none at first) and
 // whether the last submit found it answered.
@@ -26,16 +12,16 @@ class MultipleChoicesQuestionController : public QObject {
 public:
     using QObject::QObject;
 
-    std::optional<ChoiceAnswer> selectedAnswer() const { return selectedAnswer_; }
+    std::optional<Answer> selectedAnswer() const { return selectedAnswer_; }
     bool isValid() const { return isValid_; }
 
-    void select(const ChoiceAnswer& answer);
+    void select(const Answer& answer);
     void setValid(bool valid);
 
 signals:
     void changed();
 
 private:
-    std::optional<ChoiceAnswer> selectedAnswer_;
+    std::optional<Answer> selectedAnswer_;
     bool isValid_ = true;
 };
