@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "commons/controls/toast_host.h"
 #include "l10n/app_localization_delegate.h"
 #include "l10n/locale_resolution.h"
 #include "locator.h"
@@ -31,9 +32,8 @@ App::App(QWidget* parent)
     setObjectName(QStringLiteral("App"));
     setAutoFillBackground(true);
     loadMessages();
-    // The root stack fills the window; the toast overlay is the one layer that
-    // goes between this view and it.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router_->view());
+    (new ToastHost(this))->registerAsNotifications();
 }

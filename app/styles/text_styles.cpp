@@ -4,10 +4,10 @@
 
 namespace TextStyles {
 
-QFont font(double pointSize, QFont::Weight weight)
+QFont font(double size, QFont::Weight weight)
 {
     QFont result(fontFamily);
-    result.setPointSizeF(pointSize);
+    result.setPixelSize(qRound(size));
     result.setWeight(weight);
     return result;
 }

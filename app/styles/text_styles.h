@@ -21,6 +21,7 @@ TextStyle textMessageClickable();
 TextStyle subTitleTextStyleClickable();
 TextStyle textEmptyListMessageClickable();
 
-// A font of the theme's family at the given point size and weight.
-QFont font(double pointSize, QFont::Weight weight = QFont::Normal);
+// A font of the theme's family, sized in logical pixels as the design gives
+// its text sizes.
+QFont font(double size, QFont::Weight weight = QFont::Normal);
 } // namespace TextStyles
