@@ -6,6 +6,7 @@
 #include "shared_providers.h"
 #include "user/services/token_manager.h"
 #include "user/view_models/login_view_model.h"
+#include "user/view_models/onboarding_form_view_model.h"
 #include "user/view_models/register_view_model.h"
 #include "user/view_models/splash_view_model.h"
 
@@ -258,6 +259,45 @@ private slots:
         const QList<std::pair<bool, bool>> expected{{false, false}, {false, true}, {false, false}};
         QCOMPARE(notifications, expected);
         QVERIFY(tokenGoneAtSplash);
+    }
+
+    void onboardingSendsNothingUntilEveryQuestionIsAnswered()
+    {
+        storeDemoToken();
+        OnboardingFormViewModel form;
+        QTRY_VERIFY(!form.loading());
+        QCOMPARE(form.questions().size(), 3);
+        const auto controllers = form.multipleChoicesControllers();
+        QCOMPARE(controllers.size(), 3);
+        controllers[0]->select(form.questions()[0].answers.first());
+        controllers[2]->select(form.questions()[2].answers.last());
+        clearLog();
+
+        bool succeeded = false;
+        QVERIFY(!QCoro::waitFor(form.onSubmit([&succeeded] { succeeded = true; })));
+        QVERIFY(!succeeded);
+        QCOMPARE((QList<bool>{controllers[0]->isValid(), controllers[1]->isValid(), controllers[2]->isValid()}),
+                 (QList<bool>{true, false, true}));
+        QVERIFY(loggedRequests().isEmpty());
+
+        controllers[1]->select(form.questions()[1].answers.first());
+        QVERIFY(QCoro::waitFor(form.onSubmit([&succeeded] { succeeded = true; })));
+        QVERIFY(succeeded);
+        QCOMPARE(loggedRequests().filter("onboarding-answers").size(), 1);
+    }
+
+    void onboardingLoadFailureShowsTheDetail()
+    {
+        platform_.notifications->shown.clear();
+        locator().registerSingleton(std::make_shared<TokenModel>(TokenModel{"refused.by.service"}));
+        OnboardingFormViewModel form;
+        QTRY_VERIFY(!form.loading());
+        QVERIFY(form.questions().isEmpty());
+        QVERIFY(form.multipleChoicesControllers().isEmpty());
+        QCOMPARE(platform_.notifications->shown.size(), 1);
+        QCOMPARE(platform_.notifications->shown.first().kind, QStringLiteral("error"));
+        QVERIFY(!platform_.notifications->shown.first().message.isEmpty());
+        QCOMPARE(platform_.notifications->shown.first().duration, Notifications::errorDuration);
     }
 
     void listObjectsFollowTheSession()
