@@ -3,51 +3,23 @@
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "user/services/user_service.h"
-#include "user/view_models/session_start.h"
-
-#include <QPointer>
 
 RegisterViewModel::RegisterViewModel(UserProvider& session, QObject* parent)
-    : QObject(parent)
-    , session_(session)
+    : CredentialsViewModel(session, parent)
 {
 }
 
-void RegisterViewModel::setLoading(bool loading)
+QCoro::Task<APIResponse<TokenModel>> RegisterViewModel::requestToken()
 {
-    loading_ = loading;
-    emit changed();
+    return UserService::registerUser(email.trimmed().toLower(), password, username);
 }
 
-QCoro::Task<> RegisterViewModel::onRegister(std::function<void()> onSuccess)
+void RegisterViewModel::setRefused(const QMap<QString, QString>& errors)
 {
-    if (loading_)
-        co_return;
-    QPointer<RegisterViewModel> self(this);
-    setLoading(true);
-    if (validateForm && !validateForm()) {
-        fieldErrors_.reset();
-        setLoading(false);
-        co_return;
-    }
+    fieldErrors_ = CredentialsRegisterErrors::fromErrors(errors);
+}
 
-    const auto response =
-        co_await UserService::registerUser(email.trimmed().toLower(), password, username);
-    if (!self)
-        co_return;
-    if (response.hasError) {
-        fieldErrors_ = CredentialsRegisterErrors::fromErrors(response.errors);
-    } else {
-        const bool connected = co_await startSession(&session_, *response.data);
-        if (!self)
-            co_return;
-        if (connected) {
-            fieldErrors_.reset();
-            onSuccess();
-        } else {
-            fieldErrors_ =
-                CredentialsRegisterErrors{{}, {}, {}, locator().get<L10n>()->registerRequestError()};
-        }
-    }
-    setLoading(false);
+void RegisterViewModel::setUserNotFetched()
+{
+    fieldErrors_ = CredentialsRegisterErrors{{}, {}, {}, locator().get<L10n>()->registerRequestError()};
 }

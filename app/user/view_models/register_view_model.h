@@ -1,15 +1,13 @@
 #pragma once
 
 #include "user/models/credentials_errors.h"
-#include "user/provider/user_provider.h"
+#include "user/view_models/credentials_view_model.h"
 
-#include <QCoroTask>
-#include <QObject>
-#include <functional>
+#include <optional>
 
 // State of the sign-up form. The confirmation input only takes part in the
 // form's validation; it is never sent.
-class RegisterViewModel : public QObject {
+class RegisterViewModel : public CredentialsViewModel {
     Q_OBJECT
 public:
     explicit RegisterViewModel(UserProvider& session, QObject* parent = nullptr);
@@ -18,20 +16,20 @@ public:
     QString username;
     QString password;
     QString passwordConfirmation;
-    std::function<bool()> validateForm;
 
-    bool loading() const { return loading_; }
     const std::optional<CredentialsRegisterErrors>& fieldErrors() const { return fieldErrors_; }
 
-    QCoro::Task<> onRegister(std::function<void()> onSuccess);
+    QCoro::Task<> onRegister(std::function<void()> onSuccess)
+    {
+        return submit(std::move(onSuccess));
+    }
 
-signals:
-    void changed();
+protected:
+    QCoro::Task<APIResponse<TokenModel>> requestToken() override;
+    void clearFieldErrors() override { fieldErrors_.reset(); }
+    void setRefused(const QMap<QString, QString>& errors) override;
+    void setUserNotFetched() override;
 
 private:
-    void setLoading(bool loading);
-
-    UserProvider& session_;
-    bool loading_ = false;
     std::optional<CredentialsRegisterErrors> fieldErrors_;
 };

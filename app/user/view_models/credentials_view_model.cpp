@@ -1,0 +1,64 @@
+#include "user/view_models/credentials_view_model.h"
+
+#include "user/services/token_manager.h"
+
+#include <QPointer>
+
+namespace {
+
+// Stores and registers the new token, then fetches the user. True when the
+// session has a user afterwards.
+QCoro::Task<bool> startSession(UserProvider* session, TokenModel token)
+{
+    QPointer<UserProvider> guard(session);
+    co_await TokenManager::writeToken(token);
+    if (!guard)
+        co_return false;
+    co_await session->fetchCurrentUser();
+    co_return guard && session->isConnected();
+}
+
+} // namespace
+
+CredentialsViewModel::CredentialsViewModel(UserProvider& session, QObject* parent)
+    : QObject(parent)
+    , session_(session)
+{
+}
+
+void CredentialsViewModel::setLoading(bool loading)
+{
+    loading_ = loading;
+    emit changed();
+}
+
+QCoro::Task<> CredentialsViewModel::submit(std::function<void()> onSuccess)
+{
+    if (loading_)
+        co_return;
+    QPointer<CredentialsViewModel> self(this);
+    setLoading(true);
+    if (validateForm && !validateForm()) {
+        clearFieldErrors();
+        setLoading(false);
+        co_return;
+    }
+
+    const auto response = co_await requestToken();
+    if (!self)
+        co_return;
+    if (response.hasError) {
+        setRefused(response.errors);
+    } else {
+        const bool connected = co_await startSession(&session_, *response.data);
+        if (!self)
+            co_return;
+        if (connected) {
+            clearFieldErrors();
+            onSuccess();
+        } else {
+            setUserNotFetched();
+        }
+    }
+    setLoading(false);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "commons/http/api_response.h"
+#include "user/models/token_model.h"
+#include "user/provider/user_provider.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <functional>
+
+// The submit of the sign-in and sign-up forms: validate, ask the service for a
+// token, store it and fetch the user, or keep the field errors of the refusal.
+// Notifies `changed` when `loading` changes.
+class CredentialsViewModel : public QObject {
+    Q_OBJECT
+public:
+    // Validates the form's inputs and shows their messages; set by the screen.
+    std::function<bool()> validateForm;
+
+    bool loading() const { return loading_; }
+
+signals:
+    void changed();
+
+protected:
+    explicit CredentialsViewModel(UserProvider& session, QObject* parent = nullptr);
+
+    // Ignored while a submit runs.
+    QCoro::Task<> submit(std::function<void()> onSuccess);
+
+    virtual QCoro::Task<APIResponse<TokenModel>> requestToken() = 0;
+    virtual void clearFieldErrors() = 0;
+    virtual void setRefused(const QMap<QString, QString>& errors) = 0;
+    virtual void setUserNotFetched() = 0;
+
+private:
+    void setLoading(bool loading);
+
+    UserProvider& session_;
+    bool loading_ = false;
+};
