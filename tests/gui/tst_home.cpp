@@ -2,8 +2,7 @@
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/custom_navigation_rail.h"
 #include "commons/controls/custom_navigation_rail_item.h"
-#include "fake_platform.h"
-#include "quiet_splash.h"
+#include "app_fixture.h"
 #include "locator.h"
 #include "main.h"
 #include "main/home_view.h"
@@ -23,8 +22,8 @@
 class TestHome : public QObject {
     Q_OBJECT
 
-    FakePlatform platform;
-    App* app = nullptr;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
     // The frame the builds list and the start-build form are drawn in.
     BaseTabView::Params params;
 
@@ -51,22 +50,11 @@ private slots:
 
     void init()
     {
-        locator().reset();
-        platform = FakePlatform{};
-        platform.install();
-        setupLocator();
-        installQuietSplash();
         params = {.title = QStringLiteral("Builds")};
-        app = new App;
-        app->resize(1280, 800);
-        app->show();
+        fixture.start(AppFixture::Splash::quiet, {1280, 800});
     }
 
-    void cleanup()
-    {
-        delete app;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { fixture.stop(); }
 
     void tappingAnEntrySwitchesAndFadesInItsSection()
     {
@@ -212,10 +200,10 @@ private slots:
         params = frame;
         enterHome();
         QTRY_VERIFY(!home()->findChild<QStackedWidget*>("homeSections")->graphicsEffect());
-        if (!saveScreenshot(app, QStringLiteral("home-frame")))
+        if (!saveScreenshot(fixture.app, QStringLiteral("home-frame")))
             QSKIP("QUORIX_SCREENSHOT_DIR is not set");
         builds()->push(BuildsRoute());
-        QVERIFY(saveScreenshot(app, QStringLiteral("home-frame-pushed")));
+        QVERIFY(saveScreenshot(fixture.app, QStringLiteral("home-frame-pushed")));
     }
 };
 

@@ -1,6 +1,5 @@
 #include "app.h"
-#include "fake_platform.h"
-#include "quiet_splash.h"
+#include "app_fixture.h"
 #include "locator.h"
 #include "main.h"
 #include "main/home_view.h"
@@ -32,8 +31,8 @@ using Stack = std::vector<RouteId>;
 class TestRouter : public QObject {
     Q_OBJECT
 
-    FakePlatform platform;
-    App* app = nullptr;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
     Stack rootStack() { return router()->root()->stack(); }
@@ -50,23 +49,9 @@ class TestRouter : public QObject {
     void enterHome() { router()->replace(HomeRoute()); }
 
 private slots:
-    void init()
-    {
-        locator().reset();
-        platform = FakePlatform{};
-        platform.install();
-        setupLocator();
-        installQuietSplash();
-        app = new App;
-        app->resize(1200, 800);
-        app->show();
-    }
+    void init() { fixture.start(AppFixture::Splash::quiet, {1200, 800}); }
 
-    void cleanup()
-    {
-        delete app;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { fixture.stop(); }
 
     void fullPathsFollowTheNesting_data()
     {
