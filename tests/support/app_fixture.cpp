@@ -37,5 +37,8 @@ void AppFixture::stop()
 {
     delete app;
     app = nullptr;
+    // Lets the screens' pending work (pushes completed by the routers going
+    // away) finish before the next test or the end of the program.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
