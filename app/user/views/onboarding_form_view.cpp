@@ -92,6 +92,7 @@ QWidget* OnboardingFormView::questionCard(int index) const
     card->setObjectName(QStringLiteral("onboardingQuestionCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(cardStyle);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->addWidget(new MultipleChoicesQuestion(viewModel_->questions().at(index),
