@@ -35,10 +35,13 @@ QCoro::Task<> SplashView::start()
         if (!self)
             co_return;
     }
-    co_await viewModel_->load([self] {
+    // Named, not a temporary inside the co_await: GCC 12 destroys such a
+    // temporary twice, which releases the QPointer's reference twice.
+    std::function<void()> continuation = [self] {
         if (self)
             self->showNextScreen();
-    });
+    };
+    co_await viewModel_->load(std::move(continuation));
 }
 
 void SplashView::showNextScreen()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "styles/text_styles.h"
+
+#include <QAbstractButton>
+
+// A piece of text that acts as a link: drawn in a text style (underlined when
+// the style says so), with a hand cursor; clicking it or pressing Space while
+// it has the focus runs `clicked`.
+class LinkButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    LinkButton(const QString& text, const TextStyle& style, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TextStyle style_;
+};

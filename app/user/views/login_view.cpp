@@ -1,0 +1,97 @@
+#include "user/views/login_view.h"
+
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/form_validator.h"
+#include "commons/controls/text_editing_controller.h"
+#include "commons/controls/text_form_input.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/app_router.h"
+#include "shared_providers.h"
+#include "user/view_models/login_view_model.h"
+#include "user/views/account_form_parts.h"
+#include "user/views/link_button.h"
+#include "user/views/web_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace AccountFormParts;
+
+LoginView::LoginView(QWidget* parent)
+    : AccountFrame(TopBar::shown, parent)
+    , viewModel_(new LoginViewModel(locator().get<SharedProviders>()->userProvider(), this))
+{
+    setObjectName(QStringLiteral("LoginView"));
+    const auto l10n = locator().get<L10n>();
+
+    email_ = new TextFormInput({.placeholder = l10n->loginEmailPlaceholder(),
+                                .isRequired = true,
+                                .validationMessage = l10n->loginEmailValidation(),
+                                .keyboardType = KeyboardType::email});
+    email_->setObjectName(QStringLiteral("loginEmailInput"));
+    password_ = new TextFormInput({.placeholder = l10n->loginPasswordPlaceholder(),
+                                   .isRequired = true,
+                                   .validationMessage = l10n->loginPasswordValidation(),
+                                   .obscureText = true});
+    password_->setObjectName(QStringLiteral("loginPasswordInput"));
+    connect(email_->controller(), &TextEditingController::textChanged, this,
+            [this](const QString& text) { viewModel_->email = text; });
+    connect(password_->controller(), &TextEditingController::textChanged, this,
+            [this](const QString& text) { viewModel_->password = text; });
+    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
+
+    auto* reset = new LinkButton(l10n->loginPasswordResetMessageClickable(),
+                                 TextStyles::textMessageClickable());
+    reset->setObjectName(QStringLiteral("loginPasswordResetLink"));
+    connect(reset, &QAbstractButton::clicked, this, [] { openWebPage(WebPage::passwordReset); });
+
+    generalMessage_ = generalMessage(QStringLiteral("loginGeneralMessage"));
+    button_ = submitButton(QStringLiteral("loginButton"), l10n->loginButton(),
+                           [this] { submit(); });
+
+    QVBoxLayout* layout = column();
+    addHeading(layout, l10n->loginTitle(), l10n->loginSubTitle());
+    layout->addSpacing(sectionGap);
+    addField(layout, l10n->loginEmailLabel(), email_);
+    layout->addSpacing(fieldGap);
+    addField(layout, l10n->loginPasswordLabel(), password_);
+    layout->addSpacing(4);
+    layout->addWidget(reset, 0, Qt::AlignRight);
+    layout->addSpacing(fieldGap);
+    layout->addWidget(generalMessage_);
+    layout->addSpacing(fieldGap);
+    layout->addWidget(button_);
+    layout->addSpacing(fieldGap);
+    layout->addWidget(switchLine(l10n->loginSignUpMessage(), l10n->loginSignUpMessageClickable(),
+                                 QStringLiteral("loginSignUpLink"),
+                                 [] { locator().get<AppRouter>()->replace(RegisterRoute()); }));
+
+    setInitialFocus(email_);
+    connect(viewModel_, &LoginViewModel::changed, this, &LoginView::refresh);
+    refresh();
+}
+
+void LoginView::submit()
+{
+    viewModel_->onLogin([] { locator().get<AppRouter>()->push(HomeRoute()); });
+}
+
+void LoginView::refresh()
+{
+    const auto l10n = locator().get<L10n>();
+    const bool loading = viewModel_->loading();
+    const auto& errors = viewModel_->fieldErrors();
+    email_->setErrorText(errors ? errors->email : std::nullopt);
+    password_->setErrorText(errors ? errors->password : std::nullopt);
+    showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
+
+    button_->setText(loading ? l10n->loginButtonLoading() : l10n->loginButton());
+    button_->setEnabled(!loading);
+    std::function<void()> onSubmit;
+    if (!loading)
+        onSubmit = [this] { submit(); };
+    email_->setOnFieldSubmitted(onSubmit);
+    password_->setOnFieldSubmitted(onSubmit);
+}

@@ -1,0 +1,121 @@
+#include "user/views/register_view.h"
+
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/form_validator.h"
+#include "commons/controls/text_editing_controller.h"
+#include "commons/controls/text_form_input.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/app_router.h"
+#include "shared_providers.h"
+#include "user/view_models/register_view_model.h"
+#include "user/views/account_form_parts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace AccountFormParts;
+
+namespace {
+constexpr int confirmationGap = 10;
+} // namespace
+
+RegisterView::RegisterView(QWidget* parent)
+    : AccountFrame(TopBar::shown, parent)
+    , viewModel_(new RegisterViewModel(locator().get<SharedProviders>()->userProvider(), this))
+{
+    setObjectName(QStringLiteral("RegisterView"));
+    const auto l10n = locator().get<L10n>();
+
+    username_ = new TextFormInput({.placeholder = l10n->registerUsernamePlaceholder(),
+                                   .isRequired = true,
+                                   .validationMessage = l10n->registerUsernameValidation()});
+    username_->setObjectName(QStringLiteral("registerUsernameInput"));
+    email_ = new TextFormInput({.placeholder = l10n->registerEmailPlaceholder(),
+                                .isRequired = true,
+                                .validationMessage = l10n->registerEmailValidation(),
+                                .keyboardType = KeyboardType::email});
+    email_->setObjectName(QStringLiteral("registerEmailInput"));
+    password_ = new TextFormInput({.placeholder = l10n->registerPasswordPlaceholder(),
+                                   .isRequired = true,
+                                   .validationMessage = l10n->registerPasswordValidation(),
+                                   .obscureText = true});
+    password_->setObjectName(QStringLiteral("registerPasswordInput"));
+    confirmation_ = new TextFormInput(
+        {.placeholder = l10n->registerPasswordConfirmPlaceholder(),
+         .obscureText = true,
+         .validator = [this](const QString& text) { return confirmationError(text); }});
+    confirmation_->setObjectName(QStringLiteral("registerPasswordConfirmInput"));
+
+    const auto sync = [this](TextFormInput* input, QString RegisterViewModel::*member) {
+        connect(input->controller(), &TextEditingController::textChanged, this,
+                [this, member](const QString& text) { viewModel_->*member = text; });
+    };
+    sync(username_, &RegisterViewModel::username);
+    sync(email_, &RegisterViewModel::email);
+    sync(password_, &RegisterViewModel::password);
+    sync(confirmation_, &RegisterViewModel::passwordConfirmation);
+    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
+
+    generalMessage_ = generalMessage(QStringLiteral("registerGeneralMessage"));
+    button_ = submitButton(QStringLiteral("registerButton"), l10n->registerButton(),
+                           [this] { submit(); });
+
+    QVBoxLayout* layout = column();
+    addHeading(layout, l10n->registerTitle(), l10n->registerSubTitle());
+    layout->addSpacing(sectionGap);
+    addField(layout, l10n->registerUsernameLabel(), username_);
+    layout->addSpacing(fieldGap);
+    addField(layout, l10n->registerEmailLabel(), email_);
+    layout->addSpacing(fieldGap);
+    addField(layout, l10n->registerPasswordLabel(), password_);
+    layout->addSpacing(confirmationGap);
+    layout->addWidget(confirmation_);
+    layout->addSpacing(fieldGap);
+    layout->addWidget(generalMessage_);
+    layout->addSpacing(fieldGap);
+    layout->addWidget(button_);
+    layout->addSpacing(fieldGap);
+    layout->addWidget(switchLine(l10n->registerMemberMsg(), l10n->registerLogin(),
+                                 QStringLiteral("registerLoginLink"),
+                                 [] { locator().get<AppRouter>()->replace(LoginRoute()); }));
+
+    setInitialFocus(username_);
+    connect(viewModel_, &RegisterViewModel::changed, this, &RegisterView::refresh);
+    refresh();
+}
+
+std::optional<QString> RegisterView::confirmationError(const QString& confirmation) const
+{
+    const auto l10n = locator().get<L10n>();
+    if (confirmation.isEmpty())
+        return l10n->registerPasswordConfirmValidation();
+    if (confirmation != password_->text())
+        return l10n->registerPasswordsDoNotMatch();
+    return std::nullopt;
+}
+
+void RegisterView::submit()
+{
+    viewModel_->onRegister([] { locator().get<AppRouter>()->push(OnboardingFormRoute()); });
+}
+
+void RegisterView::refresh()
+{
+    const auto l10n = locator().get<L10n>();
+    const bool loading = viewModel_->loading();
+    const auto& errors = viewModel_->fieldErrors();
+    username_->setErrorText(errors ? errors->username : std::nullopt);
+    email_->setErrorText(errors ? errors->email : std::nullopt);
+    password_->setErrorText(errors ? errors->password : std::nullopt);
+    confirmation_->setErrorText(errors ? errors->password : std::nullopt);
+    showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
+
+    button_->setText(loading ? l10n->registerButtonLoading() : l10n->registerButton());
+    button_->setEnabled(!loading);
+    std::function<void()> onSubmit;
+    if (!loading)
+        onSubmit = [this] { submit(); };
+    for (TextFormInput* input : {username_, email_, password_, confirmation_})
+        input->setOnFieldSubmitted(onSubmit);
+}
