@@ -3,11 +3,10 @@
 #include "commons/controls/loading_elevated_button.h"
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/text_form_input.h"
-#include "fake_platform.h"
+#include "app_fixture.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "main.h"
-#include "quiet_splash.h"
 #include "router.h"
 #include "screenshot.h"
 #include "settings.h"
@@ -25,8 +24,8 @@ class TestAccountScreens : public QObject {
     Q_OBJECT
 
     LocalServiceProcess service;
-    FakePlatform platform;
-    App* app = nullptr;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
     QWidget* screen() { return router()->root()->currentScreen(); }
@@ -105,23 +104,8 @@ private slots:
         applyDarkTheme(*qApp);
     }
 
-    void init()
-    {
-        locator().reset();
-        platform = FakePlatform{};
-        platform.install();
-        setupLocator();
-        installQuietSplash();
-        app = new App;
-        app->resize(1280, 860);
-        app->show();
-    }
-
-    void cleanup()
-    {
-        delete app;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { fixture.start(AppFixture::Splash::quiet, {1280, 860}); }
+    void cleanup() { fixture.stop(); }
 
     void signInShowsWhyItWasRefused_data()
     {
@@ -237,7 +221,7 @@ private slots:
         QFETCH(int, route);
         QFETCH(QString, first);
         open(Route{RouteId(route), {}, {}});
-        QCOMPARE(app->focusWidget(), input(first)->lineEdit());
+        QCOMPARE(fixture.app->focusWidget(), input(first)->lineEdit());
     }
 
     void linksLeadToTheOtherForm()
@@ -307,11 +291,11 @@ private slots:
         if (qEnvironmentVariableIsEmpty("QUORIX_SCREENSHOT_DIR"))
             QSKIP("QUORIX_SCREENSHOT_DIR is not set");
         open(LoginRoute());
-        QVERIFY(saveScreenshot(app, "sign-in"));
+        QVERIFY(saveScreenshot(fixture.app, "sign-in"));
         fillAndSubmit({{"loginEmailInput", "demo@quorix.local"}, {"loginPasswordInput", "nope"}},
                       "loginButton", false);
         QTRY_VERIFY(generalMessage("loginGeneralMessage")->isVisible());
-        QVERIFY(saveScreenshot(app, "sign-in-refused"));
+        QVERIFY(saveScreenshot(fixture.app, "sign-in-refused"));
 
         open(RegisterRoute());
         fillAndSubmit({{"registerUsernameInput", ""},
@@ -319,15 +303,15 @@ private slots:
                        {"registerPasswordInput", "short"},
                        {"registerPasswordConfirmInput", "shorter"}},
                       "registerButton", false);
-        QVERIFY(saveScreenshot(app, "sign-up-field-errors"));
+        QVERIFY(saveScreenshot(fixture.app, "sign-up-field-errors"));
 
         signIn();
         open(OnboardingFormRoute());
-        QVERIFY(saveScreenshot(app, "onboarding-loading"));
+        QVERIFY(saveScreenshot(fixture.app, "onboarding-loading"));
         QTRY_COMPARE(questions().size(), 3);
         QTest::mouseClick(questions().first()->radios().first(), Qt::LeftButton);
         QTest::mouseClick(find("onboardingSubmitButton"), Qt::LeftButton);
-        QVERIFY(saveScreenshot(app, "onboarding"));
+        QVERIFY(saveScreenshot(fixture.app, "onboarding"));
     }
 };
 

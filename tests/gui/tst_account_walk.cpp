@@ -4,7 +4,7 @@
 #include "commons/controls/custom_radio.h"
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/text_form_input.h"
-#include "fake_platform.h"
+#include "app_fixture.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "main.h"
@@ -24,8 +24,8 @@ class TestAccountWalk : public QObject {
     Q_OBJECT
 
     LocalServiceProcess service;
-    FakePlatform platform;
-    App* app = nullptr;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
 
     QWidget* screen() { return locator().get<AppRouter>()->root()->currentScreen(); }
     QString screenName()
@@ -59,19 +59,10 @@ private slots:
         QVERIFY(service.start());
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         applyDarkTheme(*qApp);
-        locator().reset();
-        platform.install();
-        setupLocator();
-        app = new App;
-        app->resize(1280, 860);
-        app->show();
+        fixture.start(AppFixture::Splash::real, {1280, 860});
     }
 
-    void cleanupTestCase()
-    {
-        delete app;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanupTestCase() { fixture.stop(); }
 
     void signUpAnswerLogOutAndSignInAgain()
     {
