@@ -26,7 +26,10 @@ SplashView::SplashView(QWidget* parent)
 QCoro::Task<> SplashView::start()
 {
     QPointer<SplashView> self(this);
-    const UpdateDecision decision = co_await locator().get<UpdateChecker>()->check();
+    // Values handed to a co_await are named first: GCC 12 destroys a temporary
+    // made inside a co_await expression twice.
+    const std::shared_ptr<UpdateChecker> checker = locator().get<UpdateChecker>();
+    const UpdateDecision decision = co_await checker->check();
     if (!self)
         co_return;
     if (decision.showPrompt) {
@@ -35,8 +38,6 @@ QCoro::Task<> SplashView::start()
         if (!self)
             co_return;
     }
-    // Named, not a temporary inside the co_await: GCC 12 destroys such a
-    // temporary twice, which releases the QPointer's reference twice.
     std::function<void()> continuation = [self] {
         if (self)
             self->showNextScreen();
