@@ -1,5 +1,6 @@
 #include "main/update_prompt_dialog.h"
 
+#include "commons/controls/rounded_button.h"
 #include "main/update/update_prompt_actions.h"
 #include "main/update/update_prompt_text.h"
 #include "styles/colors.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,18 +72,11 @@ UpdatePromptDialog::UpdatePromptDialog(UpdateDecision decision, QWidget* over)
 QWidget* UpdatePromptDialog::makeButton(const QString& text, bool filled,
                                         void (UpdatePromptDialog::*action)())
 {
-    auto* button = new QPushButton(text);
+    auto* button = new RoundedButton(text);
     button->setObjectName(text);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(TextStyles::font(15, QFont::Bold));
-    button->setMinimumHeight(40);
-    button->setStyleSheet(
-        filled ? QStringLiteral("QPushButton { background: #0178FF; color: white; border: none;"
-                                " border-radius: 10px; padding: 0 20px; }")
-               : QStringLiteral("QPushButton { background: transparent; color: white;"
-                                " border: 1px solid rgba(255,255,255,0.6); border-radius: 10px;"
-                                " padding: 0 20px; }"));
-    connect(button, &QPushButton::clicked, this, action);
+    button->setFill(filled ? std::optional(QColor::fromRgba(Colors::accent)) : std::nullopt);
+    button->setMinimumWidth(120);
+    connect(button, &QAbstractButton::clicked, this, action);
     return button;
 }
 
