@@ -15,6 +15,9 @@ public:
 
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
+    QString buildDetailNotificationFailed(const QString& name) const;
+    QString buildDetailNotificationStopped(const QString& name) const;
+    QString buildDetailNotificationSucceeded(const QString& name) const;
     QString profileDeleteApiKeyModalContent(const QString& key) const;
     QString teamDetailAdminTitle(const QString& username, const QString& email) const;
     QString teamDetailDeleteModalContent(const QString& name) const;
