@@ -2,6 +2,8 @@
 
 #include "account_routes.h"
 #include "appcast_routes.h"
+#include "apple_routes.h"
+#include "apple_state.h"
 #include "auth_routes.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
@@ -33,6 +35,7 @@ private:
 
     httplib::Server server_;
     ServiceState state_;
+    AppleState appleState_;
     TokenSigner signer_;
     RequestAuthenticator authenticator_;
     FailureInjector failures_;
@@ -40,6 +43,7 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    AppleRoutes appleRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };

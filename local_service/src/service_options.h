@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ServiceOptions {
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;
+    std::optional<std::string> seed;  // "demo": start with the demo data
+    std::set<std::string> bundleIdsUnknownAtApple;
 };
 
 struct ParsedCommandLine {
