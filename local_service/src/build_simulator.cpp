@@ -1,5 +1,8 @@
 #include "build_simulator.h"
 
+#include <csignal>
+#include <pthread.h>
+
 BuildSimulator::BuildSimulator(BuildStore& store, std::chrono::milliseconds stageDelay)
     : store_(store), stageDelay_(stageDelay), thread_([this] { run(); })
 {
@@ -55,6 +58,10 @@ void BuildSimulator::schedule(std::chrono::milliseconds delay, std::function<voi
 
 void BuildSimulator::run()
 {
+    // Process signals (the shutdown request) go to the threads that wait for them.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (queue_.empty()) {
