@@ -5,6 +5,9 @@
 #include "apple_routes.h"
 #include "apple_state.h"
 #include "auth_routes.h"
+#include "build_routes.h"
+#include "build_simulator.h"
+#include "build_store.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
 #include "request_authenticator.h"
@@ -43,6 +46,9 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    BuildStore builds_;
+    BuildSimulator buildSimulator_;
+    BuildRoutes buildRoutes_;
     AppleRoutes appleRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;

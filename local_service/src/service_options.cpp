@@ -114,7 +114,7 @@ Options:
   --appcast FILE         RSS file served verbatim as the update appcast (default: empty channel)
   --log-requests FILE    append one JSON line {"method","path","status"} per request
   --fail-next STATUS     answer the first request with this error status (400..599)
-  --seed demo            start with developer accounts and applications for the demo account
+  --seed demo            start with example data for the demo user (builds, developer accounts, applications)
   --unknown-bundle-id ID refuse to import this bundle ID, as unknown at Apple (repeatable)
   --help                 show this text
 )";

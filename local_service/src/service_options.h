@@ -16,7 +16,8 @@ struct ServiceOptions {
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;
-    std::optional<std::string> seed;  // "demo": start with the demo data
+    // "demo" fills the service with example data for the demo user.
+    std::optional<std::string> seed;
     std::set<std::string> bundleIdsUnknownAtApple;
 };
 

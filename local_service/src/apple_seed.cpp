@@ -1,4 +1,4 @@
-#include "demo_seed.h"
+#include "apple_seed.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void seedDemoUser(AppleState& apple, const AccountProfile& demo)
 
 }  // namespace
 
-void seedDemo(ServiceState&, AppleState& apple, const AccountProfile& demo)
+void seedDemoApple(AppleState& apple, const AccountProfile& demo)
 {
     seedDemoUser(apple, demo);
 }
