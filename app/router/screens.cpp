@@ -1,5 +1,6 @@
 #include "router/screens.h"
 
+#include "builds/views/build_detail_view.h"
 #include "main/home_view.h"
 #include "main/splash_view.h"
 #include "router/app_router.h"
@@ -14,4 +15,8 @@ void registerScreens(AppRouter& router)
     router.setScreenFactory(RouteId::register_, [](const RouteArgs&) { return new RegisterView; });
     router.setScreenFactory(RouteId::onboardingForm, [](const RouteArgs&) { return new OnboardingFormView; });
     router.setScreenFactory(RouteId::home, [](const RouteArgs&) { return new HomeView; });
+    router.setScreenFactory(RouteId::buildDetail, [](const RouteArgs& args) -> QWidget* {
+        const auto* detail = args.as<BuildDetailRouteArgs>();
+        return new BuildDetailView(detail ? *detail : BuildDetailRouteArgs{});
+    });
 }

@@ -103,7 +103,7 @@ public:
 class RecordingNotifications : public Notifications {
 public:
     struct Shown {
-        QString kind; // "toast", "error", "text" or "red"
+        QString kind; // "toast", "error", "text", "red" or "desktop"
         QString title;
         QString message;
         std::chrono::milliseconds duration;
@@ -126,6 +126,10 @@ public:
     void showRedToast(const QString& text, std::chrono::milliseconds duration) override
     {
         shown.append({QStringLiteral("red"), {}, text, duration});
+    }
+    void showDesktopNotification(const QString& title, const QString& message) override
+    {
+        shown.append({QStringLiteral("desktop"), title, message, {}});
     }
 };
 
