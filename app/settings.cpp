@@ -4,18 +4,34 @@
 
 namespace {
 
+#ifdef QUORIX_ENVIRONMENT_LOCAL
+constexpr Environment builtEnvironment = Environment::local;
+#else
+constexpr Environment builtEnvironment = Environment::prod;
+#endif
+
+QString& localBaseUrlOverride()
+{
+    static QString address;
+    return address;
+}
+
+QString baseAddress()
+{
+    if constexpr (builtEnvironment == Environment::local) {
+        if (!localBaseUrlOverride().isEmpty())
+            return localBaseUrlOverride();
+        return qEnvironmentVariable("QUORIX_BASE_URL", QStringLiteral(QUORIX_BASE_URL));
+    }
+    return QStringLiteral(QUORIX_BASE_URL);
+}
+
 Settings makeSettings()
 {
-#ifdef QUORIX_ENVIRONMENT_LOCAL
-    const Environment environment = Environment::local;
-    QString base = qEnvironmentVariable("QUORIX_BASE_URL", QStringLiteral(QUORIX_BASE_URL));
-#else
-    const Environment environment = Environment::prod;
-    QString base = QStringLiteral(QUORIX_BASE_URL);
-#endif
+    QString base = baseAddress();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return Settings{environment,
+    return Settings{builtEnvironment,
                     base,
                     base,
                     QStringLiteral(QUORIX_DOCUMENTATION_URL),
@@ -34,6 +50,10 @@ const Settings& settings()
 
 bool isLocalEnvironment()
 {
-    static const bool local = settings().environment == Environment::local;
-    return local;
+    return builtEnvironment == Environment::local;
+}
+
+void overrideLocalBaseUrl(const QString& address)
+{
+    localBaseUrlOverride() = address;
 }
