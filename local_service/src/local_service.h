@@ -2,7 +2,12 @@
 
 #include "account_routes.h"
 #include "appcast_routes.h"
+#include "apple_routes.h"
+#include "apple_state.h"
 #include "auth_routes.h"
+#include "build_routes.h"
+#include "build_simulator.h"
+#include "build_store.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
 #include "request_authenticator.h"
@@ -33,6 +38,7 @@ private:
 
     httplib::Server server_;
     ServiceState state_;
+    AppleState appleState_;
     TokenSigner signer_;
     RequestAuthenticator authenticator_;
     FailureInjector failures_;
@@ -40,6 +46,10 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    BuildStore builds_;
+    BuildSimulator buildSimulator_;
+    BuildRoutes buildRoutes_;
+    AppleRoutes appleRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };
