@@ -572,8 +572,12 @@ void LocalServiceTest::requestLogHoldsNoSecrets()
     const QList<QJsonObject> expected{{{"method", "POST"}, {"path", "/api-token-auth/"}, {"status", 200}},
                                       {{"method", "GET"}, {"path", "/api/v1/my-account/"}, {"status", 200}},
                                       {{"method", "GET"}, {"path", "/nowhere/"}, {"status", 404}}};
-    for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(QJsonDocument::fromJson(lines()[i]).object(), expected[i]);
+    // The requests run on the service's worker threads, so the lines may come in any order.
+    QList<QJsonObject> logged;
+    for (const QByteArray& line : lines())
+        logged.append(QJsonDocument::fromJson(line).object());
+    for (const QJsonObject& entry : expected)
+        QVERIFY2(logged.contains(entry), QJsonDocument(entry).toJson(QJsonDocument::Compact).constData());
     QFile file(logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray all = file.readAll();
