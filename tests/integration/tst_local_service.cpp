@@ -631,6 +631,7 @@ void LocalServiceTest::refusesBadOptions_data()
     QTest::newRow("fail-next with a success status") << QStringList{"--fail-next", "200"};
     QTest::newRow("appcast file missing") << QStringList{"--appcast", "/nonexistent/appcast.xml"};
     QTest::newRow("option without value") << QStringList{"--secret"};
+    QTest::newRow("unknown seed") << QStringList{"--seed", "everything"};
 }
 
 void LocalServiceTest::refusesBadOptions()
