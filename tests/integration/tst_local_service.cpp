@@ -573,11 +573,11 @@ void LocalServiceTest::requestLogHoldsNoSecrets()
                                       {{"method", "GET"}, {"path", "/api/v1/my-account/"}, {"status", 200}},
                                       {{"method", "GET"}, {"path", "/nowhere/"}, {"status", 404}}};
     // The requests run on the service's worker threads, so the lines may come in any order.
-    QList<QJsonObject> logged;
+    QList<QJsonObject> written;
     for (const QByteArray& line : lines())
-        logged.append(QJsonDocument::fromJson(line).object());
+        written.append(QJsonDocument::fromJson(line).object());
     for (const QJsonObject& entry : expected)
-        QVERIFY2(logged.contains(entry), QJsonDocument(entry).toJson(QJsonDocument::Compact).constData());
+        QVERIFY2(written.contains(entry), QJsonDocument(entry).toJson(QJsonDocument::Compact).constData());
     QFile file(logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray all = file.readAll();
