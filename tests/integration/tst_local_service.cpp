@@ -572,12 +572,13 @@ void LocalServiceTest::requestLogHoldsNoSecrets()
     const QList<QJsonObject> expected{{{"method", "POST"}, {"path", "/api-token-auth/"}, {"status", 200}},
                                       {{"method", "GET"}, {"path", "/api/v1/my-account/"}, {"status", 200}},
                                       {{"method", "GET"}, {"path", "/nowhere/"}, {"status", 404}}};
-    // The requests run on the service's worker threads, so the lines may come in any order.
+    // A line is written after its answer has gone out, so the next request's
+    // line may come first.
     QList<QJsonObject> written;
     for (const QByteArray& line : lines())
         written.append(QJsonDocument::fromJson(line).object());
-    for (const QJsonObject& entry : expected)
-        QVERIFY2(written.contains(entry), QJsonDocument(entry).toJson(QJsonDocument::Compact).constData());
+    for (const QJsonObject& line : expected)
+        QVERIFY2(written.contains(line), QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
     QFile file(logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray all = file.readAll();
