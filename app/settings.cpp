@@ -6,6 +6,14 @@ namespace {
 
 #ifdef QUORIX_ENVIRONMENT_LOCAL
 constexpr Environment builtEnvironment = Environment::local;
+
+void overrideDuration(std::chrono::milliseconds& duration, const char* variable)
+{
+    bool valid = false;
+    const int milliseconds = qEnvironmentVariableIntValue(variable, &valid);
+    if (valid && milliseconds > 0)
+        duration = std::chrono::milliseconds(milliseconds);
+}
 #else
 constexpr Environment builtEnvironment = Environment::prod;
 #endif
@@ -31,13 +39,18 @@ Settings makeSettings()
     QString base = baseAddress();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return Settings{builtEnvironment,
-                    base,
-                    base,
-                    QStringLiteral(QUORIX_DOCUMENTATION_URL),
-                    QStringLiteral(QUORIX_DISCORD_URL),
-                    QStringLiteral(QUORIX_CLI_URL),
-                    QStringLiteral(QUORIX_SUPPORT_EMAIL)};
+    Settings made{builtEnvironment,
+                  base,
+                  base,
+                  QStringLiteral(QUORIX_DOCUMENTATION_URL),
+                  QStringLiteral(QUORIX_DISCORD_URL),
+                  QStringLiteral(QUORIX_CLI_URL),
+                  QStringLiteral(QUORIX_SUPPORT_EMAIL)};
+#ifdef QUORIX_ENVIRONMENT_LOCAL
+    overrideDuration(made.requestTimeout, "QUORIX_REQUEST_TIMEOUT_MS");
+    overrideDuration(made.transferIdleTimeout, "QUORIX_TRANSFER_IDLE_TIMEOUT_MS");
+#endif
+    return made;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "locator.h"
 #include "platform/folder_opener.h"
 #include "platform/url_opener.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 #include "settings.h"
 
 #include <QFrame>
