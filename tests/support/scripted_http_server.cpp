@@ -26,7 +26,15 @@ void ScriptedHttpServer::close()
 
 void ScriptedHttpServer::enqueue(QByteArray rawResponse)
 {
-    responses_.enqueue(std::move(rawResponse));
+    enqueue([rawResponse](QTcpSocket* socket) {
+        socket->write(rawResponse);
+        socket->disconnectFromHost();
+    });
+}
+
+void ScriptedHttpServer::enqueue(Responder responder)
+{
+    responses_.enqueue(std::move(responder));
 }
 
 QByteArray ScriptedHttpServer::answer(const QByteArray& statusLine, const QByteArray& body,
@@ -66,7 +74,11 @@ void ScriptedHttpServer::serve(QTcpSocket* socket)
             return;
         requests_.append(*received);
         received->clear();
-        socket->write(responses_.isEmpty() ? answer("HTTP/1.1 500 No Script", "") : responses_.dequeue());
-        socket->disconnectFromHost();
+        if (responses_.isEmpty()) {
+            socket->write(answer("HTTP/1.1 500 No Script", ""));
+            socket->disconnectFromHost();
+            return;
+        }
+        responses_.dequeue()(socket);
     });
 }

@@ -4,9 +4,13 @@
 #include <QList>
 #include <QQueue>
 #include <QTcpServer>
+#include <functional>
+
+class QTcpSocket;
 
 // A loopback HTTP server that answers each request with the next scripted bytes,
-// exactly as given, and records the raw requests it received.
+// exactly as given, or hands the connection to the next scripted responder; it
+// records the raw requests it received.
 class ScriptedHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -16,7 +20,12 @@ public:
     void close();
     quint16 port() const { return port_; }
 
+    // Writes the bytes and closes the connection.
     void enqueue(QByteArray rawResponse);
+    // Does whatever it likes with the connection whose request has been read.
+    using Responder = std::function<void(QTcpSocket* socket)>;
+    void enqueue(Responder responder);
+    void clearScript() { responses_.clear(); }
     const QList<QByteArray>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
@@ -29,6 +38,6 @@ private:
 
     QTcpServer server_;
     quint16 port_ = 0;
-    QQueue<QByteArray> responses_;
+    QQueue<Responder> responses_;
     QList<QByteArray> requests_;
 };
