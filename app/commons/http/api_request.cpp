@@ -125,6 +125,17 @@ private:
     std::shared_ptr<bool> exceeded_ = std::make_shared<bool>(false);
 };
 
+// Whether fewer bytes arrived than the answer announced. The transport does not
+// always tell when the connection is lost mid-body; a compressed body's length
+// counts other bytes, and 204 and 304 have no body whatever they announce.
+bool isCutShort(const QNetworkReply& reply, const HttpResponse& response)
+{
+    bool announced = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    return announced && response.body.size() < length && !reply.hasRawHeader("Content-Encoding") &&
+           response.statusCode != 204 && response.statusCode != 304;
+}
+
 // Waits for the answer; a reply without an HTTP status never reached the service.
 QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, qint64 maxBytes)
 {
@@ -146,12 +157,14 @@ QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, qin
     if (status.toInt() < 100 || status.toInt() > 599)
         co_return Failure{APIErrors::formatError,
                           QStringLiteral("not an HTTP status: ") + status.toString()};
-    co_return HttpResponse{
-        status.toInt(),
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-        reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-        reply->readAll(),
-        reply->rawHeader("Location")};
+    HttpResponse response{status.toInt(),
+                          reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                          reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                          reply->readAll(), reply->rawHeader("Location")};
+    if (isCutShort(*reply, response))
+        co_return Failure{APIErrors::socketError,
+                          QStringLiteral("answer cut short at %1 bytes").arg(response.body.size())};
+    co_return response;
 }
 
 bool isRedirect(int statusCode)
