@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // Which service call meets the answer: the records it builds are what the
@@ -143,7 +145,11 @@ private slots:
         QVERIFY(service_.listen());
         QVERIFY(elsewhere_.listen());
         qputenv("QUORIX_BASE_URL", "http://127.0.0.1:" + QByteArray::number(service_.port()));
-        locator().registerSingleton(std::make_shared<TokenModel>(TokenModel{"tok-secret"}));
+        // The time limits, shortened: 30 s for a JSON call, 60 s without progress
+        // for a download.
+        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "400");
+        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "400");
+        TokenManager::registerToken(TokenModel{"tok-secret"});
     }
 
     void init()
@@ -223,7 +229,10 @@ private slots:
         const HostileAnswers::GzipBomb bomb = HostileAnswers::gzipBomb();
         row("gzip bomb", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" + bomb.head, bomb.chunk, qint64(4096) * bomb.chunk.size())}, "defaultError");
 
-        // Connections that break.
+        // Connections that break or stall.
+        row("answer trickled one byte at a time", Call::user, {ScriptedHttpServer::trickled(answer("200 OK", user()), 150, 20ms)}, "timeOutError");
+        row("accepts and never answers", Call::user, {ScriptedHttpServer::silence()}, "timeOutError");
+        row("download stalls mid-body", Call::download, {HostileAnswers::stallAfter(answer("200 OK", QByteArray(4096, 'p'), "application/zip"), 1000)}, "timeOutError");
         const QByteArray whole = answer("200 OK", user());
         row("reset mid-body", Call::user, {HostileAnswers::resetAfter(whole, whole.indexOf("\r\n\r\n") + 20)}, "socketError");
         row("closed without an answer", Call::user, {HostileAnswers::hangUp()}, "socketError");

@@ -12,6 +12,11 @@ Responder hangUp()
     return [](QTcpSocket* socket) { socket->disconnectFromHost(); };
 }
 
+Responder stallAfter(QByteArray raw, qsizetype bytes)
+{
+    return [part = raw.left(bytes)](QTcpSocket* socket) { socket->write(part); };
+}
+
 Responder resetAfter(QByteArray raw, qsizetype bytes)
 {
     return [part = raw.left(bytes)](QTcpSocket* socket) {

@@ -9,6 +9,9 @@ using Responder = ScriptedHttpServer::Responder;
 
 // Closes the connection without a byte.
 Responder hangUp();
+// Writes the first `bytes` of the answer, then nothing more, keeping the
+// connection open.
+Responder stallAfter(QByteArray raw, qsizetype bytes);
 // Writes the first `bytes` of the answer, then resets the connection.
 Responder resetAfter(QByteArray raw, qsizetype bytes);
 // Writes `head`, then `chunk` again and again as the client takes it, until

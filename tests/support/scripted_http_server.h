@@ -4,6 +4,7 @@
 #include <QList>
 #include <QQueue>
 #include <QTcpServer>
+#include <chrono>
 #include <functional>
 
 class QTcpSocket;
@@ -25,9 +26,19 @@ public:
     // Does whatever it likes with the connection whose request has been read.
     using Responder = std::function<void(QTcpSocket* socket)>;
     void enqueue(Responder responder);
-    void clearScript() { responses_.clear(); }
+    // Takes the next request and never answers it, keeping the connection open.
+    void enqueueSilence() { enqueue(silence()); }
+    // Answers the next request in `pieces` parts written `interval` apart, then
+    // closes the connection.
+    void enqueueTrickled(QByteArray rawResponse, int pieces, std::chrono::milliseconds interval)
+    {
+        enqueue(trickled(std::move(rawResponse), pieces, interval));
+    }
+    static Responder silence();
+    static Responder trickled(QByteArray rawResponse, int pieces, std::chrono::milliseconds interval);
     const QList<QByteArray>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
+    void clearScript() { responses_.clear(); }
 
     // A complete answer with a JSON or other body and "Connection: close".
     static QByteArray answer(const QByteArray& statusLine, const QByteArray& body,

@@ -1,11 +1,11 @@
 #include "commons/http/api_request.h"
 
+#include "commons/http/access_token.h"
 #include "commons/http/http_limits.h"
 #include "commons/http/response_decoder.h"
 #include "locator.h"
 #include "platform/platform_name.h"
 #include "settings.h"
-#include "user/models/token_model.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcHttp, "quorix.http")
 
@@ -65,9 +66,9 @@ std::variant<QNetworkRequest, Failure> makeRequest(const QUrl& url, bool authent
         request.setRawHeader("content-type", "application/json");
     }
     if (authenticated) {
-        if (!locator().isRegistered<TokenModel>())
+        if (!locator().isRegistered<AccessToken>())
             return Failure{APIErrors::defaultError, QStringLiteral("no token registered")};
-        request.setRawHeader("Authorization", "JWT " + locator().get<TokenModel>()->token.toUtf8());
+        request.setRawHeader("Authorization", "JWT " + locator().get<AccessToken>()->value().toUtf8());
     }
     request.setRawHeader("Platform", platformName().toUtf8());
     return request;
@@ -94,6 +95,37 @@ APIErrors kindOf(QNetworkReply::NetworkError error)
         return APIErrors::defaultError;
     }
 }
+
+// How long a call may take: JSON calls as a whole, transfers (uploads and
+// downloads) between two signs of progress.
+enum class TimeLimit { wholeCall, betweenProgress };
+
+// Aborts the reply when it runs over its time limit; `expired` tells afterwards.
+class ReplyDeadline {
+public:
+    ReplyDeadline(QNetworkReply* reply, TimeLimit limit)
+    {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        timer->setInterval(limit == TimeLimit::wholeCall ? settings().requestTimeout
+                                                         : settings().transferIdleTimeout);
+        QObject::connect(timer, &QTimer::timeout, reply, [reply, expired = expired_] {
+            *expired = true;
+            reply->abort();
+        });
+        if (limit == TimeLimit::betweenProgress) {
+            const auto restart = [timer] { timer->start(); };
+            QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
+            QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
+        }
+        timer->start();
+    }
+
+    bool expired() const { return *expired_; }
+
+private:
+    std::shared_ptr<bool> expired_ = std::make_shared<bool>(false);
+};
 
 bool isSuccess(int statusCode)
 {
@@ -136,11 +168,16 @@ bool isCutShort(const QNetworkReply& reply, const HttpResponse& response)
            response.statusCode != 204 && response.statusCode != 304;
 }
 
-// Waits for the answer; a reply without an HTTP status never reached the service.
-QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, qint64 maxBytes)
+// Waits for the answer within the time limit and the size cap; a reply without
+// an HTTP status never reached the service.
+QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, TimeLimit limit,
+                                                         qint64 maxBytes)
 {
+    const ReplyDeadline deadline(reply.get(), limit);
     const AnswerSizeCap cap(reply.get(), maxBytes);
     co_await qCoro(reply.get()).waitForFinished();
+    if (deadline.expired())
+        co_return Failure{APIErrors::timeOutError, QStringLiteral("no answer in time")};
     if (cap.exceeded())
         co_return Failure{APIErrors::defaultError,
                           QStringLiteral("answer larger than %1 bytes refused").arg(maxBytes)};
@@ -193,7 +230,7 @@ bool isAllowedRedirect(const QUrl& from, const QUrl& to)
 // carries the token only to the API's own origin.
 QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, QByteArray method,
                                                           QByteArray body, bool authenticated,
-                                                          qint64 maxBytes)
+                                                          TimeLimit limit, qint64 maxBytes)
 {
     const QUrl api(settings().api);
     for (int hop = 0;; ++hop) {
@@ -202,7 +239,7 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, QByteArray m
             co_return *failure;
         ReplyPointer reply(
             network().sendCustomRequest(std::get<QNetworkRequest>(request), method, body));
-        auto received = co_await receive(std::move(reply), maxBytes);
+        auto received = co_await receive(std::move(reply), limit, maxBytes);
         const auto* response = std::get_if<HttpResponse>(&received);
         if (!response || method != "GET" || !isRedirect(response->statusCode) ||
             response->location.isEmpty())
@@ -267,7 +304,7 @@ QCoro::Task<APIResponse<QJsonValue>> send(QString path, QByteArray method, QByte
     if (logAddress)
         qCDebug(lcHttp) << std::get<QUrl>(url).toString();
     const auto received = co_await exchange(std::get<QUrl>(url), method, body, authenticated,
-                                            HttpLimits::maxJsonAnswerBytes);
+                                            TimeLimit::wholeCall, HttpLimits::maxJsonAnswerBytes);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     co_return toResponse(std::get<HttpResponse>(received), logging);
@@ -346,7 +383,7 @@ QCoro::Task<APIResponse<HttpResponse>> APIRequest::getRaw(QString path)
         co_return failed<HttpResponse>(*failure);
     qCDebug(lcHttp) << std::get<QUrl>(url).toString();
     const auto received = co_await exchange(std::get<QUrl>(url), "GET", {}, true,
-                                            HttpLimits::maxDownloadBytes);
+                                            TimeLimit::betweenProgress, HttpLimits::maxDownloadBytes);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<HttpResponse>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
@@ -389,7 +426,8 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
     if (progress)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
                          [progress](qint64 sent, qint64 total) { progress(sent, total); });
-    const auto received = co_await receive(std::move(reply), HttpLimits::maxJsonAnswerBytes);
+    const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress,
+                                           HttpLimits::maxJsonAnswerBytes);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
