@@ -1,5 +1,6 @@
 #include "local_service.h"
 
+#include "apple_seed.h"
 #include "build_seed.h"
 #include "json_reply.h"
 
@@ -41,7 +42,8 @@ std::optional<std::string> readableFile(const std::optional<std::string>& path)
 }  // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
-    : signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
+    : appleState_(options.bundleIdsUnknownAtApple),
+      signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
       authenticator_(state_, signer_),
       failures_(options.failNextStatus),
       authRoutes_(state_, signer_, authenticator_),
@@ -49,14 +51,19 @@ LocalService::LocalService(const ServiceOptions& options)
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
       buildSimulator_(builds_, kBuildStageDelay),
-      buildRoutes_(builds_, authenticator_)
+      buildRoutes_(builds_, authenticator_),
+      appleRoutes_(appleState_, authenticator_)
 {
-    state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
-    if (options.seed == "demo")
+    const RegistrationOutcome demo = state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    if (options.seed == "demo") {
         seedDemoBuilds(builds_, "demo");
+        seedDemoApple(appleState_, *demo.account);
+    }
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
-        server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
+        // Recorded as the answer is about to go out, so a client that has its
+        // answer finds the line already written.
+        server_.set_post_routing_handler([log = requestLog_.get()](const auto& request, auto& response) {
             log->record(request, response);
         });
     }
@@ -70,6 +77,7 @@ LocalService::LocalService(const ServiceOptions& options)
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
     buildRoutes_.install(server_);
+    appleRoutes_.install(server_);
     installErrorAnswers();
 }
 
