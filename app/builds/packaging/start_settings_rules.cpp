@@ -4,7 +4,7 @@
 
 std::optional<qint64> parseInteger(const QString& text)
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!integer.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -16,12 +16,13 @@ std::optional<qint64> parseInteger(const QString& text)
 
 bool isAppVersion(const QString& text)
 {
-    static const QRegularExpression version(QStringLiteral("(^[0-9]+\\.[0-9]+\\.[0-9]+$)"));
+    static const QRegularExpression version(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.[0-9]+\\.[0-9]+")));
     return version.match(text).hasMatch();
 }
 
 bool isIosVersion(const QString& text)
 {
-    static const QRegularExpression version(QStringLiteral("(^[0-9]+\\.[0-9]+$)"));
+    static const QRegularExpression version(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.[0-9]+")));
     return version.match(text).hasMatch();
 }
