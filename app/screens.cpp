@@ -1,4 +1,4 @@
-#include "router/screens.h"
+#include "screens.h"
 
 #include "apple_development/views/apple_add_view.h"
 #include "apple_development/views/apple_list_view.h"
