@@ -18,9 +18,9 @@
 #include "router.h"
 #include "router/route_table.h"
 #include "screenshot.h"
+#include "service_sign_in.h"
 #include "shared_providers.h"
 #include "styles/theme.h"
-#include "user/services/token_manager.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -137,11 +137,7 @@ private slots:
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         applyDarkTheme(*qApp);
         fixture.start(AppFixture::Splash::quiet, {1280, 900});
-        const auto token = QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
-        QVERIFY(!token.hasError);
-        locator().registerSingleton(std::make_shared<TokenModel>(*token.data));
-        locator().get<SharedProviders>()->userProvider().setConnectedUser(
-            User{"demo", "demo@quorix.local", "free"});
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
         router()->replace(HomeRoute());
     }
 
