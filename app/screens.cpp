@@ -1,5 +1,9 @@
-#include "router/screens.h"
+#include "screens.h"
 
+#include "apple_development/views/apple_add_view.h"
+#include "apple_development/views/apple_list_view.h"
+#include "apple_development/views/applications_form_views.h"
+#include "apple_development/views/applications_list_view.h"
 #include "builds/views/build_detail_view.h"
 #include "main/home_view.h"
 #include "main/splash_view.h"
@@ -19,4 +23,12 @@ void registerScreens(AppRouter& router)
         const auto* detail = args.as<BuildDetailRouteArgs>();
         return new BuildDetailView(detail ? *detail : BuildDetailRouteArgs{});
     });
+    router.setScreenFactory(RouteId::appleList, [](const RouteArgs&) { return new AppleListView; });
+    router.setScreenFactory(RouteId::appleAdd, [](const RouteArgs&) { return new AppleAddView; });
+    router.setScreenFactory(RouteId::applicationsList,
+                            [](const RouteArgs&) { return new ApplicationsListView; });
+    router.setScreenFactory(RouteId::applicationsCreate,
+                            [](const RouteArgs&) { return new ApplicationsCreateView; });
+    router.setScreenFactory(RouteId::applicationsImport,
+                            [](const RouteArgs&) { return new ApplicationsImportView; });
 }
