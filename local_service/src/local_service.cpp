@@ -45,7 +45,8 @@ LocalService::LocalService(const ServiceOptions& options)
       authRoutes_(state_, signer_, authenticator_),
       accountRoutes_(state_, authenticator_),
       onboardingRoutes_(state_, authenticator_),
-      appcastRoutes_(readableFile(options.appcastPath))
+      appcastRoutes_(readableFile(options.appcastPath)),
+      sshMachineRoutes_(sshMachines_)
 {
     state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
     if (options.requestLogPath) {
@@ -63,6 +64,7 @@ LocalService::LocalService(const ServiceOptions& options)
     accountRoutes_.install(server_);
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
+    sshMachineRoutes_.install(server_);
     installErrorAnswers();
 }
 

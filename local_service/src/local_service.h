@@ -9,6 +9,8 @@
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
+#include "ssh_machine_routes.h"
+#include "ssh_machines.h"
 #include "token_signer.h"
 
 #include <atomic>
@@ -40,6 +42,8 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    SshMachines sshMachines_;
+    SshMachineRoutes sshMachineRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };
