@@ -29,6 +29,16 @@ public:
     // error answer is decoded as usual.
     static QCoro::Task<APIResponse<HttpResponse>> getRaw(QString path);
 
+    using DownloadProgress = std::function<void(qint64 received, qint64 total)>;
+
+    // A GET whose successful body is streamed into `filePath` through a
+    // temporary file beside it, renamed over it only once complete: an
+    // interrupted download leaves no partial file and never replaces a good
+    // one. The data is the number of bytes written; an error answer is decoded
+    // as usual.
+    static QCoro::Task<APIResponse<qint64>> download(QString path, QString filePath,
+                                                     DownloadProgress progress = {});
+
     static QCoro::Task<APIResponse<QJsonValue>> post(QString path, QJsonObject body = {},
                                                      bool authenticated = true,
                                                      BodyLogging logging = BodyLogging::logged);
