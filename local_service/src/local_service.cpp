@@ -1,5 +1,6 @@
 #include "local_service.h"
 
+#include "build_seed.h"
 #include "json_reply.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::size_t kMaximumBodyBytes = 1024 * 1024;
+constexpr std::chrono::milliseconds kBuildStageDelay{1000};
 
 std::string detailFor(int status)
 {
@@ -46,9 +48,13 @@ LocalService::LocalService(const ServiceOptions& options)
       accountRoutes_(state_, authenticator_),
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
-      sshMachineRoutes_(sshMachines_)
+      sshMachineRoutes_(sshMachines_),
+      buildSimulator_(builds_, kBuildStageDelay),
+      buildRoutes_(builds_, authenticator_)
 {
     state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    if (options.seed == "demo")
+        seedDemoBuilds(builds_, "demo");
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
         server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
@@ -65,6 +71,7 @@ LocalService::LocalService(const ServiceOptions& options)
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
     sshMachineRoutes_.install(server_);
+    buildRoutes_.install(server_);
     installErrorAnswers();
 }
 

@@ -3,6 +3,9 @@
 #include "account_routes.h"
 #include "appcast_routes.h"
 #include "auth_routes.h"
+#include "build_routes.h"
+#include "build_simulator.h"
+#include "build_store.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
 #include "request_authenticator.h"
@@ -44,6 +47,9 @@ private:
     AppcastRoutes appcastRoutes_;
     SshMachines sshMachines_;
     SshMachineRoutes sshMachineRoutes_;
+    BuildStore builds_;
+    BuildSimulator buildSimulator_;
+    BuildRoutes buildRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };

@@ -15,6 +15,8 @@ struct ServiceOptions {
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;
+    // "demo" fills the service with example data for the demo user.
+    std::optional<std::string> seed;
 };
 
 struct ParsedCommandLine {
