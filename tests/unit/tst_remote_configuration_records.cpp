@@ -25,6 +25,8 @@ QJsonObject completeDetails()
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<int>)
+
 class TestRemoteConfigurationRecords : public QObject {
     Q_OBJECT
 
@@ -73,17 +75,17 @@ private slots:
 
     void remotePortRule_data()
     {
-        QTest::addColumn<int>("remotePort");
+        QTest::addColumn<std::optional<int>>("remotePort");
         QTest::addColumn<int>("expected");
-        QTest::newRow("none") << 0 << 3000;
-        QTest::newRow("ssh") << 22 << 3000;
-        QTest::newRow("vnc") << 5900 << 3000;
-        QTest::newRow("other") << 8080 << 8080;
+        QTest::newRow("none") << std::optional<int>() << 3000;
+        QTest::newRow("ssh") << std::optional<int>(22) << 3000;
+        QTest::newRow("vnc") << std::optional<int>(5900) << 3000;
+        QTest::newRow("other") << std::optional<int>(8080) << 8080;
     }
 
     void remotePortRule()
     {
-        QFETCH(int, remotePort);
+        QFETCH(std::optional<int>, remotePort);
         QFETCH(int, expected);
         QCOMPARE(forwardedRemotePort(TunnelInformation{3000, QStringLiteral("localhost"), remotePort}), expected);
     }

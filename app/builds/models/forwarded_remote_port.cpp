@@ -2,7 +2,7 @@
 
 int forwardedRemotePort(const TunnelInformation& tunnel)
 {
-    if (tunnel.remotePort == 0 || tunnel.remotePort == 22 || tunnel.remotePort == 5900)
+    if (!tunnel.remotePort || *tunnel.remotePort == 22 || *tunnel.remotePort == 5900)
         return tunnel.port;
-    return tunnel.remotePort;
+    return *tunnel.remotePort;
 }
