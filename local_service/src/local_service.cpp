@@ -1,5 +1,6 @@
 #include "local_service.h"
 
+#include "apple_seed.h"
 #include "build_seed.h"
 #include "json_reply.h"
 
@@ -41,7 +42,8 @@ std::optional<std::string> readableFile(const std::optional<std::string>& path)
 }  // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
-    : signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
+    : appleState_(options.bundleIdsUnknownAtApple),
+      signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
       authenticator_(state_, signer_),
       failures_(options.failNextStatus),
       authRoutes_(state_, signer_, authenticator_),
@@ -50,11 +52,14 @@ LocalService::LocalService(const ServiceOptions& options)
       appcastRoutes_(readableFile(options.appcastPath)),
       sshMachineRoutes_(sshMachines_),
       buildSimulator_(builds_, kBuildStageDelay),
-      buildRoutes_(builds_, authenticator_)
+      buildRoutes_(builds_, authenticator_),
+      appleRoutes_(appleState_, authenticator_)
 {
-    state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
-    if (options.seed == "demo")
+    const RegistrationOutcome demo = state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    if (options.seed == "demo") {
         seedDemoBuilds(builds_, "demo");
+        seedDemoApple(appleState_, *demo.account);
+    }
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
         server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
@@ -72,6 +77,7 @@ LocalService::LocalService(const ServiceOptions& options)
     appcastRoutes_.install(server_);
     sshMachineRoutes_.install(server_);
     buildRoutes_.install(server_);
+    appleRoutes_.install(server_);
     installErrorAnswers();
 }
 

@@ -2,6 +2,8 @@
 
 #include "account_routes.h"
 #include "appcast_routes.h"
+#include "apple_routes.h"
+#include "apple_state.h"
 #include "auth_routes.h"
 #include "build_routes.h"
 #include "build_simulator.h"
@@ -38,6 +40,7 @@ private:
 
     httplib::Server server_;
     ServiceState state_;
+    AppleState appleState_;
     TokenSigner signer_;
     RequestAuthenticator authenticator_;
     FailureInjector failures_;
@@ -50,6 +53,7 @@ private:
     BuildStore builds_;
     BuildSimulator buildSimulator_;
     BuildRoutes buildRoutes_;
+    AppleRoutes appleRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };

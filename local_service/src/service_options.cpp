@@ -54,6 +54,7 @@ const std::map<std::string, Setter>& setters()
              o.seed = v;
              return v == "demo";
          }},
+        {"--unknown-bundle-id", textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
     };
     return table;
 }
@@ -113,7 +114,8 @@ Options:
   --appcast FILE         RSS file served verbatim as the update appcast (default: empty channel)
   --log-requests FILE    append one JSON line {"method","path","status"} per request
   --fail-next STATUS     answer the first request with this error status (400..599)
-  --seed demo            start with example data for the demo user (builds of every status)
+  --seed demo            start with example data for the demo user (builds, developer accounts, applications)
+  --unknown-bundle-id ID refuse to import this bundle ID, as unknown at Apple (repeatable)
   --help                 show this text
 )";
 }

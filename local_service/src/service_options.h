@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct ServiceOptions {
     std::optional<int> failNextStatus;
     // "demo" fills the service with example data for the demo user.
     std::optional<std::string> seed;
+    std::set<std::string> bundleIdsUnknownAtApple;
 };
 
 struct ParsedCommandLine {
