@@ -4,6 +4,16 @@
 
 namespace {
 
+#ifdef QUORIX_ENVIRONMENT_LOCAL
+void overrideDuration(std::chrono::milliseconds& duration, const char* variable)
+{
+    bool valid = false;
+    const int milliseconds = qEnvironmentVariableIntValue(variable, &valid);
+    if (valid && milliseconds > 0)
+        duration = std::chrono::milliseconds(milliseconds);
+}
+#endif
+
 Settings makeSettings()
 {
 #ifdef QUORIX_ENVIRONMENT_LOCAL
@@ -15,13 +25,18 @@ Settings makeSettings()
 #endif
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return Settings{environment,
-                    base,
-                    base,
-                    QStringLiteral(QUORIX_DOCUMENTATION_URL),
-                    QStringLiteral(QUORIX_DISCORD_URL),
-                    QStringLiteral(QUORIX_CLI_URL),
-                    QStringLiteral(QUORIX_SUPPORT_EMAIL)};
+    Settings made{environment,
+                  base,
+                  base,
+                  QStringLiteral(QUORIX_DOCUMENTATION_URL),
+                  QStringLiteral(QUORIX_DISCORD_URL),
+                  QStringLiteral(QUORIX_CLI_URL),
+                  QStringLiteral(QUORIX_SUPPORT_EMAIL)};
+#ifdef QUORIX_ENVIRONMENT_LOCAL
+    overrideDuration(made.requestTimeout, "QUORIX_REQUEST_TIMEOUT_MS");
+    overrideDuration(made.transferIdleTimeout, "QUORIX_TRANSFER_IDLE_TIMEOUT_MS");
+#endif
+    return made;
 }
 
 } // namespace

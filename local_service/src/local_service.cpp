@@ -62,7 +62,9 @@ LocalService::LocalService(const ServiceOptions& options)
     }
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
-        server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
+        // Recorded as the answer is about to go out, so a client that has its
+        // answer finds the line already written.
+        server_.set_post_routing_handler([log = requestLog_.get()](const auto& request, auto& response) {
             log->record(request, response);
         });
     }

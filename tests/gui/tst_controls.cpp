@@ -304,7 +304,7 @@ private slots:
 
     void multipleQuestionSelectsByRadioOrText()
     {
-        const Question question{QStringLiteral("How did you hear of us?"),
+        const ChoiceQuestion question{QStringLiteral("How did you hear of us?"),
                                       {{7, QStringLiteral("A friend")}, {9, QStringLiteral("Search")}}};
         MultipleChoicesQuestionController controller;
         MultipleChoicesQuestion view(question, &controller);
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(view.radios().at(1)->isSelected());
 
         QTest::mouseClick(view.findChildren<QLabel*>(QStringLiteral("AnswerText")).at(0), Qt::LeftButton);
-        QCOMPARE(controller.selectedAnswer()->answer, QStringLiteral("A friend"));
+        QCOMPARE(controller.selectedAnswer()->text, QStringLiteral("A friend"));
         QVERIFY(view.radios().at(0)->isSelected());
         QVERIFY(!view.radios().at(1)->isSelected());
     }

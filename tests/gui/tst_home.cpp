@@ -7,7 +7,7 @@
 #include "main.h"
 #include "main/home_view.h"
 #include "router.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 #include "screenshot.h"
 #include "settings.h"
 #include "styles/colors.h"

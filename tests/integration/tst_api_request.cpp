@@ -1,7 +1,7 @@
+#include "commons/http/access_token.h"
 #include "commons/http/api_request.h"
 #include "locator.h"
 #include "scripted_http_server.h"
-#include "user/models/token_model.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,18 +10,25 @@
 
 using Errors = QMap<QString, QString>;
 
+class FixedAccessToken : public AccessToken {
+public:
+    QString value() const override { return QStringLiteral("tok-1"); }
+};
+
 class TestApiRequest : public QObject {
     Q_OBJECT
 private:
     ScriptedHttpServer server_;
 
-    void registerToken() { locator().registerSingleton(std::make_shared<TokenModel>(TokenModel{"tok-1"})); }
+    void registerToken() { locator().registerSingleton<AccessToken>(std::make_shared<FixedAccessToken>()); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(server_.listen());
         qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
+        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "400");
+        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "400");
     }
 
     void init()
@@ -111,7 +118,7 @@ private slots:
 
     void withoutTokenNothingIsSent()
     {
-        locator().unregister<TokenModel>();
+        locator().unregister<AccessToken>();
         const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/my-account/")));
         QVERIFY(response.hasError);
         QCOMPARE(response.errorType, std::optional(APIErrors::defaultError));
@@ -138,6 +145,47 @@ private slots:
         QVERIFY(server_.listen(server_.port()));
         QCOMPARE(response.errorType, std::optional(APIErrors::socketError));
         QVERIFY(response.detail.isEmpty());
+    }
+
+    void jsonCallWithoutAnswerTimesOut()
+    {
+        server_.enqueueSilence();
+        const auto response = QCoro::waitFor(APIRequest::post(QStringLiteral("api-token-auth/")));
+        QVERIFY(response.hasError);
+        QCOMPARE(response.errorType, std::optional(APIErrors::timeOutError));
+        QVERIFY(response.detail.isEmpty());
+    }
+
+    void jsonCallIsLimitedAsAWhole()
+    {
+        // Progress every 150 ms, but the whole answer takes longer than the limit.
+        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(40, ' ') + "{}"), 5,
+                                std::chrono::milliseconds(150));
+        const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/my-account/")));
+        QCOMPARE(response.errorType, std::optional(APIErrors::timeOutError));
+    }
+
+    void downloadRunsAsLongAsItProgresses()
+    {
+        const QByteArray body(64, 'p');
+        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", body, "application/zip"), 5,
+                                std::chrono::milliseconds(150));
+        const auto response = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
+        QVERIFY(!response.hasError);
+        QCOMPARE(response.data->body, body);
+    }
+
+    void stalledTransfersTimeOut()
+    {
+        // The second half of the answer comes long after the time-out.
+        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(1000, 'p'), "application/zip"),
+                                2, std::chrono::minutes(1));
+        const auto download = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
+        QCOMPARE(download.errorType, std::optional(APIErrors::timeOutError));
+
+        server_.enqueueSilence();
+        const auto upload = QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
+        QCOMPARE(upload.errorType, std::optional(APIErrors::timeOutError));
     }
 
     void multipartSendsFieldsTwiceAndStreamsTheFile()

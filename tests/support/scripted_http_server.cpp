@@ -1,6 +1,7 @@
 #include "scripted_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
     : QObject(parent)
@@ -26,7 +27,34 @@ void ScriptedHttpServer::close()
 
 void ScriptedHttpServer::enqueue(QByteArray rawResponse)
 {
-    responses_.enqueue(std::move(rawResponse));
+    responses_.enqueue(Script{std::move(rawResponse)});
+}
+
+void ScriptedHttpServer::enqueueSilence()
+{
+    responses_.enqueue(Script{{}, 1, {}, true});
+}
+
+void ScriptedHttpServer::enqueueTrickled(QByteArray rawResponse, int pieces,
+                                         std::chrono::milliseconds interval)
+{
+    responses_.enqueue(Script{std::move(rawResponse), pieces, interval});
+}
+
+void ScriptedHttpServer::play(QTcpSocket* socket, const Script& script)
+{
+    if (script.silent)
+        return;
+    const qsizetype size = (script.raw.size() + script.pieces - 1) / script.pieces;
+    for (int piece = 0; piece < script.pieces; ++piece) {
+        const bool last = piece == script.pieces - 1;
+        QTimer::singleShot(script.interval * piece, socket,
+                           [socket, last, part = script.raw.mid(piece * size, size)] {
+                               socket->write(part);
+                               if (last)
+                                   socket->disconnectFromHost();
+                           });
+    }
 }
 
 QByteArray ScriptedHttpServer::answer(const QByteArray& statusLine, const QByteArray& body,
@@ -66,7 +94,7 @@ void ScriptedHttpServer::serve(QTcpSocket* socket)
             return;
         requests_.append(*received);
         received->clear();
-        socket->write(responses_.isEmpty() ? answer("HTTP/1.1 500 No Script", "") : responses_.dequeue());
-        socket->disconnectFromHost();
+        play(socket, responses_.isEmpty() ? Script{answer("HTTP/1.1 500 No Script", "")}
+                                          : responses_.dequeue());
     });
 }

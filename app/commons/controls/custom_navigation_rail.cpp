@@ -5,7 +5,7 @@
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/url_opener.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 #include "settings.h"
 
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "commons/http/api_request.h"
 
+#include "commons/http/access_token.h"
 #include "commons/http/response_decoder.h"
 #include "locator.h"
 #include "platform/platform_name.h"
 #include "settings.h"
-#include "user/models/token_model.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcHttp, "quorix.http")
 
@@ -63,9 +64,9 @@ std::variant<QNetworkRequest, Failure> makeRequest(const QUrl& url, bool authent
         request.setRawHeader("content-type", "application/json");
     }
     if (authenticated) {
-        if (!locator().isRegistered<TokenModel>())
+        if (!locator().isRegistered<AccessToken>())
             return Failure{APIErrors::defaultError, QStringLiteral("no token registered")};
-        request.setRawHeader("Authorization", "JWT " + locator().get<TokenModel>()->token.toUtf8());
+        request.setRawHeader("Authorization", "JWT " + locator().get<AccessToken>()->value().toUtf8());
     }
     request.setRawHeader("Platform", platformName().toUtf8());
     return request;
@@ -93,10 +94,45 @@ APIErrors kindOf(QNetworkReply::NetworkError error)
     }
 }
 
-// Waits for the answer; a reply without an HTTP status never reached the service.
-QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply)
+// How long a call may take: JSON calls as a whole, transfers (uploads and
+// downloads) between two signs of progress.
+enum class TimeLimit { wholeCall, betweenProgress };
+
+// Aborts the reply when it runs over its time limit; `expired` tells afterwards.
+class ReplyDeadline {
+public:
+    ReplyDeadline(QNetworkReply* reply, TimeLimit limit)
+    {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        timer->setInterval(limit == TimeLimit::wholeCall ? settings().requestTimeout
+                                                         : settings().transferIdleTimeout);
+        QObject::connect(timer, &QTimer::timeout, reply, [reply, expired = expired_] {
+            *expired = true;
+            reply->abort();
+        });
+        if (limit == TimeLimit::betweenProgress) {
+            const auto restart = [timer] { timer->start(); };
+            QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
+            QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
+        }
+        timer->start();
+    }
+
+    bool expired() const { return *expired_; }
+
+private:
+    std::shared_ptr<bool> expired_ = std::make_shared<bool>(false);
+};
+
+// Waits for the answer within the time limit; a reply without an HTTP status
+// never reached the service.
+QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, TimeLimit limit)
 {
+    const ReplyDeadline deadline(reply.get(), limit);
     co_await qCoro(reply.get()).waitForFinished();
+    if (deadline.expired())
+        co_return Failure{APIErrors::timeOutError, QStringLiteral("no answer in time")};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return Failure{kindOf(reply->error()), reply->errorString()};
@@ -164,7 +200,7 @@ QCoro::Task<APIResponse<QJsonValue>> send(QString path, QByteArray method, QByte
 
     ReplyPointer reply(
         network().sendCustomRequest(std::get<QNetworkRequest>(request), method, body));
-    const auto received = co_await receive(std::move(reply));
+    const auto received = co_await receive(std::move(reply), TimeLimit::wholeCall);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     co_return toResponse(std::get<HttpResponse>(received), logging);
@@ -247,7 +283,7 @@ QCoro::Task<APIResponse<HttpResponse>> APIRequest::getRaw(QString path)
         co_return failed<HttpResponse>(*failure);
 
     ReplyPointer reply(network().get(std::get<QNetworkRequest>(request)));
-    const auto received = co_await receive(std::move(reply));
+    const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<HttpResponse>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
@@ -287,8 +323,13 @@ QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString file
     if (progress)
         QObject::connect(stream, &QNetworkReply::downloadProgress, stream,
                          [progress](qint64 received, qint64 total) { progress(received, total); });
+    const ReplyDeadline deadline(stream, TimeLimit::betweenProgress);
     co_await qCoro(stream).waitForFinished();
 
+    if (deadline.expired()) {
+        file.cancelWriting();
+        co_return failed<qint64>({APIErrors::timeOutError, QStringLiteral("the download stalled")});
+    }
     const QVariant status = stream->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || (isSuccess(status.toInt()) && stream->error() != QNetworkReply::NoError)) {
         file.cancelWriting();
@@ -345,7 +386,7 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
     if (progress)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
                          [progress](qint64 sent, qint64 total) { progress(sent, total); });
-    const auto received = co_await receive(std::move(reply));
+    const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);

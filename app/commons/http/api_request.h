@@ -11,8 +11,15 @@
 #include <utility>
 
 // Every call to the service goes through here: the path is joined to the API
-// address, the headers are added (with the registered token), and each outcome
-// comes back as an APIResponse.
+// address, the headers are added (with the registered AccessToken), and each
+// outcome comes back as an APIResponse. Two kinds of call:
+// - JSON calls (get, post, deleteRequest) must complete within
+//   Settings::requestTimeout;
+// - transfers (getRaw and download for downloads, multiPartRequest for
+//   uploads) may run as long as they progress, and fail after
+//   Settings::transferIdleTimeout without.
+// A call over its limit ends as timeOutError. The build log's event stream does
+// not go through here and has no time limit.
 class APIRequest {
 public:
     // Whether the answer's body may be written to the diagnostic log; the

@@ -33,7 +33,7 @@ QCoro::Task<> UserProvider::init()
     const std::optional<TokenModel> stored = co_await TokenManager::readToken();
     if (!self || !stored)
         co_return;
-    locator().registerSingleton(std::make_shared<TokenModel>(*stored));
+    TokenManager::registerToken(*stored);
     const auto renewed = co_await TokenManager::refreshToken(*stored);
     if (!self || renewed.hasError)
         co_return;

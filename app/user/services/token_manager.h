@@ -11,6 +11,11 @@ class TokenManager {
 public:
     static inline const QString storageKey = QStringLiteral("tokenQuorix");
 
+    // Makes the token the one of the session: kept in the locator and handed to
+    // the request layer for every authenticated call.
+    static void registerToken(const TokenModel& token);
+    static void unregisterToken();
+
     static QCoro::Task<std::optional<TokenModel>> readToken();
     // Stores and registers the token; true when the item is in the store afterwards.
     static QCoro::Task<bool> writeToken(TokenModel token);

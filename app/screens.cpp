@@ -1,4 +1,4 @@
-#include "router/screens.h"
+#include "screens.h"
 
 #include "main/home_view.h"
 #include "main/splash_view.h"
