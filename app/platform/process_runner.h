@@ -8,9 +8,9 @@
 
 // How a program run ended.
 struct ProcessResult {
-    bool started = false;   // false when the program could not be started at all
+    bool started = false; // false when the program could not be started at all
     int exitCode = -1;
-    QString errorString;    // the system's message when it was not started or crashed
+    QString errorString; // the system's message when it was not started or crashed
     QByteArray standardOutput;
     QByteArray standardError;
 };
@@ -22,6 +22,7 @@ class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
 
-    virtual QCoro::Task<ProcessResult> run(QString program, QStringList arguments, QString workingDirectory,
+    virtual QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
+                                           QString workingDirectory,
                                            QMap<QString, QString> extraEnvironment = {}) = 0;
 };

@@ -49,14 +49,12 @@ struct Outcome {
     double seconds = 0;
 };
 
-QTextStream& out()
-{
+QTextStream& out() {
     static QTextStream stream(stdout);
     return stream;
 }
 
-template <class T> T waitFor(std::future<T>& future)
-{
+template <class T> T waitFor(std::future<T>& future) {
     while (future.wait_for(0ms) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return future.get();
@@ -64,8 +62,7 @@ template <class T> T waitFor(std::future<T>& future)
 
 // Sends `size` bytes of `pattern` (repeated) through host:port, half-closes,
 // and checks the sink's count and checksum.
-Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint64 size)
-{
+Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint64 size) {
     QElapsedTimer timer;
     timer.start();
     const int fd = BenchSocket::connectTo(host, port);
@@ -75,7 +72,8 @@ Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint
     qint64 sent = 0;
     bool ok = true;
     while (ok && sent < size) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<qint64>(pattern.size(), size - sent));
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<qint64>(pattern.size(), size - sent));
         checksum.add(pattern.constData(), chunk);
         ok = BenchSocket::sendAll(fd, pattern.constData(), chunk);
         sent += static_cast<qint64>(chunk);
@@ -88,8 +86,7 @@ Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint
             static_cast<double>(timer.nsecsElapsed()) / 1e9};
 }
 
-bool concurrentIntact(const QByteArray& host, int port, int connections)
-{
+bool concurrentIntact(const QByteArray& host, int port, int connections) {
     std::vector<QByteArray> payloads;
     std::vector<std::future<Outcome>> outcomes;
     for (int i = 0; i < connections; ++i) {
@@ -99,15 +96,15 @@ bool concurrentIntact(const QByteArray& host, int port, int connections)
         payloads.push_back(payload);
     }
     for (int i = 0; i < connections; ++i)
-        outcomes.push_back(std::async(std::launch::async, stream, host, port, payloads[i], payloads[i].size()));
+        outcomes.push_back(
+            std::async(std::launch::async, stream, host, port, payloads[i], payloads[i].size()));
     bool intact = true;
     for (auto& outcome : outcomes)
         intact = waitFor(outcome).intact && intact;
     return intact;
 }
 
-bool waitUntilReachable(const QByteArray& host, int port, QProcess* ssh)
-{
+bool waitUntilReachable(const QByteArray& host, int port, QProcess* ssh) {
     QElapsedTimer timer;
     timer.start();
     while (!timer.hasExpired(15000)) {
@@ -128,8 +125,7 @@ bool waitUntilReachable(const QByteArray& host, int port, QProcess* ssh)
     return false;
 }
 
-int freePortOn(const QByteArray& host)
-{
+int freePortOn(const QByteArray& host) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -144,12 +140,12 @@ int freePortOn(const QByteArray& host)
     return ntohs(address.sin_port);
 }
 
-std::optional<Server> localServiceMachine(LocalServiceProcess& service)
-{
+std::optional<Server> localServiceMachine(LocalServiceProcess& service) {
     if (!service.start())
         return std::nullopt;
     QNetworkAccessManager network;
-    QNetworkRequest request(service.baseUrl().resolved(QUrl(QStringLiteral("/local-service/ssh-machines/"))));
+    QNetworkRequest request(
+        service.baseUrl().resolved(QUrl(QStringLiteral("/local-service/ssh-machines/"))));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply* reply = network.post(request, QByteArray("{}"));
     QEventLoop loop;
@@ -163,27 +159,27 @@ std::optional<Server> localServiceMachine(LocalServiceProcess& service)
                   answer.value("password").toString()};
 }
 
-double megabytesPerSecond(qint64 bytes, double seconds)
-{
+double megabytesPerSecond(qint64 bytes, double seconds) {
     return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0;
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("quorix.*.debug=false"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("SSH tunnel: the client's against OpenSSH's ssh -R"));
+    parser.setApplicationDescription(
+        QStringLiteral("SSH tunnel: the client's against OpenSSH's ssh -R"));
     parser.addHelpOption();
-    const QCommandLineOption bytesOption(QStringLiteral("bytes"), QStringLiteral("Bytes per stream."),
-                                         QStringLiteral("N"), QString::number(1000LL * 1000 * 1000));
+    const QCommandLineOption bytesOption(QStringLiteral("bytes"),
+                                         QStringLiteral("Bytes per stream."), QStringLiteral("N"),
+                                         QString::number(1000LL * 1000 * 1000));
     const QCommandLineOption sshOption(QStringLiteral("ssh"), QStringLiteral("SSH server to use."),
                                        QStringLiteral("HOST:PORT"));
-    const QCommandLineOption passwordOption(QStringLiteral("password-file"),
-                                            QStringLiteral("File holding the password of the user quorix."),
-                                            QStringLiteral("FILE"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password-file"),
+        QStringLiteral("File holding the password of the user quorix."), QStringLiteral("FILE"));
     parser.addOptions({bytesOption, sshOption, passwordOption});
     parser.process(app);
     const qint64 bytes = parser.value(bytesOption).toLongLong();
@@ -217,8 +213,8 @@ int main(int argc, char* argv[])
     QByteArray pattern(4 * 1024 * 1024, Qt::Uninitialized);
     for (char& byte : pattern)
         byte = static_cast<char>(QRandomGenerator::global()->generate());
-    out() << "SSH server " << server->host << ":" << server->port << ", " << bytes << " bytes per stream, "
-          << connections << " concurrent connections\n";
+    out() << "SSH server " << server->host << ":" << server->port << ", " << bytes
+          << " bytes per stream, " << connections << " concurrent connections\n";
     out().flush();
 
     // Ours.
@@ -235,13 +231,15 @@ int main(int argc, char* argv[])
         out() << "the client's tunnel did not come up\n";
         return 1;
     }
-    auto oursRun = std::async(std::launch::async, stream, server->host, settings.remotePort, pattern, bytes);
+    auto oursRun =
+        std::async(std::launch::async, stream, server->host, settings.remotePort, pattern, bytes);
     const Outcome ours = waitFor(oursRun);
     const bool oursConcurrent = concurrentIntact(server->host, settings.remotePort, connections);
     auto closing = tunnel.close();
     const double oursSpeed = megabytesPerSecond(bytes, ours.seconds);
-    out() << "client tunnel:  " << QString::number(oursSpeed, 'f', 1) << " MB/s (" << QString::number(ours.seconds, 'f', 2)
-          << " s, data " << (ours.intact ? "intact" : "CORRUPTED") << "), " << connections << " connections "
+    out() << "client tunnel:  " << QString::number(oursSpeed, 'f', 1) << " MB/s ("
+          << QString::number(ours.seconds, 'f', 2) << " s, data "
+          << (ours.intact ? "intact" : "CORRUPTED") << "), " << connections << " connections "
           << (oursConcurrent ? "intact" : "CORRUPTED") << "\n";
     out().flush();
 
@@ -250,10 +248,12 @@ int main(int argc, char* argv[])
     QProcess ssh;
     ssh.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ssh.start(QStringLiteral("sshpass"),
-              {QStringLiteral("-f"), passwordFile.fileName(), QStringLiteral("ssh"), QStringLiteral("-N"),
-               QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=no"), QStringLiteral("-o"),
-               QStringLiteral("UserKnownHostsFile=/dev/null"), QStringLiteral("-o"), QStringLiteral("LogLevel=ERROR"),
-               QStringLiteral("-o"), QStringLiteral("ExitOnForwardFailure=yes"), QStringLiteral("-p"),
+              {QStringLiteral("-f"), passwordFile.fileName(), QStringLiteral("ssh"),
+               QStringLiteral("-N"), QStringLiteral("-o"),
+               QStringLiteral("StrictHostKeyChecking=no"), QStringLiteral("-o"),
+               QStringLiteral("UserKnownHostsFile=/dev/null"), QStringLiteral("-o"),
+               QStringLiteral("LogLevel=ERROR"), QStringLiteral("-o"),
+               QStringLiteral("ExitOnForwardFailure=yes"), QStringLiteral("-p"),
                QString::number(server->port), QStringLiteral("-R"),
                QStringLiteral("%1:127.0.0.1:%2").arg(sshRemotePort).arg(sink.port()),
                QStringLiteral("quorix@") + QString::fromLatin1(server->host)});
@@ -261,15 +261,17 @@ int main(int argc, char* argv[])
         out() << "OpenSSH's tunnel did not come up (are ssh and sshpass installed?)\n";
         return 1;
     }
-    auto opensshRun = std::async(std::launch::async, stream, server->host, sshRemotePort, pattern, bytes);
+    auto opensshRun =
+        std::async(std::launch::async, stream, server->host, sshRemotePort, pattern, bytes);
     const Outcome openssh = waitFor(opensshRun);
     const bool opensshConcurrent = concurrentIntact(server->host, sshRemotePort, connections);
     ssh.terminate();
     ssh.waitForFinished();
     const double opensshSpeed = megabytesPerSecond(bytes, openssh.seconds);
     out() << "OpenSSH ssh -R: " << QString::number(opensshSpeed, 'f', 1) << " MB/s ("
-          << QString::number(openssh.seconds, 'f', 2) << " s, data " << (openssh.intact ? "intact" : "CORRUPTED")
-          << "), " << connections << " connections " << (opensshConcurrent ? "intact" : "CORRUPTED") << "\n";
+          << QString::number(openssh.seconds, 'f', 2) << " s, data "
+          << (openssh.intact ? "intact" : "CORRUPTED") << "), " << connections << " connections "
+          << (opensshConcurrent ? "intact" : "CORRUPTED") << "\n";
 
     const double ratio = opensshSpeed > 0 ? oursSpeed / opensshSpeed : 0;
     out() << "tunnel speed ratio " << QString::number(ratio, 'f', 2) << "\n";

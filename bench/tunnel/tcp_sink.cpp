@@ -8,11 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-void StreamChecksum::add(const char* data, std::size_t size)
-{
+void StreamChecksum::add(const char* data, std::size_t size) {
     total_ += size;
     for (std::size_t i = 0; i < size; ++i) {
-        pending_ |= static_cast<uint64_t>(static_cast<unsigned char>(data[i])) << (8 * pendingBytes_);
+        pending_ |= static_cast<uint64_t>(static_cast<unsigned char>(data[i]))
+                    << (8 * pendingBytes_);
         if (++pendingBytes_ == 8) {
             hash_ = (hash_ ^ pending_) * 0x100000001b3ULL;
             pending_ = 0;
@@ -30,13 +30,11 @@ void StreamChecksum::add(const char* data, std::size_t size)
     }
 }
 
-uint64_t StreamChecksum::value() const
-{
+uint64_t StreamChecksum::value() const {
     return ((hash_ ^ pending_) * 0x100000001b3ULL) ^ total_;
 }
 
-TcpSink::TcpSink()
-{
+TcpSink::TcpSink() {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -49,8 +47,7 @@ TcpSink::TcpSink()
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
-TcpSink::~TcpSink()
-{
+TcpSink::~TcpSink() {
     ::shutdown(listenFd_, SHUT_RDWR);
     ::close(listenFd_);
     acceptThread_.join();
@@ -58,8 +55,7 @@ TcpSink::~TcpSink()
         connection.join();
 }
 
-void TcpSink::acceptLoop()
-{
+void TcpSink::acceptLoop() {
     for (;;) {
         const int fd = ::accept(listenFd_, nullptr, nullptr);
         if (fd < 0)
@@ -84,8 +80,7 @@ void TcpSink::acceptLoop()
 
 namespace BenchSocket {
 
-int connectTo(const QByteArray& host, int port)
-{
+int connectTo(const QByteArray& host, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -104,8 +99,7 @@ int connectTo(const QByteArray& host, int port)
     return fd;
 }
 
-bool sendAll(int fd, const char* data, std::size_t size)
-{
+bool sendAll(int fd, const char* data, std::size_t size) {
     std::size_t offset = 0;
     while (offset < size) {
         const ssize_t sent = ::send(fd, data + offset, size - offset, MSG_NOSIGNAL);
@@ -116,8 +110,7 @@ bool sendAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-bool receiveExactly(int fd, char* data, std::size_t size)
-{
+bool receiveExactly(int fd, char* data, std::size_t size) {
     std::size_t offset = 0;
     while (offset < size) {
         const ssize_t got = ::recv(fd, data + offset, size - offset, 0);

@@ -7,8 +7,7 @@
 #include "commons/http/response_decoder.h"
 #include "fuzz_check.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray input = fuzzInput(data, size);
     const QList<PatchFileChange> changes = GitPatch::parseNumstat(input);
     fuzzCheck(changes.size() <= input.count('\0') + 1, "at most one change per record");
@@ -21,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto details = BuildConnectModel::fromJson(*value, &problem);
     fuzzCheck(details.has_value() == problem.isEmpty(), "a refused record names its problem");
     if (details)
-        fuzzCheck(details->sshPort >= 0 && details->sshPort <= 65535 && details->remoteDesktopPort >= 0 &&
-                      details->remoteDesktopPort <= 65535 && details->stopTime.isValid(),
+        fuzzCheck(details->sshPort >= 0 && details->sshPort <= 65535 &&
+                      details->remoteDesktopPort >= 0 && details->remoteDesktopPort <= 65535 &&
+                      details->stopTime.isValid(),
                   "ports and stop time are valid");
     return 0;
 }

@@ -4,9 +4,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arguments, QString workingDirectory,
-                                                QMap<QString, QString> extraEnvironment)
-{
+QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arguments,
+                                                QString workingDirectory,
+                                                QMap<QString, QString> extraEnvironment) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

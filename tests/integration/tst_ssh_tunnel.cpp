@@ -33,23 +33,21 @@ struct Machine {
     QString password;
 };
 
-QByteArray randomBytes(int size)
-{
+QByteArray randomBytes(int size) {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
     return bytes;
 }
 
-QByteArray sha256(const QByteArray& bytes)
-{
+QByteArray sha256(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-bool sendAll(int fd, const QByteArray& bytes)
-{
+bool sendAll(int fd, const QByteArray& bytes) {
     qsizetype offset = 0;
     while (offset < bytes.size()) {
-        const ssize_t sent = ::send(fd, bytes.constData() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(fd, bytes.constData() + offset, bytes.size() - offset, MSG_NOSIGNAL);
         if (sent <= 0)
             return false;
         offset += sent;
@@ -57,8 +55,7 @@ bool sendAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-QByteArray receiveAll(int fd)
-{
+QByteArray receiveAll(int fd) {
     QByteArray received;
     char buffer[65536];
     for (;;) {
@@ -69,8 +66,7 @@ QByteArray receiveAll(int fd)
     }
 }
 
-int connectTo(const QString& host, int port)
-{
+int connectTo(const QString& host, int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -88,8 +84,8 @@ int connectTo(const QString& host, int port)
 // a reply of its own, and closes.
 class LocalTarget {
 public:
-    explicit LocalTarget(QByteArray reply) : reply_(std::move(reply))
-    {
+    explicit LocalTarget(QByteArray reply)
+        : reply_(std::move(reply)) {
         listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -101,8 +97,7 @@ public:
         port_ = ntohs(address.sin_port);
         acceptThread_ = std::thread([this] { acceptLoop(); });
     }
-    ~LocalTarget()
-    {
+    ~LocalTarget() {
         ::shutdown(listenFd_, SHUT_RDWR);
         ::close(listenFd_);
         acceptThread_.join();
@@ -113,8 +108,7 @@ public:
     int served() const { return served_; }
 
 private:
-    void acceptLoop()
-    {
+    void acceptLoop() {
         for (;;) {
             const int fd = ::accept(listenFd_, nullptr, nullptr);
             if (fd < 0)
@@ -138,8 +132,7 @@ private:
 
 // What a program on the build machine sees when it sends `payload` through the
 // forwarded port and half-closes: the bytes that come back until the end.
-QByteArray exchange(const QString& host, int port, const QByteArray& payload)
-{
+QByteArray exchange(const QString& host, int port, const QByteArray& payload) {
     const int fd = connectTo(host, port);
     if (fd < 0)
         return {};
@@ -150,8 +143,7 @@ QByteArray exchange(const QString& host, int port, const QByteArray& payload)
     return answer;
 }
 
-template <class T> bool waitFor(std::future<T>& future)
-{
+template <class T> bool waitFor(std::future<T>& future) {
     QElapsedTimer timer;
     timer.start();
     while (future.wait_for(0ms) != std::future_status::ready) {
@@ -187,13 +179,12 @@ private:
     QNetworkAccessManager network_;
 };
 
-void TestSshTunnel::initTestCase()
-{
+void TestSshTunnel::initTestCase() {
     QVERIFY(service_.start());
 }
 
-QByteArray TestSshTunnel::request(const QByteArray& method, const QString& path, const QByteArray& body)
-{
+QByteArray TestSshTunnel::request(const QByteArray& method, const QString& path,
+                                  const QByteArray& body) {
     QNetworkRequest request(service_.baseUrl().resolved(QUrl(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply* reply = network_.sendCustomRequest(request, method, body);
@@ -204,25 +195,23 @@ QByteArray TestSshTunnel::request(const QByteArray& method, const QString& path,
     return reply->readAll();
 }
 
-Machine TestSshTunnel::startMachine(const QJsonObject& knobs)
-{
+Machine TestSshTunnel::startMachine(const QJsonObject& knobs) {
     const QJsonObject answer =
         QJsonDocument::fromJson(request("POST", QStringLiteral("/local-service/ssh-machines/"),
                                         QJsonDocument(knobs).toJson()))
             .object();
-    return {answer.value("host").toString(), answer.value("port").toInt(), answer.value("password").toString()};
+    return {answer.value("host").toString(), answer.value("port").toInt(),
+            answer.value("password").toString()};
 }
 
-QJsonObject TestSshTunnel::countersOf(const Machine& machine)
-{
+QJsonObject TestSshTunnel::countersOf(const Machine& machine) {
     return QJsonDocument::fromJson(
                request("GET", QStringLiteral("/local-service/ssh-machines/%1/").arg(machine.port)))
         .object();
 }
 
-std::unique_ptr<SshTunnel> TestSshTunnel::openTunnel(const Machine& machine, int localPort, int remotePort,
-                                                     const QString& pinned)
-{
+std::unique_ptr<SshTunnel> TestSshTunnel::openTunnel(const Machine& machine, int localPort,
+                                                     int remotePort, const QString& pinned) {
     SshTunnelSettings settings;
     settings.localHost = QStringLiteral("localhost");
     settings.localPort = localPort;
@@ -237,8 +226,7 @@ std::unique_ptr<SshTunnel> TestSshTunnel::openTunnel(const Machine& machine, int
     return tunnel;
 }
 
-int freePort()
-{
+int freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -250,8 +238,7 @@ int freePort()
     return ntohs(address.sin_port);
 }
 
-void TestSshTunnel::forwardsBothWaysWithHalfClose()
-{
+void TestSshTunnel::forwardsBothWaysWithHalfClose() {
     const Machine machine = startMachine();
     const QByteArray reply = randomBytes(3 * 1024 * 1024);
     LocalTarget target(reply);
@@ -273,8 +260,7 @@ void TestSshTunnel::forwardsBothWaysWithHalfClose()
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::closed, 5000);
 }
 
-void TestSshTunnel::carriesFiftyConcurrentConnections()
-{
+void TestSshTunnel::carriesFiftyConcurrentConnections() {
     const Machine machine = startMachine();
     const QByteArray reply = randomBytes(64 * 1024);
     LocalTarget target(reply);
@@ -286,7 +272,8 @@ void TestSshTunnel::carriesFiftyConcurrentConnections()
     std::vector<std::future<QByteArray>> answers;
     for (int i = 0; i < 50; ++i) {
         payloads.push_back(randomBytes(100 * 1024 + i * 4096));
-        answers.push_back(std::async(std::launch::async, exchange, machine.host, remotePort, payloads.back()));
+        answers.push_back(
+            std::async(std::launch::async, exchange, machine.host, remotePort, payloads.back()));
     }
     for (int i = 0; i < 50; ++i) {
         QVERIFY(waitFor(answers[i]));
@@ -298,31 +285,29 @@ void TestSshTunnel::carriesFiftyConcurrentConnections()
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 }
 
-void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses()
-{
+void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses() {
     const Machine machine = startMachine();
     const int localPort = freePort();
     const int remotePort = freePort();
     auto tunnel = openTunnel(machine, localPort, remotePort);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
 
-    auto refused = std::async(std::launch::async, exchange, machine.host, remotePort, QByteArray("hello"));
+    auto refused =
+        std::async(std::launch::async, exchange, machine.host, remotePort, QByteArray("hello"));
     QVERIFY(waitFor(refused));
     QVERIFY(refused.get().isEmpty());
     QTRY_VERIFY(!tunnel->state().localError.isEmpty());
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 }
 
-void TestSshTunnel::sendsKeepAlives()
-{
+void TestSshTunnel::sendsKeepAlives() {
     const Machine machine = startMachine();
     auto tunnel = openTunnel(machine, freePort(), freePort());
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(countersOf(machine).value("keepalives").toInt() >= 3, 5000);
 }
 
-void TestSshTunnel::wrongPasswordFailsTheTunnel()
-{
+void TestSshTunnel::wrongPasswordFailsTheTunnel() {
     const Machine machine = startMachine({{"wrong_password", true}});
     auto tunnel = openTunnel(machine, freePort(), freePort());
     QSignalSpy accepted(tunnel.get(), &SshTunnel::hostKeyAccepted);
@@ -332,8 +317,7 @@ void TestSshTunnel::wrongPasswordFailsTheTunnel()
     QCOMPARE(countersOf(machine).value("forwards").toInt(), 0);
 }
 
-void TestSshTunnel::changedHostKeyIsRefusedBeforeThePassword()
-{
+void TestSshTunnel::changedHostKeyIsRefusedBeforeThePassword() {
     const Machine machine = startMachine({{"changing_host_key", true}});
     auto first = openTunnel(machine, freePort(), freePort());
     QSignalSpy accepted(first.get(), &SshTunnel::hostKeyAccepted);

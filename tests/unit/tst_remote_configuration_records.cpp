@@ -6,16 +6,15 @@
 #include "builds/models/rustdesk_address.h"
 #include "builds/services/git_patch.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
 #include <QtTest>
 
 namespace {
 
-QJsonObject completeDetails()
-{
+QJsonObject completeDetails() {
     return QJsonDocument::fromJson(R"({
         "key": "b1", "name": "My build", "host_ip": "127.0.0.2", "remote_desktop_status": "running",
         "rustdesk_id": "123 456 789", "rustdesk_password": "p&ss#w?rd x", "remote_desktop_port": 5900,
@@ -31,8 +30,7 @@ class TestRemoteConfigurationRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void readsCompleteConnectionDetails()
-    {
+    void readsCompleteConnectionDetails() {
         const auto model = BuildConnectModel::fromJson(completeDetails());
         QVERIFY(model);
         QCOMPARE(model->hostIp, QStringLiteral("127.0.0.2"));
@@ -42,23 +40,25 @@ private slots:
         QCOMPARE(model->stopTime, QDateTime(QDate(2026, 12, 15), QTime(21, 0), Qt::UTC));
     }
 
-    void refusesDetailsWithAMissingOrMistypedKey_data()
-    {
+    void refusesDetailsWithAMissingOrMistypedKey_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value"); // undefined: the key is removed
         QTest::addColumn<QString>("named");
 
         QTest::newRow("no key") << "key" << QJsonValue(QJsonValue::Undefined) << "key";
-        QTest::newRow("status not a text") << "remote_desktop_status" << QJsonValue(3) << "remote_desktop_status";
+        QTest::newRow("status not a text")
+            << "remote_desktop_status" << QJsonValue(3) << "remote_desktop_status";
         QTest::newRow("ssh port as text") << "ssh_port" << QJsonValue("22") << "ssh_port";
         QTest::newRow("ssh port fractional") << "ssh_port" << QJsonValue(22.5) << "ssh_port";
-        QTest::newRow("vnc port null") << "remote_desktop_port" << QJsonValue() << "remote_desktop_port";
-        QTest::newRow("password missing") << "password" << QJsonValue(QJsonValue::Undefined) << "password";
-        QTest::newRow("stop time not a date") << "stop_time" << QJsonValue("tomorrow") << "stop_time";
+        QTest::newRow("vnc port null")
+            << "remote_desktop_port" << QJsonValue() << "remote_desktop_port";
+        QTest::newRow("password missing")
+            << "password" << QJsonValue(QJsonValue::Undefined) << "password";
+        QTest::newRow("stop time not a date")
+            << "stop_time" << QJsonValue("tomorrow") << "stop_time";
     }
 
-    void refusesDetailsWithAMissingOrMistypedKey()
-    {
+    void refusesDetailsWithAMissingOrMistypedKey() {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, named);
@@ -73,8 +73,7 @@ private slots:
         QVERIFY(!BuildConnectModel::fromJson(QJsonValue(QJsonArray{}), &problem));
     }
 
-    void remotePortRule_data()
-    {
+    void remotePortRule_data() {
         QTest::addColumn<std::optional<int>>("remotePort");
         QTest::addColumn<int>("expected");
         QTest::newRow("none") << std::optional<int>() << 3000;
@@ -83,27 +82,31 @@ private slots:
         QTest::newRow("other") << std::optional<int>(8080) << 8080;
     }
 
-    void remotePortRule()
-    {
+    void remotePortRule() {
         QFETCH(std::optional<int>, remotePort);
         QFETCH(int, expected);
-        QCOMPARE(forwardedRemotePort(TunnelInformation{3000, QStringLiteral("localhost"), remotePort}), expected);
+        QCOMPARE(
+            forwardedRemotePort(TunnelInformation{3000, QStringLiteral("localhost"), remotePort}),
+            expected);
     }
 
-    void rustdeskAddressEncodesItsValues_data()
-    {
+    void rustdeskAddressEncodesItsValues_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("plain") << "123456789" << "abc" << QByteArray("rustdesk://connection/new/123456789?password=abc");
-        QTest::newRow("separators") << "12 34" << "a&b=c#d?e f"
-                                    << QByteArray("rustdesk://connection/new/12%2034?password=a%26b%3Dc%23d%3Fe%20f");
-        QTest::newRow("slash and percent") << "1/2" << "50%+"
-                                           << QByteArray("rustdesk://connection/new/1%2F2?password=50%25%2B");
+        QTest::newRow("plain") << "123456789"
+                               << "abc"
+                               << QByteArray("rustdesk://connection/new/123456789?password=abc");
+        QTest::newRow("separators")
+            << "12 34"
+            << "a&b=c#d?e f"
+            << QByteArray("rustdesk://connection/new/12%2034?password=a%26b%3Dc%23d%3Fe%20f");
+        QTest::newRow("slash and percent")
+            << "1/2"
+            << "50%+" << QByteArray("rustdesk://connection/new/1%2F2?password=50%25%2B");
     }
 
-    void rustdeskAddressEncodesItsValues()
-    {
+    void rustdeskAddressEncodesItsValues() {
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(QByteArray, expected);
@@ -112,8 +115,7 @@ private slots:
         QCOMPARE(QUrlQuery(address).queryItemValue("password", QUrl::FullyDecoded), password);
     }
 
-    void parsesGitNumstat()
-    {
+    void parsesGitNumstat() {
         static const char raw[] = "3\t1\tios/Runner/Info.plist\0"
                                   "12\t0\tios/Runner/Notes.md\0"
                                   "-\t-\tios/Runner/icon.png\0"

@@ -6,18 +6,17 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(const QJsonObject& object) : object_(object) {}
+    explicit Reader(const QJsonObject& object)
+        : object_(object) {}
 
-    QString text(const char* key)
-    {
+    QString text(const char* key) {
         const QJsonValue value = object_.value(QLatin1String(key));
         if (!value.isString())
             fail(key, "a text");
         return value.toString();
     }
 
-    int port(const char* key)
-    {
+    int port(const char* key) {
         const QJsonValue value = object_.value(QLatin1String(key));
         const double number = value.toDouble(-1);
         if (!value.isDouble() || number != static_cast<int>(number) || number < 0 || number > 65535)
@@ -25,8 +24,7 @@ public:
         return static_cast<int>(number);
     }
 
-    QDateTime dateTime(const char* key)
-    {
+    QDateTime dateTime(const char* key) {
         const QDateTime parsed = QDateTime::fromString(text(key), Qt::ISODateWithMs);
         if (!parsed.isValid())
             fail(key, "an ISO 8601 date-time");
@@ -36,10 +34,10 @@ public:
     const QString& problem() const { return problem_; }
 
 private:
-    void fail(const char* key, const char* expected)
-    {
+    void fail(const char* key, const char* expected) {
         if (problem_.isEmpty())
-            problem_ = QStringLiteral("\"%1\" is missing or not %2").arg(QLatin1String(key), QLatin1String(expected));
+            problem_ = QStringLiteral("\"%1\" is missing or not %2")
+                           .arg(QLatin1String(key), QLatin1String(expected));
     }
 
     QJsonObject object_;
@@ -48,8 +46,8 @@ private:
 
 } // namespace
 
-std::optional<BuildConnectModel> BuildConnectModel::fromJson(const QJsonValue& json, QString* problem)
-{
+std::optional<BuildConnectModel> BuildConnectModel::fromJson(const QJsonValue& json,
+                                                             QString* problem) {
     if (!json.isObject()) {
         if (problem)
             *problem = QStringLiteral("the connection details are not an object");

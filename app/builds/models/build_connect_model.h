@@ -18,5 +18,6 @@ struct BuildConnectModel {
     QDateTime stopTime;
 
     // None when a key is missing or of the wrong type; `problem` then names it.
-    static std::optional<BuildConnectModel> fromJson(const QJsonValue& json, QString* problem = nullptr);
+    static std::optional<BuildConnectModel> fromJson(const QJsonValue& json,
+                                                     QString* problem = nullptr);
 };

@@ -4,12 +4,11 @@
 #include <QFileInfo>
 
 GitPatch::GitPatch(ProcessRunner& runner, QString projectFolder, QString patchPath)
-    : runner_(runner), projectFolder_(std::move(projectFolder)), patchPath_(std::move(patchPath))
-{
-}
+    : runner_(runner)
+    , projectFolder_(std::move(projectFolder))
+    , patchPath_(std::move(patchPath)) {}
 
-QCoro::Task<ProcessResult> GitPatch::git(QStringList arguments)
-{
+QCoro::Task<ProcessResult> GitPatch::git(QStringList arguments) {
     // Stops git from finding a repository above the project folder, where
     // "git apply" would take the patch's paths from that repository's top.
     const QString parent = QFileInfo(projectFolder_).absoluteDir().absolutePath();
@@ -17,8 +16,7 @@ QCoro::Task<ProcessResult> GitPatch::git(QStringList arguments)
                        {{QStringLiteral("GIT_CEILING_DIRECTORIES"), parent}});
 }
 
-std::optional<QString> GitPatch::failureOf(const ProcessResult& result)
-{
+std::optional<QString> GitPatch::failureOf(const ProcessResult& result) {
     if (!result.started)
         return result.errorString;
     if (result.exitCode == 0)
@@ -27,34 +25,33 @@ std::optional<QString> GitPatch::failureOf(const ProcessResult& result)
     if (message.isEmpty())
         message = QString::fromUtf8(result.standardOutput).trimmed();
     if (message.isEmpty())
-        message = result.errorString.isEmpty() ? QStringLiteral("git ended with status %1").arg(result.exitCode)
-                                               : result.errorString;
+        message = result.errorString.isEmpty()
+                      ? QStringLiteral("git ended with status %1").arg(result.exitCode)
+                      : result.errorString;
     return message;
 }
 
-QCoro::Task<std::variant<QList<PatchFileChange>, QString>> GitPatch::inspect()
-{
-    const QStringList checkArguments{QStringLiteral("apply"), QStringLiteral("--check"), patchPath_};
+QCoro::Task<std::variant<QList<PatchFileChange>, QString>> GitPatch::inspect() {
+    const QStringList checkArguments{QStringLiteral("apply"), QStringLiteral("--check"),
+                                     patchPath_};
     const ProcessResult check = co_await git(checkArguments);
     if (const auto failure = failureOf(check))
         co_return *failure;
-    const QStringList numstatArguments{QStringLiteral("apply"), QStringLiteral("--numstat"), QStringLiteral("-z"),
-                                       patchPath_};
+    const QStringList numstatArguments{QStringLiteral("apply"), QStringLiteral("--numstat"),
+                                       QStringLiteral("-z"), patchPath_};
     const ProcessResult numstat = co_await git(numstatArguments);
     if (const auto failure = failureOf(numstat))
         co_return *failure;
     co_return parseNumstat(numstat.standardOutput);
 }
 
-QCoro::Task<std::optional<QString>> GitPatch::apply()
-{
+QCoro::Task<std::optional<QString>> GitPatch::apply() {
     const QStringList applyArguments{QStringLiteral("apply"), patchPath_};
     const ProcessResult applied = co_await git(applyArguments);
     co_return failureOf(applied);
 }
 
-QList<PatchFileChange> GitPatch::parseNumstat(const QByteArray& output)
-{
+QList<PatchFileChange> GitPatch::parseNumstat(const QByteArray& output) {
     // Each record is "added TAB removed TAB path NUL"; a rename or copy has an
     // empty path followed by "old NUL new NUL". Binary files count "-".
     QList<PatchFileChange> changes;

@@ -9,7 +9,8 @@
 // connection to another machine posing as it is refused.
 class HostKeyPins {
 public:
-    explicit HostKeyPins(Preferences& preferences) : preferences_(preferences) {}
+    explicit HostKeyPins(Preferences& preferences)
+        : preferences_(preferences) {}
 
     // Empty when the build has none yet.
     QString pinned(const QString& buildKey) const;

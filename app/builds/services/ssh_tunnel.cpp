@@ -10,8 +10,7 @@ Q_LOGGING_CATEGORY(lcTunnel, "quorix.builds.tunnel")
 
 namespace {
 
-const char* failureName(TunnelState::Failure failure)
-{
+const char* failureName(TunnelState::Failure failure) {
     switch (failure) {
     case TunnelState::Failure::none:
         return "none";
@@ -31,32 +30,31 @@ const char* failureName(TunnelState::Failure failure)
 
 } // namespace
 
-SshTunnel::SshTunnel(SshTunnelSettings settings, QObject* parent) : QObject(parent)
-{
+SshTunnel::SshTunnel(SshTunnelSettings settings, QObject* parent)
+    : QObject(parent) {
     setObjectName(QStringLiteral("sshClient"));
     state_.remotePort = settings.remotePort;
     state_.localHost = settings.localHost;
     state_.localPort = settings.localPort;
     SshTunnelWorker::Callbacks callbacks;
     callbacks.stateChanged = [this](const TunnelState& state) {
-        QMetaObject::invokeMethod(this, [this, state] { apply(state); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, state] { apply(state); }, Qt::QueuedConnection);
     };
     callbacks.hostKeyAccepted = [this](const QString& fingerprint) {
-        QMetaObject::invokeMethod(this, [this, fingerprint] { emit hostKeyAccepted(fingerprint); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, fingerprint] { emit hostKeyAccepted(fingerprint); }, Qt::QueuedConnection);
     };
     worker_ = std::make_unique<SshTunnelWorker>(std::move(settings), std::move(callbacks));
 }
 
-SshTunnel::~SshTunnel()
-{
+SshTunnel::~SshTunnel() {
     worker_->stop();
     if (thread_ != nullptr)
         thread_->wait();
 }
 
-void SshTunnel::open()
-{
+void SshTunnel::open() {
     if (thread_ != nullptr)
         return;
     qCDebug(lcTunnel) << "Try to open SSH";
@@ -66,8 +64,7 @@ void SshTunnel::open()
     thread_->start();
 }
 
-QCoro::Task<> SshTunnel::close()
-{
+QCoro::Task<> SshTunnel::close() {
     QPointer<SshTunnel> self(this);
     worker_->stop();
     if (thread_ == nullptr)
@@ -78,8 +75,7 @@ QCoro::Task<> SshTunnel::close()
     qCDebug(lcTunnel) << "Closed ssh tunnel.";
 }
 
-void SshTunnel::apply(const TunnelState& state)
-{
+void SshTunnel::apply(const TunnelState& state) {
     state_ = state;
     switch (state.phase) {
     case TunnelState::Phase::connecting:
@@ -93,9 +89,10 @@ void SshTunnel::apply(const TunnelState& state)
             qCDebug(lcTunnel).noquote() << "ERROR SSH TUNNEL:" << state.localError;
         break;
     case TunnelState::Phase::failed:
-        qCDebug(lcTunnel).noquote() << (state.failure == TunnelState::Failure::unreachable ? "ERROR SSH OPEN:"
-                                                                                           : "ERROR SSH TUNNEL:")
-                                    << failureName(state.failure) << state.detail;
+        qCDebug(lcTunnel).noquote()
+            << (state.failure == TunnelState::Failure::unreachable ? "ERROR SSH OPEN:"
+                                                                   : "ERROR SSH TUNNEL:")
+            << failureName(state.failure) << state.detail;
         break;
     case TunnelState::Phase::closed:
         break;

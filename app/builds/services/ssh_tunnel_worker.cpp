@@ -18,19 +18,18 @@ constexpr long sshTimeoutSeconds = 15;
 
 using Clock = std::chrono::steady_clock;
 
-QString systemError(int error)
-{
+QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Every address of host:port, in the order the resolver gives them.
-std::vector<TunnelConnection::Address> resolve(const QString& host, int port, QString& error)
-{
+std::vector<TunnelConnection::Address> resolve(const QString& host, int port, QString& error) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const int rc = ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
+    const int rc = ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(),
+                                 &hints, &found);
     std::vector<TunnelConnection::Address> addresses;
     if (rc != 0) {
         error = QString::fromLocal8Bit(::gai_strerror(rc));
@@ -49,8 +48,8 @@ std::vector<TunnelConnection::Address> resolve(const QString& host, int port, QS
 } // namespace
 
 SshTunnelWorker::SshTunnelWorker(SshTunnelSettings settings, Callbacks callbacks)
-    : settings_(std::move(settings)), callbacks_(std::move(callbacks))
-{
+    : settings_(std::move(settings))
+    , callbacks_(std::move(callbacks)) {
     state_.remotePort = settings_.remotePort;
     state_.localHost = settings_.localHost;
     state_.localPort = settings_.localPort;
@@ -58,27 +57,24 @@ SshTunnelWorker::SshTunnelWorker(SshTunnelSettings settings, Callbacks callbacks
         wakeFds_[0] = wakeFds_[1] = -1;
 }
 
-SshTunnelWorker::~SshTunnelWorker()
-{
+SshTunnelWorker::~SshTunnelWorker() {
     for (const int fd : wakeFds_)
         if (fd >= 0)
             ::close(fd);
 }
 
-void SshTunnelWorker::stop()
-{
+void SshTunnelWorker::stop() {
     stopping_ = true;
     const char byte = 1;
-    if (wakeFds_[1] >= 0)
-        [[maybe_unused]] const auto written = ::write(wakeFds_[1], &byte, 1);
+    if (wakeFds_[1] >= 0) [[maybe_unused]]
+        const auto written = ::write(wakeFds_[1], &byte, 1);
     // Cuts short a key exchange or an authentication waiting for the build machine.
     const int fd = socket_;
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
 }
 
-void SshTunnelWorker::run()
-{
+void SshTunnelWorker::run() {
     report();
     session_ = ssh_new();
     if (session_ != nullptr && connectSocket() && logIn() && forward())
@@ -101,12 +97,12 @@ void SshTunnelWorker::run()
 }
 
 // A TCP connection to the build machine that stop() can cut short.
-bool SshTunnelWorker::connectSocket()
-{
+bool SshTunnelWorker::connectSocket() {
     QString error;
     const auto addresses = resolve(settings_.sshHost, settings_.sshPort, error);
     for (const auto& address : addresses) {
-        const int fd = ::socket(address.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int fd =
+            ::socket(address.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0)
             continue;
         socket_ = fd;
@@ -136,8 +132,7 @@ bool SshTunnelWorker::connectSocket()
     return false;
 }
 
-bool SshTunnelWorker::logIn()
-{
+bool SshTunnelWorker::logIn() {
     const QByteArray host = settings_.sshHost.toUtf8();
     const unsigned int port = static_cast<unsigned int>(settings_.sshPort);
     ssh_options_set(session_, SSH_OPTIONS_HOST, host.constData());
@@ -171,7 +166,8 @@ bool SshTunnelWorker::logIn()
         return false;
     }
 
-    const int auth = ssh_userauth_password(session_, nullptr, settings_.password.toUtf8().constData());
+    const int auth =
+        ssh_userauth_password(session_, nullptr, settings_.password.toUtf8().constData());
     if (auth != SSH_AUTH_SUCCESS) {
         if (auth == SSH_AUTH_ERROR)
             fail(TunnelState::Failure::unreachable, sshError());
@@ -184,8 +180,7 @@ bool SshTunnelWorker::logIn()
     return true;
 }
 
-bool SshTunnelWorker::forward()
-{
+bool SshTunnelWorker::forward() {
     int boundPort = 0;
     if (ssh_channel_listen_forward(session_, "", settings_.remotePort, &boundPort) != SSH_OK) {
         fail(TunnelState::Failure::forwardRefused, sshError());
@@ -201,8 +196,7 @@ bool SshTunnelWorker::forward()
     return true;
 }
 
-void SshTunnelWorker::serve()
-{
+void SshTunnelWorker::serve() {
     ssh_set_message_callback(session_, &SshTunnelWorker::onMessage, this);
     ssh_set_blocking(session_, 0);
     ssh_event event = ssh_event_new();
@@ -219,10 +213,12 @@ void SshTunnelWorker::serve()
         fds.clear();
         fds.push_back({wakeFds_[0], POLLIN, 0});
         const bool writePending = (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0;
-        fds.push_back({ssh_get_fd(session_), static_cast<short>(writePending ? POLLIN | POLLOUT : POLLIN), 0});
+        fds.push_back({ssh_get_fd(session_),
+                       static_cast<short>(writePending ? POLLIN | POLLOUT : POLLIN), 0});
         for (const auto& connection : connections_)
             fds.push_back({connection->socketFd(), connection->pollEvents(), 0});
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextKeepAlive - now);
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextKeepAlive - now);
         if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(0, wait.count()))) < 0 &&
             errno != EINTR)
             break;
@@ -241,7 +237,9 @@ void SshTunnelWorker::serve()
         bool localErrorChanged = false;
         for (auto it = connections_.begin(); it != connections_.end();) {
             TunnelConnection& connection = **it;
-            const short revents = index < fds.size() && fds[index].fd == connection.socketFd() ? fds[index].revents : 0;
+            const short revents = index < fds.size() && fds[index].fd == connection.socketFd()
+                                      ? fds[index].revents
+                                      : 0;
             ++index;
             const bool wasConnected = connection.connected();
             connection.pump(revents);
@@ -264,8 +262,7 @@ void SshTunnelWorker::serve()
 
 // Forwarded connections are accepted as they arrive; everything else the build
 // machine may ask is refused.
-int SshTunnelWorker::onMessage(ssh_session, ssh_message message, void* userdata)
-{
+int SshTunnelWorker::onMessage(ssh_session, ssh_message message, void* userdata) {
     auto* self = static_cast<SshTunnelWorker*>(userdata);
     if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN &&
         ssh_message_subtype(message) == SSH_CHANNEL_FORWARDED_TCPIP) {
@@ -276,8 +273,7 @@ int SshTunnelWorker::onMessage(ssh_session, ssh_message message, void* userdata)
     return 1;
 }
 
-void SshTunnelWorker::fail(TunnelState::Failure failure, const QString& detail)
-{
+void SshTunnelWorker::fail(TunnelState::Failure failure, const QString& detail) {
     if (stopping_)
         return;
     state_.phase = TunnelState::Phase::failed;
@@ -286,13 +282,11 @@ void SshTunnelWorker::fail(TunnelState::Failure failure, const QString& detail)
     report();
 }
 
-void SshTunnelWorker::report()
-{
+void SshTunnelWorker::report() {
     if (callbacks_.stateChanged)
         callbacks_.stateChanged(state_);
 }
 
-QString SshTunnelWorker::sshError() const
-{
+QString SshTunnelWorker::sshError() const {
     return QString::fromUtf8(ssh_get_error(session_));
 }

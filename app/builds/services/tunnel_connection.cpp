@@ -12,26 +12,23 @@ namespace {
 
 constexpr std::size_t chunkBytes = 64 * 1024;
 
-bool wouldBlock()
-{
+bool wouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 
 } // namespace
 
 TunnelConnection::TunnelConnection(ssh_channel channel, std::vector<Address> targets)
-    : channel_(channel), targets_(std::move(targets))
-{
+    : channel_(channel)
+    , targets_(std::move(targets)) {
     connectNext();
 }
 
-TunnelConnection::~TunnelConnection()
-{
+TunnelConnection::~TunnelConnection() {
     finish();
 }
 
-short TunnelConnection::pollEvents() const
-{
+short TunnelConnection::pollEvents() const {
     if (state_ == State::connecting)
         return POLLOUT;
     if (state_ != State::open)
@@ -39,13 +36,13 @@ short TunnelConnection::pollEvents() const
     short events = 0;
     if (toSocketOffset_ < toSocket_.size())
         events |= POLLOUT;
-    if (!socketEnded_ && toChannelOffset_ >= toChannel_.size() && ssh_channel_window_size(channel_) > 0)
+    if (!socketEnded_ && toChannelOffset_ >= toChannel_.size() &&
+        ssh_channel_window_size(channel_) > 0)
         events |= POLLIN;
     return events;
 }
 
-void TunnelConnection::connectNext()
-{
+void TunnelConnection::connectNext() {
     while (nextTarget_ < targets_.size()) {
         const Address& target = targets_[nextTarget_++];
         if (socket_ >= 0)
@@ -55,7 +52,8 @@ void TunnelConnection::connectNext()
             connectError_ = QString::fromLocal8Bit(std::strerror(errno));
             continue;
         }
-        if (::connect(socket_, reinterpret_cast<const sockaddr*>(&target.address), target.length) == 0) {
+        if (::connect(socket_, reinterpret_cast<const sockaddr*>(&target.address), target.length) ==
+            0) {
             state_ = State::open;
             connected_ = true;
             return;
@@ -69,8 +67,7 @@ void TunnelConnection::connectNext()
     finish();
 }
 
-void TunnelConnection::completeConnect()
-{
+void TunnelConnection::completeConnect() {
     int error = 0;
     socklen_t length = sizeof error;
     ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length);
@@ -84,8 +81,7 @@ void TunnelConnection::completeConnect()
     connectNext();
 }
 
-void TunnelConnection::pump(short revents)
-{
+void TunnelConnection::pump(short revents) {
     if (state_ == State::connecting) {
         if (revents == 0)
             return;
@@ -102,7 +98,8 @@ void TunnelConnection::pump(short revents)
     channelToSocket();
     if (state_ == State::open)
         socketToChannel(revents);
-    const bool drained = toSocketOffset_ >= toSocket_.size() && toChannelOffset_ >= toChannel_.size();
+    const bool drained =
+        toSocketOffset_ >= toSocket_.size() && toChannelOffset_ >= toChannel_.size();
     if (state_ == State::open && drained && socketEnded_ && channelEnded_)
         finish();
     // The build machine closed the channel: once its last bytes reached the
@@ -112,8 +109,7 @@ void TunnelConnection::pump(short revents)
         finish();
 }
 
-void TunnelConnection::channelToSocket()
-{
+void TunnelConnection::channelToSocket() {
     while (flushToSocket() && !channelEnded_) {
         toSocket_.resize(chunkBytes);
         const int read = ssh_channel_read_nonblocking(channel_, toSocket_.data(),
@@ -136,15 +132,15 @@ void TunnelConnection::channelToSocket()
             break;
         }
     }
-    if (state_ == State::open && channelEnded_ && !socketShut_ && toSocketOffset_ >= toSocket_.size()) {
+    if (state_ == State::open && channelEnded_ && !socketShut_ &&
+        toSocketOffset_ >= toSocket_.size()) {
         ::shutdown(socket_, SHUT_WR);
         socketShut_ = true;
     }
 }
 
 // True when everything read from the channel has reached the socket.
-bool TunnelConnection::flushToSocket()
-{
+bool TunnelConnection::flushToSocket() {
     while (toSocketOffset_ < toSocket_.size()) {
         const ssize_t sent = ::send(socket_, toSocket_.data() + toSocketOffset_,
                                     toSocket_.size() - toSocketOffset_, MSG_NOSIGNAL);
@@ -158,8 +154,7 @@ bool TunnelConnection::flushToSocket()
     return state_ == State::open;
 }
 
-void TunnelConnection::socketToChannel(short revents)
-{
+void TunnelConnection::socketToChannel(short revents) {
     if (!flushToChannel() || socketEnded_ || (revents & (POLLIN | POLLHUP)) == 0)
         return;
     const uint32_t window = ssh_channel_window_size(channel_);
@@ -184,11 +179,11 @@ void TunnelConnection::socketToChannel(short revents)
 }
 
 // True when everything read from the socket has gone into the channel.
-bool TunnelConnection::flushToChannel()
-{
+bool TunnelConnection::flushToChannel() {
     if (toChannelOffset_ < toChannel_.size()) {
-        const int written = ssh_channel_write(channel_, toChannel_.data() + toChannelOffset_,
-                                              static_cast<uint32_t>(toChannel_.size() - toChannelOffset_));
+        const int written =
+            ssh_channel_write(channel_, toChannel_.data() + toChannelOffset_,
+                              static_cast<uint32_t>(toChannel_.size() - toChannelOffset_));
         if (written < 0) {
             finish();
             return false;
@@ -198,8 +193,7 @@ bool TunnelConnection::flushToChannel()
     return toChannelOffset_ >= toChannel_.size();
 }
 
-void TunnelConnection::finish()
-{
+void TunnelConnection::finish() {
     if (state_ == State::finished)
         return;
     state_ = State::finished;

@@ -23,41 +23,41 @@ namespace {
 const QString patchFileName = QStringLiteral("quorix.patch");
 const QString codeFileName = QStringLiteral("source.zip");
 
-Notifications& notifications()
-{
+Notifications& notifications() {
     return *locator().get<Notifications>();
 }
 
 } // namespace
 
-BuildConfigurationSession::BuildConfigurationSession(QString buildKey, QString projectFolder,
-                                                     std::optional<TunnelInformation> tunnelInformation,
-                                                     QObject* parent)
-    : QObject(parent), buildKey_(std::move(buildKey)), projectFolder_(std::move(projectFolder)),
-      startedHere_(!projectFolder_.isEmpty()), tunnelInformation_(std::move(tunnelInformation))
-{
+BuildConfigurationSession::BuildConfigurationSession(
+    QString buildKey, QString projectFolder, std::optional<TunnelInformation> tunnelInformation,
+    QObject* parent)
+    : QObject(parent)
+    , buildKey_(std::move(buildKey))
+    , projectFolder_(std::move(projectFolder))
+    , startedHere_(!projectFolder_.isEmpty())
+    , tunnelInformation_(std::move(tunnelInformation)) {
     setObjectName(QStringLiteral("buildConfigurationSession"));
 }
 
 BuildConfigurationSession::~BuildConfigurationSession() = default;
 
-std::optional<TunnelState> BuildConfigurationSession::tunnelState() const
-{
+std::optional<TunnelState> BuildConfigurationSession::tunnelState() const {
     if (sshClient_)
         return sshClient_->state();
     return lastTunnelState_;
 }
 
-QCoro::Task<bool> BuildConfigurationSession::fetchConnectionDetails()
-{
+QCoro::Task<bool> BuildConfigurationSession::fetchConnectionDetails() {
     QPointer<BuildConfigurationSession> self(this);
     const QString key = buildKey_;
     const auto response = co_await BuildConfigurationServices::buildConnect(key);
     if (!self)
         co_return false;
     if (response.hasError) {
-        notifications().showErrorToast(response.detail.isEmpty() ? locator().get<L10n>()->buildDetailConnectError()
-                                                                 : response.detail,
+        notifications().showErrorToast(response.detail.isEmpty()
+                                           ? locator().get<L10n>()->buildDetailConnectError()
+                                           : response.detail,
                                        Notifications::errorDuration);
         co_return false;
     }
@@ -65,8 +65,7 @@ QCoro::Task<bool> BuildConfigurationSession::fetchConnectionDetails()
     co_return true;
 }
 
-QCoro::Task<> BuildConfigurationSession::buildConnect()
-{
+QCoro::Task<> BuildConfigurationSession::buildConnect() {
     if (isConnecting_)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -77,16 +76,16 @@ QCoro::Task<> BuildConfigurationSession::buildConnect()
         co_return;
     if (fetched && tunnelInformation_) {
         const BuildConnectModel& details = *connectionDetails_;
-        openSshTunnel(tunnelInformation_->host, tunnelInformation_->port, details.hostIp, details.password,
-                      details.sshPort, forwardedRemotePort(*tunnelInformation_));
+        openSshTunnel(tunnelInformation_->host, tunnelInformation_->port, details.hostIp,
+                      details.password, details.sshPort, forwardedRemotePort(*tunnelInformation_));
     }
     isConnecting_ = false;
     emit changed();
 }
 
-QCoro::Task<> BuildConfigurationSession::openSshTunnel(QString localHost, int localPort, QString sshHost,
-                                                       QString password, int sshPort, int remotePort)
-{
+QCoro::Task<> BuildConfigurationSession::openSshTunnel(QString localHost, int localPort,
+                                                       QString sshHost, QString password,
+                                                       int sshPort, int remotePort) {
     QPointer<BuildConfigurationSession> self(this);
     if (sshClient_) {
         co_await closeSshTunnel();
@@ -104,23 +103,23 @@ QCoro::Task<> BuildConfigurationSession::openSshTunnel(QString localHost, int lo
     settings.pinnedHostKey = pins.pinned(buildKey_);
     settings.keepAliveInterval = keepAliveInterval_;
     sshClient_ = std::make_unique<SshTunnel>(settings);
-    connect(sshClient_.get(), &SshTunnel::stateChanged, this, &BuildConfigurationSession::onTunnelStateChanged);
-    connect(sshClient_.get(), &SshTunnel::hostKeyAccepted, this, [this](const QString& fingerprint) {
-        HostKeyPins(*locator().get<Preferences>()).pin(buildKey_, fingerprint);
-    });
+    connect(sshClient_.get(), &SshTunnel::stateChanged, this,
+            &BuildConfigurationSession::onTunnelStateChanged);
+    connect(sshClient_.get(), &SshTunnel::hostKeyAccepted, this,
+            [this](const QString& fingerprint) {
+                HostKeyPins(*locator().get<Preferences>()).pin(buildKey_, fingerprint);
+            });
     sshClient_->open();
     emit changed();
 }
 
-void BuildConfigurationSession::onTunnelStateChanged()
-{
+void BuildConfigurationSession::onTunnelStateChanged() {
     emit changed();
     if (sshClient_ && sshClient_->state().phase == TunnelState::Phase::failed)
         closeSshTunnel();
 }
 
-QCoro::Task<> BuildConfigurationSession::closeSshTunnel()
-{
+QCoro::Task<> BuildConfigurationSession::closeSshTunnel() {
     if (!sshClient_)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -135,17 +134,16 @@ QCoro::Task<> BuildConfigurationSession::closeSshTunnel()
     emit changed();
 }
 
-bool BuildConfigurationSession::startRustdeskFromComputer()
-{
+bool BuildConfigurationSession::startRustdeskFromComputer() {
     if (!startedHere_ || !connectionDetails_)
         return false;
-    const QUrl address = rustdeskAddress(connectionDetails_->rustdeskId, connectionDetails_->rustdeskPassword);
+    const QUrl address =
+        rustdeskAddress(connectionDetails_->rustdeskId, connectionDetails_->rustdeskPassword);
     const auto opener = locator().get<UrlOpener>();
     return opener->canOpen(address) && opener->open(address);
 }
 
-QCoro::Task<> BuildConfigurationSession::startRustdesk(ShowCredentials showCredentials)
-{
+QCoro::Task<> BuildConfigurationSession::startRustdesk(ShowCredentials showCredentials) {
     if (isConnecting_)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -162,8 +160,7 @@ QCoro::Task<> BuildConfigurationSession::startRustdesk(ShowCredentials showCrede
 
 // The folder the patch and the code go to: the build's project folder, or for
 // a build opened from the list the one the user chooses at the first download.
-QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder()
-{
+QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder() {
     if (!projectFolder_.isEmpty())
         co_return true;
     QPointer<BuildConfigurationSession> self(this);
@@ -175,14 +172,13 @@ QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder()
     co_return true;
 }
 
-void BuildConfigurationSession::showFieldErrors(const QMap<QString, QString>& errors)
-{
+void BuildConfigurationSession::showFieldErrors(const QMap<QString, QString>& errors) {
     for (const QString& message : errors)
-        notifications().showTextToast(QStringLiteral("Error: ") + message, Notifications::defaultDuration);
+        notifications().showTextToast(QStringLiteral("Error: ") + message,
+                                      Notifications::defaultDuration);
 }
 
-QCoro::Task<> BuildConfigurationSession::downloadPatch()
-{
+QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     if (patchStatus_ != PatchStatus::nothing)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -204,22 +200,22 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch()
         co_return;
     if (response.hasError) {
         showFieldErrors(response.errors);
-        const bool noPatch =
-            response.errors.value(QStringLiteral("non_field_errors")).contains(QStringLiteral("no patch"));
+        const bool noPatch = response.errors.value(QStringLiteral("non_field_errors"))
+                                 .contains(QStringLiteral("no patch"));
         patchStatus_ = noPatch ? PatchStatus::errorDownload : PatchStatus::nothing;
         if (response.errors.isEmpty())
             notifications().showErrorToast(response.detail, Notifications::errorDuration);
     } else {
         patchFilePath_ = path;
         qCDebug(lcConfiguration).noquote() << "patchFilePath:" << path;
-        notifications().showToast(QStringLiteral("Patch downloaded"), {}, std::nullopt, Notifications::defaultDuration);
+        notifications().showToast(QStringLiteral("Patch downloaded"), {}, std::nullopt,
+                                  Notifications::defaultDuration);
         patchStatus_ = PatchStatus::downloaded;
     }
     emit changed();
 }
 
-QCoro::Task<> BuildConfigurationSession::applyPatch()
-{
+QCoro::Task<> BuildConfigurationSession::applyPatch() {
     if (patchStatus_ != PatchStatus::downloaded || patchFilePath_.isEmpty())
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -253,18 +249,19 @@ QCoro::Task<> BuildConfigurationSession::applyPatch()
     }
     if (failure) {
         qCWarning(lcConfiguration).noquote() << "git apply failed:" << *failure;
-        notifications().showRedToast(QStringLiteral("Error: ") + *failure, Notifications::errorDuration);
+        notifications().showRedToast(QStringLiteral("Error: ") + *failure,
+                                     Notifications::errorDuration);
         patchStatus_ = PatchStatus::errorApply;
     } else {
         qCDebug(lcConfiguration) << "Patch applied";
-        notifications().showToast(QStringLiteral("Patch applied"), {}, std::nullopt, Notifications::defaultDuration);
+        notifications().showToast(QStringLiteral("Patch applied"), {}, std::nullopt,
+                                  Notifications::defaultDuration);
         patchStatus_ = PatchStatus::applied;
     }
     emit changed();
 }
 
-QCoro::Task<> BuildConfigurationSession::downloadCode()
-{
+QCoro::Task<> BuildConfigurationSession::downloadCode() {
     if (codeDownloadStatus_ != CodeDownloadStatus::nothing)
         co_return;
     QPointer<BuildConfigurationSession> self(this);

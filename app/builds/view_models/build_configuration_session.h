@@ -24,14 +24,16 @@ class BuildConfigurationSession : public QObject {
     Q_OBJECT
 public:
     // Asks the user to confirm a patch that changes these files of the folder.
-    using ConfirmPatch = std::function<QCoro::Task<bool>(QList<PatchFileChange> files, QString folder)>;
+    using ConfirmPatch =
+        std::function<QCoro::Task<bool>(QList<PatchFileChange> files, QString folder)>;
     // Shows the credentials for a manual connection.
     using ShowCredentials = std::function<void(const BuildConnectModel& details)>;
 
     // `projectFolder` is empty for a build opened from the builds list; the
     // folder is then asked for at the first download.
     BuildConfigurationSession(QString buildKey, QString projectFolder,
-                              std::optional<TunnelInformation> tunnelInformation, QObject* parent = nullptr);
+                              std::optional<TunnelInformation> tunnelInformation,
+                              QObject* parent = nullptr);
     ~BuildConfigurationSession() override;
 
     void setConfirmPatch(ConfirmPatch confirm) { confirmPatch_ = std::move(confirm); }
@@ -50,8 +52,8 @@ public:
     const QString& projectFolder() const { return projectFolder_; }
 
     QCoro::Task<> buildConnect();
-    QCoro::Task<> openSshTunnel(QString localHost, int localPort, QString sshHost, QString password, int sshPort,
-                                int remotePort);
+    QCoro::Task<> openSshTunnel(QString localHost, int localPort, QString sshHost, QString password,
+                                int sshPort, int remotePort);
     QCoro::Task<> closeSshTunnel();
     QCoro::Task<> startRustdesk(ShowCredentials showCredentials);
     bool startRustdeskFromComputer();

@@ -2,15 +2,14 @@
 
 #include "l10n/l10n.h"
 
-QString tunnelStateLine(const TunnelState& state, const L10n& l10n)
-{
+QString tunnelStateLine(const TunnelState& state, const L10n& l10n) {
     switch (state.phase) {
     case TunnelState::Phase::connecting:
         return l10n.buildDetailTunnelConnecting();
     case TunnelState::Phase::forwarding:
         if (!state.localError.isEmpty())
-            return l10n.buildDetailTunnelLocalUnreachable(state.remotePort, state.localHost, state.localPort,
-                                                          state.localError);
+            return l10n.buildDetailTunnelLocalUnreachable(state.remotePort, state.localHost,
+                                                          state.localPort, state.localError);
         return l10n.buildDetailTunnelForwarding(state.remotePort, state.localHost, state.localPort);
     case TunnelState::Phase::closed:
         return l10n.buildDetailTunnelClosed();

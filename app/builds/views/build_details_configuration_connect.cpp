@@ -12,12 +12,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(BuildConfigurationSession& session, Stop stop,
-                                                                   QWidget* parent)
-    : QWidget(parent), session_(&session), stop_(std::move(stop)),
-      connectButton_(new CustomElevatedButton({}, [this] { connectToBuild(); }, this)),
-      stopButton_(new CustomElevatedButton({}, [this] { stop_.stopBuild(); }, this)), tunnelState_(new QLabel(this))
-{
+BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
+    BuildConfigurationSession& session, Stop stop, QWidget* parent)
+    : QWidget(parent)
+    , session_(&session)
+    , stop_(std::move(stop))
+    , connectButton_(new CustomElevatedButton(
+          {}, [this] { connectToBuild(); }, this))
+    , stopButton_(new CustomElevatedButton(
+          {}, [this] { stop_.stopBuild(); }, this))
+    , tunnelState_(new QLabel(this)) {
     setObjectName(QStringLiteral("BuildDetailsConfigurationConnect"));
     connectButton_->setObjectName(QStringLiteral("buildDetailConnectToBuild"));
     connectButton_->setFixedSize(300, 100);
@@ -40,20 +44,22 @@ BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(BuildConfigur
     layout->addWidget(connectButton_, 0, Qt::AlignHCenter);
     layout->addWidget(stopButton_, 0, Qt::AlignHCenter);
     layout->addWidget(tunnelState_, 0, Qt::AlignHCenter);
-    connect(&session, &BuildConfigurationSession::changed, this, &BuildDetailsConfigurationConnect::refresh);
+    connect(&session, &BuildConfigurationSession::changed, this,
+            &BuildDetailsConfigurationConnect::refresh);
     refresh();
 }
 
-void BuildDetailsConfigurationConnect::refresh()
-{
+void BuildDetailsConfigurationConnect::refresh() {
     if (!session_)
         return;
     const auto l10n = locator().get<L10n>();
     const bool connecting = session_->isConnecting();
-    connectButton_->setText(connecting ? l10n->buildDetailConnectToBuildLoading() : l10n->buildDetailConnectToBuild());
+    connectButton_->setText(connecting ? l10n->buildDetailConnectToBuildLoading()
+                                       : l10n->buildDetailConnectToBuild());
     connectButton_->setEnabled(!connecting);
     const bool stopping = stop_.isStopping && stop_.isStopping();
-    stopButton_->setText(stopping ? l10n->buildDetailStopBuildLoading() : l10n->buildDetailStopBuild());
+    stopButton_->setText(stopping ? l10n->buildDetailStopBuildLoading()
+                                  : l10n->buildDetailStopBuild());
     stopButton_->setEnabled(!stopping);
     const auto state = session_->tunnelState();
     tunnelState_->setVisible(state.has_value());
@@ -61,8 +67,7 @@ void BuildDetailsConfigurationConnect::refresh()
         tunnelState_->setText(tunnelStateLine(*state, *l10n));
 }
 
-void BuildDetailsConfigurationConnect::connectToBuild()
-{
+void BuildDetailsConfigurationConnect::connectToBuild() {
     if (!session_)
         return;
     QPointer<BuildDetailsConfigurationConnect> self(this);

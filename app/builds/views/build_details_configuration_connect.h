@@ -20,7 +20,8 @@ public:
         std::function<void()> stopBuild;
     };
 
-    BuildDetailsConfigurationConnect(BuildConfigurationSession& session, Stop stop, QWidget* parent = nullptr);
+    BuildDetailsConfigurationConnect(BuildConfigurationSession& session, Stop stop,
+                                     QWidget* parent = nullptr);
 
     // Redraws from the state objects.
     void refresh();

@@ -11,12 +11,31 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfigurationSession& session, QWidget* parent)
-    : QWidget(parent), session_(&session),
-      codeButton_(new CustomElevatedButton({}, [this] { if (session_) session_->downloadCode(); }, this)),
-      downloadPatchButton_(new CustomElevatedButton({}, [this] { if (session_) session_->downloadPatch(); }, this)),
-      applyPatchButton_(new CustomElevatedButton({}, [this] { if (session_) session_->applyPatch(); }, this))
-{
+BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfigurationSession& session,
+                                                               QWidget* parent)
+    : QWidget(parent)
+    , session_(&session)
+    , codeButton_(new CustomElevatedButton(
+          {},
+          [this] {
+              if (session_)
+                  session_->downloadCode();
+          },
+          this))
+    , downloadPatchButton_(new CustomElevatedButton(
+          {},
+          [this] {
+              if (session_)
+                  session_->downloadPatch();
+          },
+          this))
+    , applyPatchButton_(new CustomElevatedButton(
+          {},
+          [this] {
+              if (session_)
+                  session_->applyPatch();
+          },
+          this)) {
     setObjectName(QStringLiteral("BuildDetailsConfigurationPatch"));
     const auto l10n = locator().get<L10n>();
     auto* done = new QLabel(l10n->buildDetailTextDone(), this);
@@ -40,31 +59,35 @@ BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfiguratio
         layout->addWidget(button, 0, Qt::AlignLeft);
     }
     QPointer<BuildDetailsConfigurationPatch> self(this);
-    session.setConfirmPatch([self](QList<PatchFileChange> files, QString folder) -> QCoro::Task<bool> {
-        if (!self)
-            return []() -> QCoro::Task<bool> { co_return false; }();
-        return confirmPatchDialog(self, std::move(files), std::move(folder));
-    });
-    connect(&session, &BuildConfigurationSession::changed, this, &BuildDetailsConfigurationPatch::refresh);
+    session.setConfirmPatch(
+        [self](QList<PatchFileChange> files, QString folder) -> QCoro::Task<bool> {
+            if (!self)
+                return []() -> QCoro::Task<bool> { co_return false; }();
+            return confirmPatchDialog(self, std::move(files), std::move(folder));
+        });
+    connect(&session, &BuildConfigurationSession::changed, this,
+            &BuildDetailsConfigurationPatch::refresh);
     refresh();
 }
 
-void BuildDetailsConfigurationPatch::refresh()
-{
+void BuildDetailsConfigurationPatch::refresh() {
     if (!session_)
         return;
     const auto l10n = locator().get<L10n>();
     const CodeDownloadStatus code = session_->codeDownloadStatus();
-    codeButton_->setText(code == CodeDownloadStatus::nothing       ? l10n->buildDetailButtonDownloadCode()
-                         : code == CodeDownloadStatus::downloading ? l10n->buildDetailButtonDownloadCodeLoading()
-                                                                   : l10n->buildDetailButtonDownloadCodeFinish());
+    codeButton_->setText(code == CodeDownloadStatus::nothing ? l10n->buildDetailButtonDownloadCode()
+                         : code == CodeDownloadStatus::downloading
+                             ? l10n->buildDetailButtonDownloadCodeLoading()
+                             : l10n->buildDetailButtonDownloadCodeFinish());
     codeButton_->setEnabled(code == CodeDownloadStatus::nothing);
 
     const PatchStatus patch = session_->patchStatus();
-    downloadPatchButton_->setText(patch == PatchStatus::downloading ? l10n->buildDetailButtonDownloadPatchLoading()
-                                                                    : l10n->buildDetailButtonDownloadPatch());
+    downloadPatchButton_->setText(patch == PatchStatus::downloading
+                                      ? l10n->buildDetailButtonDownloadPatchLoading()
+                                      : l10n->buildDetailButtonDownloadPatch());
     downloadPatchButton_->setEnabled(patch == PatchStatus::nothing);
-    applyPatchButton_->setText(patch == PatchStatus::applying ? l10n->buildDetailButtonApplyPatchLoading()
-                                                              : l10n->buildDetailButtonApplyPatch());
+    applyPatchButton_->setText(patch == PatchStatus::applying
+                                   ? l10n->buildDetailButtonApplyPatchLoading()
+                                   : l10n->buildDetailButtonApplyPatch());
     applyPatchButton_->setEnabled(patch == PatchStatus::downloaded);
 }

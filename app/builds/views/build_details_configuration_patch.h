@@ -11,7 +11,8 @@ class CustomElevatedButton;
 class BuildDetailsConfigurationPatch : public QWidget {
     Q_OBJECT
 public:
-    explicit BuildDetailsConfigurationPatch(BuildConfigurationSession& session, QWidget* parent = nullptr);
+    explicit BuildDetailsConfigurationPatch(BuildConfigurationSession& session,
+                                            QWidget* parent = nullptr);
 
     void refresh();
 

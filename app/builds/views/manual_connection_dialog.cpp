@@ -11,29 +11,27 @@
 
 namespace {
 
-QString bold(const QString& value)
-{
+QString bold(const QString& value) {
     return QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>");
 }
 
 } // namespace
 
-QString manualConnectionText(const BuildConnectModel& details, const QString& relayHost)
-{
-    return QStringLiteral("Failed to start Rustdesk automatically. Try to install rustdesk or connect manually with "
+QString manualConnectionText(const BuildConnectModel& details, const QString& relayHost) {
+    return QStringLiteral("Failed to start Rustdesk automatically. Try to install rustdesk or "
+                          "connect manually with "
                           "the following information.<br><br>") +
-           QStringLiteral("RustDesk relay server: ") + relayHost.toHtmlEscaped() + QStringLiteral("<br>") +
-           QStringLiteral("RustDesk ID: ") + bold(details.rustdeskId) + QStringLiteral("<br>") +
-           QStringLiteral("RustDesk password: ") + bold(details.rustdeskPassword) + QStringLiteral("<br>") +
-           QStringLiteral("VNC: ") +
+           QStringLiteral("RustDesk relay server: ") + relayHost.toHtmlEscaped() +
+           QStringLiteral("<br>") + QStringLiteral("RustDesk ID: ") + bold(details.rustdeskId) +
+           QStringLiteral("<br>") + QStringLiteral("RustDesk password: ") +
+           bold(details.rustdeskPassword) + QStringLiteral("<br>") + QStringLiteral("VNC: ") +
            bold(QStringLiteral("vnc://") + details.hostIp + QStringLiteral(":") +
                 QString::number(details.remoteDesktopPort)) +
-           QStringLiteral("<br>") + QStringLiteral("user: ") + bold(QStringLiteral("quorix")) + QStringLiteral("<br>") +
-           QStringLiteral("password: ") + bold(details.password);
+           QStringLiteral("<br>") + QStringLiteral("user: ") + bold(QStringLiteral("quorix")) +
+           QStringLiteral("<br>") + QStringLiteral("password: ") + bold(details.password);
 }
 
-QCoro::Task<> openManualConnectionDialog(QWidget* screen, BuildConnectModel details)
-{
+QCoro::Task<> openManualConnectionDialog(QWidget* screen, BuildConnectModel details) {
     auto* text = new QLabel(manualConnectionText(details, QUrl(settings().base).host()));
     text->setObjectName(QStringLiteral("manualConnectionText"));
     text->setTextFormat(Qt::RichText);

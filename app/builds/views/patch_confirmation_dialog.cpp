@@ -12,8 +12,7 @@
 
 namespace {
 
-QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder, const L10n& l10n)
-{
+QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder, const L10n& l10n) {
     auto* view = new QWidget;
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 8, 0);
@@ -30,8 +29,9 @@ QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder,
 
     QStringList lines;
     for (const PatchFileChange& file : files)
-        lines.append(file.binary ? l10n.buildDetailApplyPatchBinaryLine(file.path)
-                                 : l10n.buildDetailApplyPatchFileLine(file.path, file.added, file.removed));
+        lines.append(file.binary
+                         ? l10n.buildDetailApplyPatchBinaryLine(file.path)
+                         : l10n.buildDetailApplyPatchFileLine(file.path, file.added, file.removed));
     auto* list = new QPlainTextEdit(lines.join(u'\n'));
     list->setObjectName(QStringLiteral("patchConfirmationFiles"));
     list->setReadOnly(true);
@@ -44,8 +44,8 @@ QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder,
 
 } // namespace
 
-QCoro::Task<bool> confirmPatchDialog(QWidget* screen, QList<PatchFileChange> files, QString folder)
-{
+QCoro::Task<bool> confirmPatchDialog(QWidget* screen, QList<PatchFileChange> files,
+                                     QString folder) {
     const auto l10n = locator().get<L10n>();
     QWidget* content = changesView(files, folder, *l10n);
     const QString title = l10n->buildDetailApplyPatchTitle();
