@@ -11,7 +11,7 @@
 
 #include "builds/services/ssh_tunnel.h"
 #include "local_service_process.h"
-#include "tcp_sink.h"
+#include "tunnel/tcp_sink.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
