@@ -10,6 +10,7 @@
 #include "build_machine.h"
 #include "build_routes.h"
 #include "build_simulator.h"
+#include "build_start.h"
 #include "build_store.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
@@ -17,6 +18,8 @@
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
+#include "ssh_machine_routes.h"
+#include "ssh_machines.h"
 #include "token_signer.h"
 
 #include <atomic>
@@ -51,12 +54,15 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    SshMachines sshMachines_;
+    SshMachineRoutes sshMachineRoutes_;
     BuildStore builds_;
     BuildSimulator buildSimulator_;
     BuildEvents buildEvents_;
     BuildMachine buildMachine_;
     BuildRoutes buildRoutes_;
     BuildDetailRoutes buildDetailRoutes_;
+    BuildStart buildStart_;
     AppleRoutes appleRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;

@@ -2,6 +2,7 @@
 
 #include "builds/models/build.h"
 #include "builds/services/build_event_stream.h"
+#include "commons/http/api_request.h"
 #include "commons/http/api_response.h"
 
 #include <QCoroTask>
@@ -25,4 +26,12 @@ public:
     // Opens the build's log event stream, "/events/builds/{key}/logs" with its
     // own three headers; no time-out, never retried by itself.
     static BuildEventStream* buildSSEClient(const QString& key, QObject* parent);
+    // GET "api/v1/flutter-versions/": the "stable" versions, then the "beta"
+    // ones. No data when either list is missing.
+    static QCoro::Task<APIResponse<QStringList>> getFlutterVersionList();
+
+    // POST "api/v1/builds/": the archive as the file part "source" (named
+    // ".app.zip", streamed from disk) with the start settings as form fields.
+    static QCoro::Task<APIResponse<Build>> buildStart(QString archivePath, APIRequest::Fields fields,
+                                                      APIRequest::UploadProgress progress = {});
 };
