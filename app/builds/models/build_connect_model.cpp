@@ -1,6 +1,7 @@
 #include "builds/models/build_connect_model.h"
 
 #include <QJsonObject>
+#include <cmath>
 
 namespace {
 
@@ -18,9 +19,13 @@ public:
 
     int port(const char* key) {
         const QJsonValue value = object_.value(QLatin1String(key));
+        // The range is checked before the conversion: converting a double
+        // beyond an int (2e22) is undefined.
         const double number = value.toDouble(-1);
-        if (!value.isDouble() || number != static_cast<int>(number) || number < 0 || number > 65535)
+        if (!value.isDouble() || number < 0 || number > 65535 || number != std::floor(number)) {
             fail(key, "a port number");
+            return 0;
+        }
         return static_cast<int>(number);
     }
 
