@@ -27,34 +27,34 @@ void ScriptedHttpServer::close()
 
 void ScriptedHttpServer::enqueue(QByteArray rawResponse)
 {
-    responses_.enqueue(Script{std::move(rawResponse)});
+    enqueue(trickled(std::move(rawResponse), 1, {}));
 }
 
-void ScriptedHttpServer::enqueueSilence()
+void ScriptedHttpServer::enqueue(Responder responder)
 {
-    responses_.enqueue(Script{{}, 1, {}, true});
+    responses_.enqueue(std::move(responder));
 }
 
-void ScriptedHttpServer::enqueueTrickled(QByteArray rawResponse, int pieces,
-                                         std::chrono::milliseconds interval)
+ScriptedHttpServer::Responder ScriptedHttpServer::silence()
 {
-    responses_.enqueue(Script{std::move(rawResponse), pieces, interval});
+    return [](QTcpSocket*) {};
 }
 
-void ScriptedHttpServer::play(QTcpSocket* socket, const Script& script)
+ScriptedHttpServer::Responder ScriptedHttpServer::trickled(QByteArray rawResponse, int pieces,
+                                                           std::chrono::milliseconds interval)
 {
-    if (script.silent)
-        return;
-    const qsizetype size = (script.raw.size() + script.pieces - 1) / script.pieces;
-    for (int piece = 0; piece < script.pieces; ++piece) {
-        const bool last = piece == script.pieces - 1;
-        QTimer::singleShot(script.interval * piece, socket,
-                           [socket, last, part = script.raw.mid(piece * size, size)] {
-                               socket->write(part);
-                               if (last)
-                                   socket->disconnectFromHost();
-                           });
-    }
+    return [raw = std::move(rawResponse), pieces, interval](QTcpSocket* socket) {
+        const qsizetype size = (raw.size() + pieces - 1) / pieces;
+        for (int piece = 0; piece < pieces; ++piece) {
+            const bool last = piece == pieces - 1;
+            QTimer::singleShot(interval * piece, socket,
+                               [socket, last, part = raw.mid(piece * size, size)] {
+                                   socket->write(part);
+                                   if (last)
+                                       socket->disconnectFromHost();
+                               });
+        }
+    };
 }
 
 QByteArray ScriptedHttpServer::answer(const QByteArray& statusLine, const QByteArray& body,
@@ -94,7 +94,8 @@ void ScriptedHttpServer::serve(QTcpSocket* socket)
             return;
         requests_.append(*received);
         received->clear();
-        play(socket, responses_.isEmpty() ? Script{answer("HTTP/1.1 500 No Script", "")}
-                                          : responses_.dequeue());
+        if (responses_.isEmpty())
+            enqueue(answer("HTTP/1.1 500 No Script", ""));
+        responses_.dequeue()(socket);
     });
 }

@@ -1,6 +1,7 @@
 #include "commons/http/api_request.h"
 
 #include "commons/http/access_token.h"
+#include "commons/http/http_limits.h"
 #include "commons/http/response_decoder.h"
 #include "locator.h"
 #include "platform/platform_name.h"
@@ -57,6 +58,8 @@ std::variant<QNetworkRequest, Failure> makeRequest(const QUrl& url, bool authent
                                                     bool isMultipartRequest)
 {
     QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     if (!isMultipartRequest) {
         request.setRawHeader("accept-charset", "utf-8");
         request.setRawHeader("accept", "application/json");
@@ -124,22 +127,135 @@ private:
     std::shared_ptr<bool> expired_ = std::make_shared<bool>(false);
 };
 
-// Waits for the answer within the time limit; a reply without an HTTP status
-// never reached the service.
-QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, TimeLimit limit)
+bool isSuccess(int statusCode)
+{
+    const int statusClass = statusCode / 100;
+    return statusClass == 2 || statusClass == 3;
+}
+
+// Aborts the reply as soon as its answer is known to be larger than the cap:
+// by its announced length, or by what has arrived (decompressed) so far.
+class AnswerSizeCap {
+public:
+    AnswerSizeCap(QNetworkReply* reply, qint64 maxBytes)
+    {
+        const auto check = [reply, maxBytes, exceeded = exceeded_] {
+            const qint64 announced =
+                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (*exceeded || (announced <= maxBytes && reply->bytesAvailable() <= maxBytes))
+                return;
+            *exceeded = true;
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+    }
+
+    bool exceeded() const { return *exceeded_; }
+
+private:
+    std::shared_ptr<bool> exceeded_ = std::make_shared<bool>(false);
+};
+
+// Whether fewer bytes arrived than the answer announced. The transport does not
+// always tell when the connection is lost mid-body; a compressed body's length
+// counts other bytes, and 204 and 304 have no body whatever they announce.
+bool isCutShort(const QNetworkReply& reply, const HttpResponse& response)
+{
+    bool announced = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    return announced && response.body.size() < length && !reply.hasRawHeader("Content-Encoding") &&
+           response.statusCode != 204 && response.statusCode != 304;
+}
+
+// Waits for the answer within the time limit and the size cap; a reply without
+// an HTTP status never reached the service.
+QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, TimeLimit limit,
+                                                         qint64 maxBytes)
 {
     const ReplyDeadline deadline(reply.get(), limit);
+    const AnswerSizeCap cap(reply.get(), maxBytes);
     co_await qCoro(reply.get()).waitForFinished();
     if (deadline.expired())
         co_return Failure{APIErrors::timeOutError, QStringLiteral("no answer in time")};
+    if (cap.exceeded())
+        co_return Failure{APIErrors::defaultError,
+                          QStringLiteral("answer larger than %1 bytes refused").arg(maxBytes)};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return Failure{kindOf(reply->error()), reply->errorString()};
-    co_return HttpResponse{
-        status.toInt(),
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-        reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-        reply->readAll()};
+    // An answer cut short (connection lost, compression that does not inflate)
+    // has its status but not its whole body: a failure on the way. Error
+    // statuses set an error of their own, which is no such failure.
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError &&
+        (error < QNetworkReply::ContentAccessDenied || isSuccess(status.toInt())))
+        co_return Failure{kindOf(error), reply->errorString()};
+    if (status.toInt() < 100 || status.toInt() > 599)
+        co_return Failure{APIErrors::formatError,
+                          QStringLiteral("not an HTTP status: ") + status.toString()};
+    HttpResponse response{status.toInt(),
+                          reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                          reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                          reply->readAll(), reply->rawHeader("Location")};
+    if (isCutShort(*reply, response))
+        co_return Failure{APIErrors::socketError,
+                          QStringLiteral("answer cut short at %1 bytes").arg(response.body.size())};
+    co_return response;
+}
+
+bool isRedirect(int statusCode)
+{
+    return statusCode == 301 || statusCode == 302 || statusCode == 303 || statusCode == 307 ||
+           statusCode == 308;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const auto port = [](const QUrl& url) {
+        return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
+}
+
+// Where a redirect may lead: http or https, and never from https to http.
+bool isAllowedRedirect(const QUrl& from, const QUrl& to)
+{
+    if (to.scheme() == QLatin1String("https"))
+        return true;
+    return to.scheme() == QLatin1String("http") && from.scheme() == QLatin1String("http");
+}
+
+// Sends the request and waits for its answer; a GET follows redirects, and
+// carries the token only to the API's own origin.
+QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, QByteArray method,
+                                                          QByteArray body, bool authenticated,
+                                                          TimeLimit limit, qint64 maxBytes)
+{
+    const QUrl api(settings().api);
+    for (int hop = 0;; ++hop) {
+        const auto request = makeRequest(url, authenticated && sameOrigin(url, api), false);
+        if (const auto* failure = std::get_if<Failure>(&request))
+            co_return *failure;
+        ReplyPointer reply(
+            network().sendCustomRequest(std::get<QNetworkRequest>(request), method, body));
+        auto received = co_await receive(std::move(reply), limit, maxBytes);
+        const auto* response = std::get_if<HttpResponse>(&received);
+        if (!response || method != "GET" || !isRedirect(response->statusCode) ||
+            response->location.isEmpty())
+            co_return received;
+        if (hop == HttpLimits::maxRedirects)
+            co_return Failure{
+                APIErrors::defaultError,
+                QStringLiteral("more than %1 redirects").arg(HttpLimits::maxRedirects)};
+        const QUrl next = url.resolved(QUrl::fromEncoded(response->location));
+        if (!next.isValid() || !isAllowedRedirect(url, next))
+            co_return Failure{APIErrors::defaultError,
+                              QStringLiteral("redirect refused to ") + next.scheme() + ':'};
+        qCDebug(lcHttp) << "redirected to"
+                        << next.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        url = next;
+    }
 }
 
 void logBody(const HttpResponse& response, APIRequest::BodyLogging logging)
@@ -147,12 +263,6 @@ void logBody(const HttpResponse& response, APIRequest::BodyLogging logging)
     qCDebug(lcHttp) << "status" << response.statusCode;
     if (logging == APIRequest::BodyLogging::logged)
         qCDebug(lcHttp).noquote() << QString::fromUtf8(response.body);
-}
-
-bool isSuccess(int statusCode)
-{
-    const int statusClass = statusCode / 100;
-    return statusClass == 2 || statusClass == 3;
 }
 
 // Where a refusal's message comes from: the body's "detail", or (multipart
@@ -214,13 +324,8 @@ QCoro::Task<APIResponse<QJsonValue>> send(QString path, QByteArray method, QByte
         co_return failed<QJsonValue>(*failure);
     if (logAddress)
         qCDebug(lcHttp) << std::get<QUrl>(url).toString();
-    const auto request = makeRequest(std::get<QUrl>(url), authenticated, false);
-    if (const auto* failure = std::get_if<Failure>(&request))
-        co_return failed<QJsonValue>(*failure);
-
-    ReplyPointer reply(
-        network().sendCustomRequest(std::get<QNetworkRequest>(request), method, body));
-    const auto received = co_await receive(std::move(reply), TimeLimit::wholeCall);
+    const auto received = co_await exchange(std::get<QUrl>(url), method, body, authenticated,
+                                            TimeLimit::wholeCall, HttpLimits::maxJsonAnswerBytes);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     co_return toResponse(std::get<HttpResponse>(received), logging);
@@ -298,12 +403,8 @@ QCoro::Task<APIResponse<HttpResponse>> APIRequest::getRaw(QString path)
     if (const auto* failure = std::get_if<Failure>(&url))
         co_return failed<HttpResponse>(*failure);
     qCDebug(lcHttp) << std::get<QUrl>(url).toString();
-    const auto request = makeRequest(std::get<QUrl>(url), true, false);
-    if (const auto* failure = std::get_if<Failure>(&request))
-        co_return failed<HttpResponse>(*failure);
-
-    ReplyPointer reply(network().get(std::get<QNetworkRequest>(request)));
-    const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress);
+    const auto received = co_await exchange(std::get<QUrl>(url), "GET", {}, true,
+                                            TimeLimit::betweenProgress, HttpLimits::maxDownloadBytes);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<HttpResponse>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
@@ -349,7 +450,8 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
     if (progress.receiver && progress.report)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, progress.receiver.data(),
                          progress.report);
-    const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress);
+    const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress,
+                                           HttpLimits::maxJsonAnswerBytes);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
