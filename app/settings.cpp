@@ -5,6 +5,8 @@
 namespace {
 
 #ifdef QUORIX_ENVIRONMENT_LOCAL
+constexpr Environment builtEnvironment = Environment::local;
+
 void overrideDuration(std::chrono::milliseconds& duration, const char* variable)
 {
     bool valid = false;
@@ -12,20 +14,32 @@ void overrideDuration(std::chrono::milliseconds& duration, const char* variable)
     if (valid && milliseconds > 0)
         duration = std::chrono::milliseconds(milliseconds);
 }
+#else
+constexpr Environment builtEnvironment = Environment::prod;
 #endif
+
+QString& localBaseUrlOverride()
+{
+    static QString address;
+    return address;
+}
+
+QString baseAddress()
+{
+    if constexpr (builtEnvironment == Environment::local) {
+        if (!localBaseUrlOverride().isEmpty())
+            return localBaseUrlOverride();
+        return qEnvironmentVariable("QUORIX_BASE_URL", QStringLiteral(QUORIX_BASE_URL));
+    }
+    return QStringLiteral(QUORIX_BASE_URL);
+}
 
 Settings makeSettings()
 {
-#ifdef QUORIX_ENVIRONMENT_LOCAL
-    const Environment environment = Environment::local;
-    QString base = qEnvironmentVariable("QUORIX_BASE_URL", QStringLiteral(QUORIX_BASE_URL));
-#else
-    const Environment environment = Environment::prod;
-    QString base = QStringLiteral(QUORIX_BASE_URL);
-#endif
+    QString base = baseAddress();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    Settings made{environment,
+    Settings made{builtEnvironment,
                   base,
                   base,
                   QStringLiteral(QUORIX_DOCUMENTATION_URL),
@@ -49,6 +63,10 @@ const Settings& settings()
 
 bool isLocalEnvironment()
 {
-    static const bool local = settings().environment == Environment::local;
-    return local;
+    return builtEnvironment == Environment::local;
+}
+
+void overrideLocalBaseUrl(const QString& address)
+{
+    localBaseUrlOverride() = address;
 }

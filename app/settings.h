@@ -30,4 +30,10 @@ struct Settings {
 // shorten the time limits; production builds read no environment variable.
 const Settings& settings();
 
+// Whether this build runs against the local development environment.
 bool isLocalEnvironment();
+
+// Local-environment builds only: points base and api at this address, ahead of
+// the variable (the host's --base-url). Takes effect only before the first use
+// of settings(); production builds ignore it.
+void overrideLocalBaseUrl(const QString& address);

@@ -61,6 +61,11 @@ QString L10n::applicationsListDeleteModalContent(const QString& name, const QStr
     return fill(applicationsListDeleteModalContentPattern(), {name, key});
 }
 
+QString L10n::bottomVersion(const QString& version) const
+{
+    return fill(bottomVersionPattern(), {version});
+}
+
 QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) const
 {
     return fill(buildsStartWarningBuildNumberContentPattern(),

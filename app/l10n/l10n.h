@@ -15,6 +15,7 @@ public:
 
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
+    QString bottomVersion(const QString& version) const;
     QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
     QString profileDeleteApiKeyModalContent(const QString& key) const;
     QString teamDetailAdminTitle(const QString& username, const QString& email) const;

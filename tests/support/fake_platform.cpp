@@ -50,6 +50,7 @@ void FakePlatform::install()
     registry.registerSingleton<SecureStorage>(secureStorage);
     registry.registerSingleton<Preferences>(preferences);
     registry.registerSingleton<UrlOpener>(urlOpener);
+    registry.registerSingleton<FolderOpener>(folderOpener);
     registry.registerSingleton<FileDialogs>(fileDialogs);
     registry.registerSingleton<WindowManager>(windowManager);
     registry.registerSingleton<Clipboard>(clipboard);

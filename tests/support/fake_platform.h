@@ -2,6 +2,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
+#include "platform/folder_opener.h"
 #include "platform/notifications.h"
 #include "platform/package_info.h"
 #include "platform/preferences.h"
@@ -46,6 +47,17 @@ protected:
     bool openAllowed(const QUrl& url) override
     {
         opened.append(url);
+        return true;
+    }
+};
+
+class FakeFolderOpener : public FolderOpener {
+public:
+    QStringList opened;
+
+    bool openFolder(const QString& path) override
+    {
+        opened.append(path);
         return true;
     }
 };
@@ -134,6 +146,7 @@ struct FakePlatform {
     std::shared_ptr<MemorySecureStorage> secureStorage = std::make_shared<MemorySecureStorage>();
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
     std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
+    std::shared_ptr<FakeFolderOpener> folderOpener = std::make_shared<FakeFolderOpener>();
     std::shared_ptr<FakeFileDialogs> fileDialogs = std::make_shared<FakeFileDialogs>();
     std::shared_ptr<FakeWindowManager> windowManager = std::make_shared<FakeWindowManager>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();

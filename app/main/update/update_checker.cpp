@@ -67,7 +67,12 @@ QCoro::Task<std::optional<QByteArray>> UpdateChecker::fetchAppcast()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status / 100 != 2) {
-        log(QStringLiteral("appcast not loaded: %1 %2").arg(status).arg(reply->errorString()));
+        // A failure on the way (a refused certificate among them) is worth a
+        // line in every environment.
+        if (status == 0)
+            qCWarning(lcUpdate).noquote() << "appcast not reached:" << reply->errorString();
+        else
+            log(QStringLiteral("appcast not loaded: %1 %2").arg(status).arg(reply->errorString()));
         co_return std::nullopt;
     }
     co_return reply->readAll();
