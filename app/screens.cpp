@@ -1,5 +1,9 @@
 #include "screens.h"
 
+#include "apple_development/views/apple_add_view.h"
+#include "apple_development/views/apple_list_view.h"
+#include "apple_development/views/applications_form_views.h"
+#include "apple_development/views/applications_list_view.h"
 #include "main/home_view.h"
 #include "main/splash_view.h"
 #include "router/app_router.h"
@@ -14,4 +18,12 @@ void registerScreens(AppRouter& router)
     router.setScreenFactory(RouteId::register_, [](const RouteArgs&) { return new RegisterView; });
     router.setScreenFactory(RouteId::onboardingForm, [](const RouteArgs&) { return new OnboardingFormView; });
     router.setScreenFactory(RouteId::home, [](const RouteArgs&) { return new HomeView; });
+    router.setScreenFactory(RouteId::appleList, [](const RouteArgs&) { return new AppleListView; });
+    router.setScreenFactory(RouteId::appleAdd, [](const RouteArgs&) { return new AppleAddView; });
+    router.setScreenFactory(RouteId::applicationsList,
+                            [](const RouteArgs&) { return new ApplicationsListView; });
+    router.setScreenFactory(RouteId::applicationsCreate,
+                            [](const RouteArgs&) { return new ApplicationsCreateView; });
+    router.setScreenFactory(RouteId::applicationsImport,
+                            [](const RouteArgs&) { return new ApplicationsImportView; });
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +40,12 @@ std::optional<std::string> readableFile(const std::optional<std::string>& path)
     return path;
 }
 
+// Uploaded archives of this run of the service.
+std::filesystem::path uploadsFolder()
+{
+    return std::filesystem::temp_directory_path() / ("quorix-local-service-uploads-" + std::to_string(::getpid()));
+}
+
 }  // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
@@ -52,6 +59,7 @@ LocalService::LocalService(const ServiceOptions& options)
       appcastRoutes_(readableFile(options.appcastPath)),
       buildSimulator_(builds_, kBuildStageDelay),
       buildRoutes_(builds_, authenticator_),
+      buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder()),
       appleRoutes_(appleState_, authenticator_)
 {
     const RegistrationOutcome demo = state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
@@ -67,7 +75,16 @@ LocalService::LocalService(const ServiceOptions& options)
             log->record(request, response);
         });
     }
-    server_.set_payload_max_length(kMaximumBodyBytes);
+    // Bodies are read whole into memory, except the streamed build upload.
+    server_.set_payload_max_length(BuildStart::maximumUploadBytes + kMaximumBodyBytes);
+    server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (request.path != "/api/v1/builds/" &&
+            request.get_header_value<std::uint64_t>("Content-Length") > kMaximumBodyBytes) {
+            replyDetail(response, 413, detailFor(413));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return failures_.beforeRouting(request, response);
+    });
     // One request per connection: an idle kept-alive connection would hold a
     // worker, and so a stop, for the whole keep-alive timeout.
     server_.set_keep_alive_max_count(1);
@@ -77,6 +94,7 @@ LocalService::LocalService(const ServiceOptions& options)
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
     buildRoutes_.install(server_);
+    buildStart_.install(server_);
     appleRoutes_.install(server_);
     installErrorAnswers();
 }

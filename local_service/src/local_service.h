@@ -7,6 +7,7 @@
 #include "auth_routes.h"
 #include "build_routes.h"
 #include "build_simulator.h"
+#include "build_start.h"
 #include "build_store.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
@@ -49,6 +50,7 @@ private:
     BuildStore builds_;
     BuildSimulator buildSimulator_;
     BuildRoutes buildRoutes_;
+    BuildStart buildStart_;
     AppleRoutes appleRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;

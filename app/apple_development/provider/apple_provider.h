@@ -2,13 +2,13 @@
 
 #include "apple_development/models/developer_account.h"
 #include "commons/http/api_response.h"
+#include "user/provider/user_provider.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <optional>
 
-class UserProvider;
 
 // The signed-in user's developer accounts, shared by every screen. The list is
 // none until a fetch succeeds and again while one runs or after one failed.
