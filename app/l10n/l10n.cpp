@@ -72,6 +72,48 @@ QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) con
                 {QString::number(entered), QString::number(highest)});
 }
 
+QString L10n::buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const
+{
+    return fill(buildDetailTunnelForwardingPattern(), {QString::number(remotePort), host, QString::number(port)});
+}
+
+QString L10n::buildDetailTunnelLocalUnreachable(int remotePort, const QString& host, int port,
+                                                const QString& reason) const
+{
+    return fill(buildDetailTunnelLocalUnreachablePattern(),
+                {QString::number(remotePort), host, QString::number(port), reason});
+}
+
+QString L10n::buildDetailTunnelUnreachable(const QString& reason) const
+{
+    return fill(buildDetailTunnelUnreachablePattern(), {reason});
+}
+
+QString L10n::buildDetailTunnelForwardRefused(int remotePort) const
+{
+    return fill(buildDetailTunnelForwardRefusedPattern(), {QString::number(remotePort)});
+}
+
+QString L10n::buildDetailTunnelConnectionLost(const QString& reason) const
+{
+    return fill(buildDetailTunnelConnectionLostPattern(), {reason});
+}
+
+QString L10n::buildDetailApplyPatchContent(int files, const QString& folder) const
+{
+    return fill(buildDetailApplyPatchContentPattern(), {QString::number(files), folder});
+}
+
+QString L10n::buildDetailApplyPatchFileLine(const QString& path, int added, int removed) const
+{
+    return fill(buildDetailApplyPatchFileLinePattern(), {path, QString::number(added), QString::number(removed)});
+}
+
+QString L10n::buildDetailApplyPatchBinaryLine(const QString& path) const
+{
+    return fill(buildDetailApplyPatchBinaryLinePattern(), {path});
+}
+
 QString L10n::profileDeleteApiKeyModalContent(const QString& key) const
 {
     return fill(profileDeleteApiKeyModalContentPattern(), {key});

@@ -7,6 +7,7 @@
 #include "platform/keychain_secure_storage.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_file_dialogs.h"
+#include "platform/qt_process_runner.h"
 #include "platform/qt_window_manager.h"
 #include "platform/settings_preferences.h"
 
@@ -21,5 +22,6 @@ void registerPlatformImplementations(QWidget* mainWindow)
     registry.registerSingleton<UrlOpener>(std::make_shared<DesktopUrlOpener>());
     registry.registerSingleton<FolderOpener>(std::make_shared<DesktopFolderOpener>());
     registry.registerSingleton<Clipboard>(std::make_shared<QtClipboard>());
+    registry.registerSingleton<ProcessRunner>(std::make_shared<QtProcessRunner>());
     registry.registerSingleton<WindowManager>(std::make_shared<QtWindowManager>(mainWindow));
 }

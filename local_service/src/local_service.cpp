@@ -57,6 +57,7 @@ LocalService::LocalService(const ServiceOptions& options)
       accountRoutes_(state_, authenticator_),
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
+      sshMachineRoutes_(sshMachines_),
       buildSimulator_(builds_, kBuildStageDelay),
       buildRoutes_(builds_, authenticator_),
       buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder()),
@@ -93,6 +94,7 @@ LocalService::LocalService(const ServiceOptions& options)
     accountRoutes_.install(server_);
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
+    sshMachineRoutes_.install(server_);
     buildRoutes_.install(server_);
     buildStart_.install(server_);
     appleRoutes_.install(server_);

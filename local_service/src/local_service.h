@@ -15,6 +15,8 @@
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
+#include "ssh_machine_routes.h"
+#include "ssh_machines.h"
 #include "token_signer.h"
 
 #include <atomic>
@@ -47,6 +49,8 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    SshMachines sshMachines_;
+    SshMachineRoutes sshMachineRoutes_;
     BuildStore builds_;
     BuildSimulator buildSimulator_;
     BuildRoutes buildRoutes_;

@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include "locator.h"
+#include "platform/qt_process_runner.h"
 
 QCoro::Task<std::optional<QString>> MemorySecureStorage::read(QString key)
 {
@@ -56,4 +57,7 @@ void FakePlatform::install()
     registry.registerSingleton<Clipboard>(clipboard);
     registry.registerSingleton<PackageInfo>(packageInfo);
     registry.registerSingleton<Notifications>(notifications);
+    if (!processRunner)
+        processRunner = std::make_shared<QtProcessRunner>();
+    registry.registerSingleton<ProcessRunner>(processRunner);
 }

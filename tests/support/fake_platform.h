@@ -6,6 +6,7 @@
 #include "platform/notifications.h"
 #include "platform/package_info.h"
 #include "platform/preferences.h"
+#include "platform/process_runner.h"
 #include "platform/secure_storage.h"
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
@@ -153,6 +154,8 @@ struct FakePlatform {
     std::shared_ptr<FakePackageInfo> packageInfo = std::make_shared<FakePackageInfo>();
     std::shared_ptr<RecordingNotifications> notifications =
         std::make_shared<RecordingNotifications>();
+    // Programs are run for real (git on a test folder).
+    std::shared_ptr<ProcessRunner> processRunner;
 
     // Registers every fake in the locator, replacing what was there.
     void install();

@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcHttp, "quorix.http")
@@ -414,6 +415,66 @@ QCoro::Task<APIResponse<HttpResponse>> APIRequest::getRaw(QString path)
         co_return success;
     }
     co_return APIResponse<HttpResponse>::from(toResponse(response, BodyLogging::logged));
+}
+
+QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString filePath,
+                                                      DownloadProgress progress)
+{
+    const auto url = addressOf(path);
+    if (const auto* failure = std::get_if<Failure>(&url))
+        co_return failed<qint64>(*failure);
+    qCDebug(lcHttp) << std::get<QUrl>(url).toString();
+    const auto request = makeRequest(std::get<QUrl>(url), true, false);
+    if (const auto* failure = std::get_if<Failure>(&request))
+        co_return failed<qint64>(*failure);
+
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        co_return failed<qint64>({APIErrors::defaultError,
+                                  QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
+                                      file.errorString()});
+    ReplyPointer reply(network().get(std::get<QNetworkRequest>(request)));
+    QByteArray errorBody;
+    QNetworkReply* stream = reply.get();
+    // A success body goes to the file as it arrives; an error body is kept to
+    // be decoded.
+    QObject::connect(stream, &QNetworkReply::readyRead, stream, [stream, &file, &errorBody] {
+        const int status = stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (isSuccess(status))
+            file.write(stream->readAll());
+        else
+            errorBody += stream->readAll();
+    });
+    if (progress)
+        QObject::connect(stream, &QNetworkReply::downloadProgress, stream,
+                         [progress](qint64 received, qint64 total) { progress(received, total); });
+    const ReplyDeadline deadline(stream, TimeLimit::betweenProgress);
+    co_await qCoro(stream).waitForFinished();
+
+    if (deadline.expired()) {
+        file.cancelWriting();
+        co_return failed<qint64>({APIErrors::timeOutError, QStringLiteral("the download stalled")});
+    }
+    const QVariant status = stream->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || (isSuccess(status.toInt()) && stream->error() != QNetworkReply::NoError)) {
+        file.cancelWriting();
+        co_return failed<qint64>({kindOf(stream->error()), stream->errorString()});
+    }
+    HttpResponse response{status.toInt(),
+                          stream->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                          stream->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                          errorBody + stream->readAll()};
+    if (!isSuccess(response.statusCode)) {
+        file.cancelWriting();
+        co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
+    }
+    file.write(response.body);
+    const qint64 written = file.size();
+    if (!file.commit())
+        co_return failed<qint64>({APIErrors::defaultError,
+                                  QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
+                                      file.errorString()});
+    co_return APIResponse<qint64>::success(written);
 }
 
 QCoro::Task<APIResponse<QJsonValue>> APIRequest::post(QString path, QJsonObject body,

@@ -16,8 +16,9 @@
 // outcome comes back as an APIResponse. Two kinds of call:
 // - JSON calls (get, post, deleteRequest) must complete within
 //   Settings::requestTimeout;
-// - transfers (getRaw for downloads, multiPartRequest for uploads) may run as
-//   long as they progress, and fail after Settings::transferIdleTimeout without.
+// - transfers (getRaw and download for downloads, multiPartRequest for
+//   uploads) may run as long as they progress, and fail after
+//   Settings::transferIdleTimeout without.
 // A call over its limit ends as timeOutError. The build log's event stream does
 // not go through here and has no time limit.
 class APIRequest {
@@ -40,6 +41,16 @@ public:
     // A GET whose successful answer is returned undecoded (file downloads); an
     // error answer is decoded as usual.
     static QCoro::Task<APIResponse<HttpResponse>> getRaw(QString path);
+
+    using DownloadProgress = std::function<void(qint64 received, qint64 total)>;
+
+    // A GET whose successful body is streamed into `filePath` through a
+    // temporary file beside it, renamed over it only once complete: an
+    // interrupted download leaves no partial file and never replaces a good
+    // one. The data is the number of bytes written; an error answer is decoded
+    // as usual.
+    static QCoro::Task<APIResponse<qint64>> download(QString path, QString filePath,
+                                                     DownloadProgress progress = {});
 
     static QCoro::Task<APIResponse<QJsonValue>> post(QString path, QJsonObject body = {},
                                                      bool authenticated = true,
