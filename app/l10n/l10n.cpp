@@ -72,6 +72,21 @@ QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) con
                 {QString::number(entered), QString::number(highest)});
 }
 
+QString L10n::buildDetailNotificationFailed(const QString& name) const
+{
+    return fill(buildDetailNotificationFailedPattern(), {name});
+}
+
+QString L10n::buildDetailNotificationStopped(const QString& name) const
+{
+    return fill(buildDetailNotificationStoppedPattern(), {name});
+}
+
+QString L10n::buildDetailNotificationSucceeded(const QString& name) const
+{
+    return fill(buildDetailNotificationSucceededPattern(), {name});
+}
+
 QString L10n::buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const
 {
     return fill(buildDetailTunnelForwardingPattern(), {QString::number(remotePort), host, QString::number(port)});

@@ -17,6 +17,9 @@ public:
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString bottomVersion(const QString& version) const;
     QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
+    QString buildDetailNotificationFailed(const QString& name) const;
+    QString buildDetailNotificationStopped(const QString& name) const;
+    QString buildDetailNotificationSucceeded(const QString& name) const;
     QString buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const;
     QString buildDetailTunnelLocalUnreachable(int remotePort, const QString& host, int port,
                                               const QString& reason) const;

@@ -3,6 +3,7 @@
 #include <QCoroProcess>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arguments,
                                                 QString workingDirectory,
@@ -18,6 +19,11 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
     process.closeWriteChannel();
 
     ProcessResult result;
+    // A program that is not there never reports a failed start to the awaiter.
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        result.errorString = QStringLiteral("%1: program not found").arg(program);
+        co_return result;
+    }
     result.started = co_await qCoro(process).start();
     if (!result.started) {
         result.errorString = process.errorString();

@@ -15,7 +15,10 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::size_t kMaximumBodyBytes = 1024 * 1024;
-constexpr std::chrono::milliseconds kBuildStageDelay{1000};
+// A simulated build spends one fifth of its time in each of "created" and
+// "waiting_instance", the rest "in_progress".
+constexpr int kBuildFifthsPerStage = 1;
+constexpr int kBuildFifthsInProgress = 3;
 
 std::string detailFor(int status)
 {
@@ -58,8 +61,12 @@ LocalService::LocalService(const ServiceOptions& options)
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
       sshMachineRoutes_(sshMachines_),
-      buildSimulator_(builds_, kBuildStageDelay),
+      buildSimulator_(builds_, std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsPerStage / 5)),
+      buildMachine_(builds_, buildSimulator_, buildEvents_,
+                    std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsInProgress / 5),
+                    options.buildOutcome),
       buildRoutes_(builds_, authenticator_),
+      buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_),
       buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder()),
       appleRoutes_(appleState_, authenticator_)
 {
@@ -96,9 +103,15 @@ LocalService::LocalService(const ServiceOptions& options)
     appcastRoutes_.install(server_);
     sshMachineRoutes_.install(server_);
     buildRoutes_.install(server_);
+    buildDetailRoutes_.install(server_);
     buildStart_.install(server_);
     appleRoutes_.install(server_);
     installErrorAnswers();
+}
+
+LocalService::~LocalService()
+{
+    buildSimulator_.shutdown();
 }
 
 void LocalService::installErrorAnswers()
@@ -136,5 +149,6 @@ void LocalService::stop()
     // The server ignores a stop before it runs; wait until it does, or has ended.
     while (!server_.is_running() && !runEnded_)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    buildEvents_.shutdown();
     server_.stop();
 }

@@ -5,6 +5,9 @@
 #include "apple_routes.h"
 #include "apple_state.h"
 #include "auth_routes.h"
+#include "build_detail_routes.h"
+#include "build_events.h"
+#include "build_machine.h"
 #include "build_routes.h"
 #include "build_simulator.h"
 #include "build_start.h"
@@ -28,6 +31,8 @@
 class LocalService {
 public:
     explicit LocalService(const ServiceOptions& options);  // throws when a file option cannot be used
+    // The build simulation stops before the machine it drives goes away.
+    ~LocalService();
 
     // Binds 127.0.0.1:port (0 picks a free port); the bound port, or -1.
     int bindLoopback(int port);
@@ -53,7 +58,10 @@ private:
     SshMachineRoutes sshMachineRoutes_;
     BuildStore builds_;
     BuildSimulator buildSimulator_;
+    BuildEvents buildEvents_;
+    BuildMachine buildMachine_;
     BuildRoutes buildRoutes_;
+    BuildDetailRoutes buildDetailRoutes_;
     BuildStart buildStart_;
     AppleRoutes appleRoutes_;
     std::unique_ptr<RequestLog> requestLog_;

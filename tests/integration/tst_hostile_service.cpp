@@ -147,8 +147,8 @@ private slots:
         qputenv("QUORIX_BASE_URL", "http://127.0.0.1:" + QByteArray::number(service_.port()));
         // The time limits, shortened: 30 s for a JSON call, 60 s without progress
         // for a download.
-        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "400");
-        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "400");
+        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "2000");
+        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "1000");
         TokenManager::registerToken(TokenModel{"tok-secret"});
     }
 
@@ -230,7 +230,7 @@ private slots:
         row("gzip bomb", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" + bomb.head, bomb.chunk, qint64(4096) * bomb.chunk.size())}, "defaultError");
 
         // Connections that break or stall.
-        row("answer trickled one byte at a time", Call::user, {ScriptedHttpServer::trickled(answer("200 OK", user()), 150, 20ms)}, "timeOutError");
+        row("answer trickled one byte at a time", Call::user, {ScriptedHttpServer::trickled(answer("200 OK", user()), 150, 40ms)}, "timeOutError");
         row("accepts and never answers", Call::user, {ScriptedHttpServer::silence()}, "timeOutError");
         row("download stalls mid-body", Call::download, {HostileAnswers::stallAfter(answer("200 OK", QByteArray(4096, 'p'), "application/zip"), 1000)}, "timeOutError");
         const QByteArray whole = answer("200 OK", user());

@@ -149,6 +149,14 @@ private slots:
         QVERIFY(!decision.showPrompt);
     }
 
+    void oversizedAppcastIsNotLoaded()
+    {
+        const QByteArray padding = "<!--" + QByteArray(5 * 1024 * 1024, '-') + "-->";
+        const UpdateDecision decision = checkAgainst(appcast(item("9.0.0") + padding));
+        QVERIFY(!decision.due);
+        QVERIFY(!decision.newest);
+    }
+
     void messageFillsPlaceholders()
     {
         platform_.packageInfo->name = QStringLiteral("Quorix");

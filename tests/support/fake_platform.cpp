@@ -45,6 +45,12 @@ QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFolder(QString title)
     co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
 }
 
+QCoro::Task<std::optional<QString>> FakeFileDialogs::pickSaveFile(QString title, QString)
+{
+    titles.append(title);
+    co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
+}
+
 void FakePlatform::install()
 {
     Locator& registry = locator();

@@ -71,6 +71,7 @@ public:
 
     QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) override;
     QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggestedName) override;
 };
 
 class FakeWindowManager : public WindowManager {
@@ -116,7 +117,7 @@ public:
 class RecordingNotifications : public Notifications {
 public:
     struct Shown {
-        QString kind; // "toast", "error", "text" or "red"
+        QString kind; // "toast", "error", "text", "red" or "desktop"
         QString title;
         QString message;
         std::chrono::milliseconds duration;
@@ -139,6 +140,10 @@ public:
     void showRedToast(const QString& text, std::chrono::milliseconds duration) override
     {
         shown.append({QStringLiteral("red"), {}, text, duration});
+    }
+    void showDesktopNotification(const QString& title, const QString& message) override
+    {
+        shown.append({QStringLiteral("desktop"), title, message, {}});
     }
 };
 

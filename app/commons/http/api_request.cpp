@@ -1,6 +1,7 @@
 #include "commons/http/api_request.h"
 
 #include "commons/http/access_token.h"
+#include "commons/http/answer_size_cap.h"
 #include "commons/http/http_limits.h"
 #include "commons/http/response_decoder.h"
 #include "locator.h"
@@ -133,30 +134,6 @@ bool isSuccess(int statusCode)
     const int statusClass = statusCode / 100;
     return statusClass == 2 || statusClass == 3;
 }
-
-// Aborts the reply as soon as its answer is known to be larger than the cap:
-// by its announced length, or by what has arrived (decompressed) so far.
-class AnswerSizeCap {
-public:
-    AnswerSizeCap(QNetworkReply* reply, qint64 maxBytes)
-    {
-        const auto check = [reply, maxBytes, exceeded = exceeded_] {
-            const qint64 announced =
-                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (*exceeded || (announced <= maxBytes && reply->bytesAvailable() <= maxBytes))
-                return;
-            *exceeded = true;
-            reply->abort();
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
-    }
-
-    bool exceeded() const { return *exceeded_; }
-
-private:
-    std::shared_ptr<bool> exceeded_ = std::make_shared<bool>(false);
-};
 
 // Whether fewer bytes arrived than the answer announced. The transport does not
 // always tell when the connection is lost mid-body; a compressed body's length

@@ -19,11 +19,9 @@ inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
 // the session added.
 inline constexpr qint64 maxDownloadBytes = 1'000'000'000;
 
-// Longest line of the build log's event stream. A "log" event carries a chunk
-// of the build log of a few KB; 1 MiB takes the longest single line a build
-// tool prints (a base64 blob, a minified file) and stops a stream without line
-// ends from filling the memory.
-inline constexpr qint64 maxEventLineBytes = 1024 * 1024;
+// Largest appcast of the update check. It lists each release of the client
+// with its notes: a few hundred releases stay well under 1 MiB.
+inline constexpr qint64 maxAppcastBytes = 4 * 1024 * 1024;
 
 // Redirect policy. Only GET calls follow redirects (301, 302, 303, 307, 308
 // with a Location): a POST or DELETE is not replayed elsewhere, and an upload
