@@ -63,6 +63,8 @@ private slots:
         QTest::newRow("email without domain")
             << "ann@" << false << KeyboardType::email << "The email format is invalid";
         QTest::newRow("email") << "ann.lee@example.org" << true << KeyboardType::email << "";
+        QTest::newRow("email pasted with blanks") << "  ann.lee@example.org " << true << KeyboardType::email << "";
+        QTest::newRow("only blanks in an email") << "   " << true << KeyboardType::email << "The email format is invalid";
         QTest::newRow("negative")
             << "-3" << false << KeyboardType::number << "\"-3\" is not a valid signed integer";
         QTest::newRow("not a number")

@@ -197,10 +197,11 @@ private slots:
 
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 201 Created", "{\"key\":\"b1\"}"));
         qint64 lastSent = 0;
+        QObject receiver;
         const APIRequest::Fields fields{{"name", "demo"}, {"count", 42}, {"archive", true}, {"flavor", QJsonValue()}};
         const auto response = QCoro::waitFor(APIRequest::multiPartRequest(
             QStringLiteral("api/v1/builds/"), {MultipartFile{"file", ".app.zip", archive.fileName()}}, fields,
-            [&lastSent](qint64 sent, qint64) { lastSent = std::max(lastSent, sent); }));
+            {&receiver, [&lastSent](qint64 sent, qint64) { lastSent = std::max(lastSent, sent); }}));
         QVERIFY(!response.hasError);
         QCOMPARE(response.data->toObject().value("key").toString(), QStringLiteral("b1"));
         QVERIFY(lastSent > 256 * 1024);
@@ -214,13 +215,50 @@ private slots:
         QVERIFY(!request.toLower().contains("accept-charset"));
     }
 
+    void progressStopsWhenItsReceiverIsGone()
+    {
+        QTemporaryFile archive;
+        QVERIFY(archive.open());
+        archive.write(QByteArray(4 * 1024 * 1024, 'z'));
+        archive.flush();
+        server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 201 Created", "{}"));
+
+        auto* receiver = new QObject;
+        int reportsAfterward = 0;
+        bool gone = false;
+        connect(receiver, &QObject::destroyed, [&gone] { gone = true; });
+        const auto response = QCoro::waitFor(APIRequest::multiPartRequest(
+            QStringLiteral("api/v1/builds/"), {MultipartFile{"file", ".app.zip", archive.fileName()}}, {},
+            {receiver, [&, receiver](qint64, qint64) {
+                 reportsAfterward += gone ? 1 : 0;
+                 receiver->deleteLater();
+             }}));
+        QVERIFY(!response.hasError);
+        QVERIFY(gone);
+        QCOMPARE(reportsAfterward, 0);
+    }
+
+    void multipartRefusalCarriesTheReasonPhrase_data()
+    {
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("reason phrase") << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray("{\"detail\":\"Archive too big\"}")
+                                       << "Bad Request";
+        QTest::newRow("no phrase: body detail") << QByteArray("HTTP/1.1 400 ") << QByteArray("{\"detail\":\"Archive too big\"}")
+                                                << "Archive too big";
+        QTest::newRow("no phrase, no detail") << QByteArray("HTTP/1.1 413 ") << QByteArray("{\"file\":[\"too big\"]}")
+                                              << "HTTP 413";
+    }
     void multipartRefusalCarriesTheReasonPhrase()
     {
-        server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 400 Bad Request", "{\"detail\":\"Archive too big\"}"));
+        QFETCH(QByteArray, statusLine);
+        QFETCH(QByteArray, body);
+        server_.enqueue(ScriptedHttpServer::answer(statusLine, body));
         const auto response = QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
         QVERIFY(response.hasError);
-        QCOMPARE(response.detail, QStringLiteral("Bad Request"));
-        QCOMPARE(response.errors.value("detail"), QStringLiteral("Archive too big"));
+        QTEST(response.detail, "detail");
+        QCOMPARE(response.statusCode, statusLine.mid(9, 3).toInt());
     }
 };
 

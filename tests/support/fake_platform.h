@@ -43,8 +43,9 @@ public:
     bool nextCanOpen = true;
     QList<QUrl> opened;
 
-    bool canOpen(const QUrl&) override { return nextCanOpen; }
-    bool open(const QUrl& url) override
+protected:
+    bool canOpenAllowed(const QUrl&) override { return nextCanOpen; }
+    bool openAllowed(const QUrl& url) override
     {
         opened.append(url);
         return true;

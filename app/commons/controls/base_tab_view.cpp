@@ -49,6 +49,7 @@ protected:
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);

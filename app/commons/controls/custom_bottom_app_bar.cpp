@@ -17,6 +17,7 @@ constexpr int versionRightMargin = 43;
 QLabel* barLabel(const QString& text, const QString& name)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setFont(TextStyles::font(13));
     QPalette palette = label->palette();

@@ -24,11 +24,13 @@ MultipleChoicesQuestion::MultipleChoicesQuestion(const ChoiceQuestion& question,
 
     auto* title = new QLabel(question.text, this);
     title->setObjectName(QStringLiteral("QuestionText"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(TextStyles::font(16));
     title->setWordWrap(true);
     layout->addWidget(title);
 
     invalid_->setObjectName(QStringLiteral("QuestionInvalid"));
+    invalid_->setTextFormat(Qt::PlainText);
     invalid_->setFont(TextStyles::font(13));
     QPalette red = invalid_->palette();
     red.setColor(QPalette::WindowText, QColor::fromRgba(Colors::fieldError));
@@ -45,6 +47,7 @@ MultipleChoicesQuestion::MultipleChoicesQuestion(const ChoiceQuestion& question,
         }, accent, 15, this);
         auto* text = new QLabel(choice.text, this);
         text->setObjectName(QStringLiteral("AnswerText"));
+        text->setTextFormat(Qt::PlainText);
         text->setFont(TextStyles::font(13, QFont::Light));
         text->setCursor(Qt::PointingHandCursor);
         text->installEventFilter(this);

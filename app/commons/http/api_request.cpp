@@ -243,11 +243,22 @@ void logBody(const HttpResponse& response, APIRequest::BodyLogging logging)
         qCDebug(lcHttp).noquote() << QString::fromUtf8(response.body);
 }
 
-// An HTTP answer as a result: success with the decoded body, or the service's
-// refusal with its detail and field errors. `detail` replaces the body's own
-// "detail" when given (multipart answers carry the reason phrase instead).
-APIResponse<QJsonValue> toResponse(const HttpResponse& response, APIRequest::BodyLogging logging,
-                                   std::optional<QString> detail = std::nullopt)
+// Where a refusal's message comes from: the body's "detail", or (multipart
+// answers) the reason phrase, with the body's "detail" and then "HTTP " and the
+// status code in its place when the phrase is empty (HTTP/2 has none).
+enum class DetailSource { body, reasonPhrase };
+
+QString reasonOf(const HttpResponse& response, const QJsonValue& bodyDetail)
+{
+    if (!response.reasonPhrase.isEmpty())
+        return response.reasonPhrase;
+    if (bodyDetail.isString() && !bodyDetail.toString().isEmpty())
+        return bodyDetail.toString();
+    return QStringLiteral("HTTP ") + QString::number(response.statusCode);
+}
+
+APIResponse<QJsonValue> decodeAnswer(const HttpResponse& response, APIRequest::BodyLogging logging,
+                                     DetailSource source)
 {
     logBody(response, logging);
     const auto decoded = ResponseDecoder::decodeData(response);
@@ -262,14 +273,24 @@ APIResponse<QJsonValue> toResponse(const HttpResponse& response, APIRequest::Bod
     if (const auto* failure = std::get_if<Failure>(&errors))
         return failed<QJsonValue>(*failure);
     const QJsonValue bodyDetail = value.toObject().value(QStringLiteral("detail"));
-    if (!detail && !bodyDetail.isUndefined() && !bodyDetail.isString())
+    if (source == DetailSource::body && !bodyDetail.isUndefined() && !bodyDetail.isString())
         return failed<QJsonValue>({APIErrors::defaultError, QStringLiteral("detail is not a text")});
 
     APIResponse<QJsonValue> refusal;
     refusal.hasError = true;
-    refusal.detail = detail.value_or(bodyDetail.toString());
+    refusal.detail = source == DetailSource::body ? bodyDetail.toString() : reasonOf(response, bodyDetail);
     refusal.errors = std::get<QMap<QString, QString>>(errors);
     return refusal;
+}
+
+// An HTTP answer as a result: success with the decoded body, or the service's
+// refusal with its detail and field errors; either way with the status code.
+APIResponse<QJsonValue> toResponse(const HttpResponse& response, APIRequest::BodyLogging logging,
+                                   DetailSource source = DetailSource::body)
+{
+    APIResponse<QJsonValue> result = decodeAnswer(response, logging, source);
+    result.statusCode = response.statusCode;
+    return result;
 }
 
 QCoro::Task<APIResponse<QJsonValue>> send(QString path, QByteArray method, QByteArray body,
@@ -365,8 +386,11 @@ QCoro::Task<APIResponse<HttpResponse>> APIRequest::getRaw(QString path)
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<HttpResponse>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
-    if (isSuccess(response.statusCode))
-        co_return APIResponse<HttpResponse>::success(response);
+    if (isSuccess(response.statusCode)) {
+        auto success = APIResponse<HttpResponse>::success(response);
+        success.statusCode = response.statusCode;
+        co_return success;
+    }
     co_return APIResponse<HttpResponse>::from(toResponse(response, BodyLogging::logged));
 }
 
@@ -461,15 +485,13 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
     QHttpMultiPart* multiPart = std::get<QHttpMultiPart*>(form);
     ReplyPointer reply(network().post(std::get<QNetworkRequest>(request), multiPart));
     multiPart->setParent(reply.get());
-    if (progress)
-        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
-                         [progress](qint64 sent, qint64 total) { progress(sent, total); });
+    if (progress.receiver && progress.report)
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, progress.receiver.data(),
+                         progress.report);
     const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress,
                                            HttpLimits::maxJsonAnswerBytes);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
-    co_return toResponse(response, BodyLogging::logged, isSuccess(response.statusCode)
-                                                            ? std::nullopt
-                                                            : std::optional(response.reasonPhrase));
+    co_return toResponse(response, BodyLogging::logged, DetailSource::reasonPhrase);
 }

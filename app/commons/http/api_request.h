@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPointer>
 #include <functional>
 #include <utility>
 
@@ -27,7 +28,12 @@ public:
     enum class BodyLogging { logged, secret };
 
     using Fields = QList<std::pair<QString, QJsonValue>>;
-    using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
+    // Reports an upload's progress to its receiver, for as long as the receiver
+    // lives (a screen may close while its upload runs).
+    struct UploadProgress {
+        QPointer<QObject> receiver;
+        std::function<void(qint64 sent, qint64 total)> report;
+    };
 
     static QCoro::Task<APIResponse<QJsonValue>> get(QString path,
                                                     BodyLogging logging = BodyLogging::logged);
@@ -53,7 +59,9 @@ public:
     static QCoro::Task<APIResponse<QJsonValue>> deleteRequest(QString path);
 
     // A multipart form POST: a "fields" part with all fields as JSON, then each
-    // field again as a plain part, then the files, streamed from disk.
+    // field again as a plain part, then the files, streamed from disk. A refusal's
+    // detail is the reason phrase (else the body's "detail", else "HTTP " and
+    // the status code).
     static QCoro::Task<APIResponse<QJsonValue>> multiPartRequest(QString path,
                                                                  QList<MultipartFile> files,
                                                                  Fields fields,

@@ -24,7 +24,7 @@ APIResponse<TokenModel> tokenFrom(const APIResponse<QJsonValue>& response)
         return APIResponse<TokenModel>::from(response);
     if (auto token = TokenModel::fromJson(*response.data))
         return APIResponse<TokenModel>::success(*token);
-    qCWarning(lcToken) << "the service answered without a token";
+    qCWarning(lcToken) << "the token endpoint answered without a token";
     return APIResponse<TokenModel>::failure(APIErrors::defaultError);
 }
 
@@ -91,9 +91,11 @@ QCoro::Task<APIResponse<TokenModel>> TokenManager::refreshToken(TokenModel token
         co_await APIRequest::post(QStringLiteral("api-token-refresh/"), token.toJson(), true,
                                   APIRequest::BodyLogging::secret);
     APIResponse<TokenModel> renewed = tokenFrom(response);
-    if (renewed.hasError) {
-        qCWarning(lcToken) << "failed refreshing token";
+    if (renewed.isRefusal()) {
+        qCWarning(lcToken) << "failed refreshing token: refused";
         co_await clearToken();
+    } else if (renewed.hasError) {
+        qCWarning(lcToken) << "failed refreshing token: the token is kept for the next start";
     }
     co_return renewed;
 }
