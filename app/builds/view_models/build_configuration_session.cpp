@@ -172,10 +172,13 @@ QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder() {
     co_return true;
 }
 
-void BuildConfigurationSession::showFieldErrors(const QMap<QString, QString>& errors) {
+void BuildConfigurationSession::showDownloadFailure(const QMap<QString, QString>& errors,
+                                                    const QString& detail) {
     for (const QString& message : errors)
         notifications().showTextToast(QStringLiteral("Error: ") + message,
                                       Notifications::defaultDuration);
+    if (errors.isEmpty())
+        notifications().showErrorToast(detail, Notifications::errorDuration);
 }
 
 QCoro::Task<> BuildConfigurationSession::downloadPatch() {
@@ -199,12 +202,10 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     if (!self)
         co_return;
     if (response.hasError) {
-        showFieldErrors(response.errors);
+        showDownloadFailure(response.errors, response.detail);
         const bool noPatch = response.errors.value(QStringLiteral("non_field_errors"))
                                  .contains(QStringLiteral("no patch"));
         patchStatus_ = noPatch ? PatchStatus::errorDownload : PatchStatus::nothing;
-        if (response.errors.isEmpty())
-            notifications().showErrorToast(response.detail, Notifications::errorDuration);
     } else {
         patchFilePath_ = path;
         qCDebug(lcConfiguration).noquote() << "patchFilePath:" << path;
@@ -282,9 +283,7 @@ QCoro::Task<> BuildConfigurationSession::downloadCode() {
     if (!self)
         co_return;
     if (response.hasError) {
-        showFieldErrors(response.errors);
-        if (response.errors.isEmpty())
-            notifications().showErrorToast(response.detail, Notifications::errorDuration);
+        showDownloadFailure(response.errors, response.detail);
         codeDownloadStatus_ = CodeDownloadStatus::nothing;
     } else {
         notifications().showToast(QStringLiteral("Code downloaded in source.zip"), {}, std::nullopt,

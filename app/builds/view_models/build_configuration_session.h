@@ -68,7 +68,8 @@ private:
     QCoro::Task<bool> fetchConnectionDetails();
     QCoro::Task<bool> ensureProjectFolder();
     void onTunnelStateChanged();
-    void showFieldErrors(const QMap<QString, QString>& errors);
+    // Field errors as toasts, or the detail when the service named no field.
+    void showDownloadFailure(const QMap<QString, QString>& errors, const QString& detail);
 
     QString buildKey_;
     QString projectFolder_;
