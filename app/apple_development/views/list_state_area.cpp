@@ -1,5 +1,6 @@
 #include "apple_development/views/list_state_area.h"
 
+#include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/spinner.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -73,6 +74,16 @@ ListStateArea::ListStateArea(const QString& failedText, QWidget* emptyMessage, Q
     pages_->addWidget(centredColumn(QStringLiteral("emptyState"), nullptr, emptyMessage));
     pages_->addWidget(new QWidget);
     setState(State::loading);
+}
+
+void ListStateArea::offerRetry(const QString& text, std::function<void()> action)
+{
+    auto* button = new CustomElevatedButton(text, std::move(action));
+    button->setObjectName(QStringLiteral("retryButton"));
+    button->setInnerSpacing(QMargins(24, 10, 24, 10));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* column = static_cast<QVBoxLayout*>(pages_->widget(static_cast<int>(State::failed))->layout());
+    column->insertWidget(column->count() - 1, button, 0, Qt::AlignHCenter);
 }
 
 void ListStateArea::setState(State state)

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QStackedLayout;
 
 // The centred area under a list that tells what the list cannot show: a
 // spinner while it loads, a red error icon with a text when its fetch failed,
-// or the list's empty message. Shows nothing while the list has rows.
+// or the list's empty message. Shows nothing while the list has rows. A failed
+// fetch can offer a button that tries again.
 class ListStateArea : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +20,9 @@ public:
 
     State state() const { return state_; }
     void setState(State state);
+
+    // Adds a button under the failure text that runs the action.
+    void offerRetry(const QString& text, std::function<void()> action);
 
 private:
     QStackedLayout* pages_;

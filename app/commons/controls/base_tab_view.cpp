@@ -125,33 +125,47 @@ QWidget* BaseTabView::buildHeader()
     arrowColumn->addStretch(1);
     row->addLayout(arrowColumn);
 
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(6);
-    QLabel* title = styledLabel(params_.title, TextStyles::font(35, QFont::DemiBold),
-                                QColor::fromRgba(Colors::heading));
-    title->setObjectName(QStringLiteral("title"));
-    title->setWordWrap(true);
-    titles->addWidget(title);
-    if (!params_.subtitle.isEmpty()) {
-        QString text = params_.subtitle.toHtmlEscaped();
-        if (!params_.learnMoreUrl.isEmpty()) {
-            text += QStringLiteral(" <a href=\"learn-more\" style=\"color:%1;\">Learn more</a>")
-                        .arg(QColor::fromRgba(Colors::accent).name());
-        }
-        QLabel* subtitle = styledLabel(text, TextStyles::font(18, QFont::Light),
-                                       QColor::fromRgba(Colors::text));
-        subtitle->setObjectName(QStringLiteral("subtitle"));
-        subtitle->setTextFormat(Qt::RichText);
-        subtitle->setWordWrap(true);
-        subtitle->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                          Qt::LinksAccessibleByKeyboard);
-        connect(subtitle, &QLabel::linkActivated, this, &BaseTabView::openLearnMore);
-        titles->addWidget(subtitle);
-    }
-    row->addLayout(titles, 1);
+    titles_ = new QVBoxLayout;
+    titles_->setSpacing(6);
+    title_ = styledLabel(params_.title, TextStyles::font(35, QFont::DemiBold),
+                         QColor::fromRgba(Colors::heading));
+    title_->setObjectName(QStringLiteral("title"));
+    title_->setWordWrap(true);
+    titles_->addWidget(title_);
+    showSubtitle();
+    row->addLayout(titles_, 1);
     if (params_.headerTrailing)
         row->addWidget(params_.headerTrailing, 0, Qt::AlignRight | Qt::AlignVCenter);
     return header;
+}
+
+void BaseTabView::setHeading(const QString& title, const QString& subtitle, const QString& learnMoreUrl)
+{
+    params_.title = title;
+    params_.subtitle = subtitle;
+    params_.learnMoreUrl = learnMoreUrl;
+    title_->setText(title);
+    showSubtitle();
+}
+
+void BaseTabView::showSubtitle()
+{
+    delete subtitle_;
+    subtitle_ = nullptr;
+    if (params_.subtitle.isEmpty())
+        return;
+    QString text = params_.subtitle.toHtmlEscaped();
+    if (!params_.learnMoreUrl.isEmpty()) {
+        text += QStringLiteral(" <a href=\"learn-more\" style=\"color:%1;\">Learn more</a>")
+                    .arg(QColor::fromRgba(Colors::accent).name());
+    }
+    subtitle_ = styledLabel(text, TextStyles::font(18, QFont::Light), QColor::fromRgba(Colors::text));
+    subtitle_->setObjectName(QStringLiteral("subtitle"));
+    subtitle_->setTextFormat(Qt::RichText);
+    subtitle_->setWordWrap(true);
+    subtitle_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(subtitle_, &QLabel::linkActivated, this, &BaseTabView::openLearnMore);
+    titles_->addWidget(subtitle_);
 }
 
 void BaseTabView::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 // The section frame every section screen draws its content in: a large title
 // with an optional subtitle and "Learn more" link, an optional back arrow and an
@@ -31,16 +32,24 @@ public:
 
     explicit BaseTabView(Params params, QWidget* parent = nullptr);
 
+    // Shows another title, subtitle and "Learn more" link (for a screen whose
+    // heading follows its state).
+    void setHeading(const QString& title, const QString& subtitle, const QString& learnMoreUrl);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildHeader();
+    void showSubtitle();
     void goBack();
     void openLearnMore();
     void updateBackButton();
 
     Params params_;
     QToolButton* backButton_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QVBoxLayout* titles_ = nullptr;
     bool watchingNavigation_ = false;
 };

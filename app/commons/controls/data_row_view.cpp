@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,7 @@ const QColor hoverColour(255, 255, 255, 0x0F);
 const QColor pressedColour(255, 255, 255, 0x1F);
 const QColor headingColour(255, 255, 255, 0x0D);
 const QColor dividerColour(255, 255, 255, 0x1A);
+const QColor focusColour(255, 255, 255, 0x99);
 } // namespace
 
 DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
@@ -32,6 +34,7 @@ DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
     }
     if (isTappable()) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
         watch(this);
     }
 }
@@ -71,6 +74,10 @@ bool DataRowView::event(QEvent* event)
         hovered_ = false;
         setPressed(false);
         break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();
+        break;
     default:
         break;
     }
@@ -108,6 +115,16 @@ bool DataRowView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void DataRowView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (isTappable() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        onTap_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void DataRowView::watch(QObject* object)
 {
     if (!object->isWidgetType())
@@ -139,6 +156,11 @@ void DataRowView::paintEvent(QPaintEvent*)
         QPainterPath path;
         path.addRoundedRect(band.adjusted(0, 2, 0, -2), 8, 8);
         painter.fillPath(path, pressed_ ? pressedColour : hoverColour);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(focusColour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(band.adjusted(1, 2.75, -1, -2.75), 8, 8);
     }
     if (divider_ != Divider::none) {
         const int y = divider_ == Divider::above ? 0 : rowHeight;

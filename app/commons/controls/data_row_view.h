@@ -9,7 +9,8 @@
 // The view of one table row (or of the heading row): places its cells in the
 // columns the table gives, draws the row's divider and, for a row with a tap
 // action, the highlight over the whole row. A click anywhere in the row that is
-// not a text selection drag runs the tap action.
+// not a text selection drag runs the tap action; so do Enter and Space on a row
+// that has the keyboard focus (Tab reaches every row with an action).
 class DataRowView : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

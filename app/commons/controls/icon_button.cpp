@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+#include <cmath>
 
 IconButton::IconButton(Icon icon, int size, QWidget* parent)
     : QAbstractButton(parent)
@@ -97,6 +99,28 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.drawPath(bin);
         painter.drawLine(c + QPointF(-r * 0.25, -r * 0.3), c + QPointF(-r * 0.25, r * 0.7));
         painter.drawLine(c + QPointF(r * 0.25, -r * 0.3), c + QPointF(r * 0.25, r * 0.7));
+        break;
+    }
+    case Icon::refresh: {
+        // A circular arrow, open at the top right, its head pointing clockwise.
+        const double ring = r * 1.1;
+        const QRectF circle(c.x() - ring, c.y() - ring, 2 * ring, 2 * ring);
+        QPainterPath arc;
+        arc.arcMoveTo(circle, 60);
+        arc.arcTo(circle, 60, 280);
+        painter.drawPath(arc);
+        // The head sits on the arc's start and points along the clockwise tangent.
+        const QPointF tip = arc.pointAtPercent(0);
+        const QPointF along(std::sin(qDegreesToRadians(60.0)), std::cos(qDegreesToRadians(60.0)));
+        const QPointF across(-along.y(), along.x());
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        QPainterPath head;
+        head.moveTo(tip + along * r * 0.6);
+        head.lineTo(tip + across * r * 0.55);
+        head.lineTo(tip - across * r * 0.55);
+        head.closeSubpath();
+        painter.drawPath(head);
         break;
     }
     }

@@ -1,0 +1,69 @@
+#include "builds/views/builds_list_empty.h"
+
+#include "apple_development/views/link_line.h"
+#include "builds/views/welcome_card.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "platform/url_opener.h"
+#include "router/app_router.h"
+#include "settings.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+void openTutorials()
+{
+    const QUrl address(settings().documentationUrl + QStringLiteral("/en/latest/tutorial/index.html"));
+    auto opener = locator().get<UrlOpener>();
+    if (opener->canOpen(address))
+        opener->open(address);
+}
+
+WelcomeCard* card(const QString& name, const QString& illustration, const QString& text,
+                  std::function<void()> action)
+{
+    auto* card = new WelcomeCard(illustration, text);
+    card->setObjectName(name);
+    QObject::connect(card, &WelcomeCard::clicked, card, std::move(action));
+    return card;
+}
+
+} // namespace
+
+BuildsListEmpty::BuildsListEmpty(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("buildsListEmpty"));
+    const L10n l10n;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(40);
+
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(40);
+    cards->addWidget(card(QStringLiteral("buildsListWelcomeCreateBuild"),
+                          QStringLiteral(":/img/illustrations/welcome-build.svg"),
+                          l10n.buildsListWelcomeCreateBuild(),
+                          [] { locator().get<AppRouter>()->push(BuildsRoute()); }));
+    cards->addWidget(card(QStringLiteral("buildsListWelcomeLinkAccount"),
+                          QStringLiteral(":/img/illustrations/welcome-account.svg"),
+                          l10n.buildsListWelcomeLinkAccount(),
+                          [] { locator().get<AppRouter>()->navigate(AppleHomeRoute({AppleAddRoute()})); }));
+    cards->addWidget(card(QStringLiteral("buildsListWelcomeLinkApp"),
+                          QStringLiteral(":/img/illustrations/welcome-application.svg"),
+                          l10n.buildsListWelcomeLinkApp(), [] {
+                              locator().get<AppRouter>()->navigate(ApplicationsHomeRoute({ApplicationsCreateRoute()}));
+                          }));
+    column->addLayout(cards);
+
+    auto* feelingLost = new LinkLine({{l10n.buildsListWelcomeFeelingLostPart1()},
+                                      {l10n.buildsListWelcomeFeelingLostPart2(), QStringLiteral("tutorials"),
+                                       openTutorials},
+                                      {l10n.buildsListWelcomeFeelingLostPart3()}},
+                                     18);
+    feelingLost->setObjectName(QStringLiteral("buildsListWelcomeFeelingLost"));
+    feelingLost->setWordWrap(false);
+    column->addWidget(feelingLost, 0, Qt::AlignHCenter);
+}

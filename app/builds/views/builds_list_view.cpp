@@ -1,0 +1,151 @@
+#include "builds/views/builds_list_view.h"
+
+#include "apple_development/views/list_state_area.h"
+#include "builds/provider/build_provider.h"
+#include "builds/view_models/builds_list_view_model.h"
+#include "builds/views/builds_list_data.h"
+#include "builds/views/builds_list_empty.h"
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/tinted_svg.h"
+#include "commons/controls/updater.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/app_router.h"
+#include "settings.h"
+#include "shared_providers.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+void openStartForm()
+{
+    locator().get<AppRouter>()->push(BuildsRoute());
+}
+
+} // namespace
+
+BuildsListView::Parts BuildsListView::makeParts()
+{
+    const L10n l10n;
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("buildsList"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("buildsListActions"));
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addStretch(1);
+    auto* refresh = new IconButton(IconButton::Icon::refresh, 40);
+    refresh->setObjectName(QStringLiteral("buildsListRefreshButton"));
+    refresh->setToolTip(l10n.buildsListRefreshButtonTooltip());
+    refresh->setAccessibleName(l10n.buildsListRefreshButtonTooltip());
+    refresh->setFocusPolicy(Qt::StrongFocus);
+    row->addWidget(refresh);
+    auto* start = new CustomElevatedButton(l10n.buildsListStartBuildButton(), openStartForm);
+    start->setObjectName(QStringLiteral("buildsListStartBuildButton"));
+    start->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+    start->setInnerSpacing(QMargins(16, 10, 20, 10));
+    start->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(start);
+    column->addWidget(actions);
+
+    auto* tableSlot = new QVBoxLayout;
+    tableSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(tableSlot);
+
+    auto* state = new ListStateArea(l10n.buildsListFetchError(), new BuildsListEmpty);
+    state->setObjectName(QStringLiteral("buildsListState"));
+    return {body, actions, refresh, tableSlot, state};
+}
+
+BuildsListView::BuildsListView(QWidget* parent)
+    : BuildsListView(makeParts(), parent)
+{
+}
+
+BuildsListView::BuildsListView(Parts parts, QWidget* parent)
+    : BaseTabView(Params{.body = parts.body,
+                         .bodyTopSpacing = 30,
+                         .fillRemaining = [state = parts.state] { return state; },
+                         .showBackButton = false},
+                  parent)
+    , viewModel_(new BuildsListViewModel(locator().get<SharedProviders>()->get<BuildProvider>(), this))
+    , actions_(parts.actions)
+    , tableSlot_(parts.tableSlot)
+    , state_(parts.state)
+{
+    setObjectName(QStringLiteral("BuildsListView"));
+    connect(parts.refresh, &QAbstractButton::clicked, viewModel_, &BuildsListViewModel::refresh);
+    state_->offerRetry(L10n().buildsListFetchRetryButton(), [this] { viewModel_->refresh(); });
+    connect(viewModel_, &BuildsListViewModel::changed, this, &BuildsListView::redraw);
+    redraw();
+}
+
+void BuildsListView::redraw()
+{
+    using State = BuildsListViewModel::State;
+    const State state = viewModel_->state();
+    const L10n l10n;
+    switch (state) {
+    case State::loading:
+        setHeading({}, {}, {});
+        break;
+    case State::empty:
+        setHeading(QStringLiteral("Welcome to Quorix"), QStringLiteral("Choose how you would like to start"), {});
+        break;
+    case State::failed:
+    case State::list:
+        setHeading(l10n.buildsListTitle(), l10n.buildsListSubTitle(),
+                   settings().documentationUrl
+                       + QStringLiteral("/en/latest/tutorial/1_create_your_first_build.html"));
+        break;
+    }
+
+    actions_->setVisible(state == State::list);
+    if (state == State::list) {
+        const QList<Build>& builds = *viewModel_->buildProvider().builds();
+        if (table_) {
+            table_->setBuilds(builds);
+        } else {
+            table_ = new BuildsListData(builds, [this](const Build& build, Updater* row) { openBuild(build, row); });
+            tableSlot_->addWidget(table_);
+        }
+    }
+    if (table_)
+        table_->setVisible(state == State::list);
+
+    switch (state) {
+    case State::loading:
+        state_->setState(ListStateArea::State::loading);
+        break;
+    case State::failed:
+        state_->setState(ListStateArea::State::failed);
+        break;
+    case State::empty:
+        state_->setState(ListStateArea::State::empty);
+        break;
+    case State::list:
+        state_->setState(ListStateArea::State::none);
+        break;
+    }
+}
+
+QCoro::Task<> BuildsListView::openBuild(Build build, QPointer<Updater> row)
+{
+    QPointer<BuildsListView> self(this);
+    BuildDetailRoute route(
+        {.buildObj = QVariant::fromValue(build), .tunnelInformation = std::nullopt, .previewFromList = true});
+    QCoro::Task<QVariant> closed = locator().get<AppRouter>()->push(std::move(route));
+    const QVariant last = co_await std::move(closed);
+    if (!self || !row)
+        co_return;
+    if (last.metaType() == QMetaType::fromType<Build>())
+        row->update(last);
+}

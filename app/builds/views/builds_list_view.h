@@ -1,0 +1,46 @@
+#pragma once
+
+#include "builds/models/build.h"
+#include "commons/controls/base_tab_view.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+class BuildsListViewModel;
+class QAbstractButton;
+class BuildsListData;
+class ListStateArea;
+class QVBoxLayout;
+class Updater;
+
+// The builds of the user: the refresh and "Start new build" buttons, the table
+// (a row opens the build's detail screen and shows, on return, the build as
+// that screen last saw it) and, under it, the loading view, the failure view
+// with its retry, or the welcome page when there is no build yet.
+class BuildsListView : public BaseTabView {
+    Q_OBJECT
+public:
+    explicit BuildsListView(QWidget* parent = nullptr);
+
+    BuildsListViewModel* viewModel() const { return viewModel_; }
+
+private:
+    struct Parts {
+        QWidget* body;
+        QWidget* actions;
+        QAbstractButton* refresh;
+        QVBoxLayout* tableSlot;
+        ListStateArea* state;
+    };
+    BuildsListView(Parts parts, QWidget* parent);
+    static Parts makeParts();
+
+    void redraw();
+    QCoro::Task<> openBuild(Build build, QPointer<Updater> row);
+
+    BuildsListViewModel* viewModel_;
+    QWidget* actions_;
+    QVBoxLayout* tableSlot_;
+    ListStateArea* state_;
+    BuildsListData* table_ = nullptr;
+};

@@ -1,0 +1,246 @@
+#include "app.h"
+#include "app_fixture.h"
+#include "apple_development/views/link_line.h"
+#include "apple_development/views/list_state_area.h"
+#include "builds/provider/build_provider.h"
+#include "builds/view_models/build_detail_view_model.h"
+#include "builds/views/build_detail_view.h"
+#include "builds/views/build_status_chip.h"
+#include "builds/views/builds_list_view.h"
+#include "builds/views/status_color.h"
+#include "builds/views/welcome_card.h"
+#include "commons/controls/base_custom_paginated_data_table.h"
+#include "commons/controls/data_row_view.h"
+#include "commons/http/api_request.h"
+#include "local_service_process.h"
+#include "locator.h"
+#include "main/home_view.h"
+#include "router.h"
+#include "router/route_table.h"
+#include "screenshot.h"
+#include "service_sign_in.h"
+#include "settings.h"
+#include "shared_providers.h"
+#include "styles/theme.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QtTest>
+
+// The builds section against a local service, offscreen: the welcome page of a
+// user without builds, then the demo user's table with its chips and pages, a
+// row opened and given back, and a failed fetch retried.
+class TestBuildsListScreen : public QObject {
+    Q_OBJECT
+
+    LocalServiceProcess service;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
+
+    AppRouter* router() { return locator().get<AppRouter>().get(); }
+    HomeView* home() { return qobject_cast<HomeView*>(router()->root()->currentScreen()); }
+    StackRouter* section(RouteId id)
+    {
+        return home() ? home()->sectionRouter(RouteTable::sectionIndex(id)) : nullptr;
+    }
+    QString screenOf(RouteId id)
+    {
+        StackRouter* stack = section(id);
+        return stack && stack->currentScreen() ? stack->currentScreen()->objectName() : QString();
+    }
+    BuildsListView* list() { return qobject_cast<BuildsListView*>(section(RouteId::buildsHome)->currentScreen()); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return list() ? list()->findChild<T*>(name) : nullptr;
+    }
+    ListStateArea::State state() { return find<ListStateArea>("buildsListState")->state(); }
+    QString title() { return find<QLabel>("title")->text(); }
+    // The table's rows on the page shown, top to bottom.
+    QList<DataRowView*> rows()
+    {
+        QList<DataRowView*> shown;
+        for (DataRowView* row : find("buildsListTable")->findChildren<DataRowView*>("CustomDataRow"))
+            if (row->isVisibleTo(list()))
+                shown.append(row);
+        std::sort(shown.begin(), shown.end(), [](DataRowView* a, DataRowView* b) { return a->y() < b->y(); });
+        return shown;
+    }
+    QStringList texts(QWidget* row)
+    {
+        QStringList result;
+        for (QLabel* label : row->findChildren<QLabel*>())
+            result << label->text();
+        return result;
+    }
+    DataRowView* rowOf(const QString& name)
+    {
+        for (DataRowView* row : rows())
+            if (texts(row).contains(name))
+                return row;
+        return nullptr;
+    }
+    void shot(const char* name)
+    {
+        if (!qEnvironmentVariableIsSet("QUORIX_SCREENSHOT_DIR"))
+            return;
+        QTest::qWait(400);
+        QVERIFY(saveScreenshot(fixture.app, name));
+    }
+    void backToTheList()
+    {
+        router()->navigate(BuildsListRoute());
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start({"--seed", "demo"}));
+        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+        applyDarkTheme(*qApp);
+        fixture.start(AppFixture::Splash::quiet, {1280, 900});
+        const auto registered = QCoro::waitFor(APIRequest::post(
+            QStringLiteral("api/v1/register/"),
+            QJsonObject{{"email", "newcomer@quorix.local"}, {"username", "newcomer"}, {"password", "newcomer-pw1"}},
+            false));
+        QVERIFY(!registered.hasError);
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(), "newcomer@quorix.local",
+                                "newcomer-pw1"));
+        router()->replace(HomeRoute());
+        router()->navigate(BuildsListRoute());
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
+    }
+
+    void cleanupTestCase() { fixture.stop(); }
+
+    void aNewcomerIsWelcomed()
+    {
+        QTRY_COMPARE(state(), ListStateArea::State::empty);
+        QCOMPARE(title(), QStringLiteral("Welcome to Quorix"));
+        QCOMPARE(find<QLabel>("subtitle")->text(), QStringLiteral("Choose how you would like to start"));
+        QVERIFY(!find("buildsListActions")->isVisible());
+        QVERIFY(!find("buildsListTable"));
+        shot("builds-welcome");
+
+        // The tutorials link goes through the URL opener.
+        find<LinkLine>("buildsListWelcomeFeelingLost")->activate("tutorials");
+        QCOMPARE(platform.urlOpener->opened,
+                 QList<QUrl>{QUrl(settings().documentationUrl + "/en/latest/tutorial/index.html")});
+    }
+
+    void welcomeCardsAnswerPointerAndKeyboard()
+    {
+        auto* create = find<WelcomeCard>("buildsListWelcomeCreateBuild");
+        QCOMPARE(create->illustrationHeight(), double(WelcomeCard::illustrationRestHeight));
+        create->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(create->illustrationHeight(), double(WelcomeCard::illustrationGrownHeight));
+        QTest::keyClick(create, Qt::Key_Tab);
+        QVERIFY(find<WelcomeCard>("buildsListWelcomeLinkAccount")->hasFocus());
+        QTRY_COMPARE(create->illustrationHeight(), double(WelcomeCard::illustrationRestHeight));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(create->hasFocus());
+        QTest::keyClick(create, Qt::Key_Return);
+        QTRY_COMPARE(section(RouteId::buildsHome)->stack().back(), RouteId::builds);
+        backToTheList();
+
+        QTest::mouseClick(find<WelcomeCard>("buildsListWelcomeLinkAccount"), Qt::LeftButton);
+        QTRY_COMPARE(screenOf(RouteId::appleHome), QStringLiteral("AppleAddView"));
+        backToTheList();
+        QTest::keyClick(find<WelcomeCard>("buildsListWelcomeLinkApp"), Qt::Key_Space);
+        QTRY_COMPARE(screenOf(RouteId::applicationsHome), QStringLiteral("ApplicationsCreateView"));
+        backToTheList();
+    }
+
+    void theDemoUserSeesTheTableWithChipsAndPages()
+    {
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
+        QTRY_COMPARE(state(), ListStateArea::State::none);
+        QCOMPARE(title(), QStringLiteral("Builds"));
+        QVERIFY(find<QLabel>("subtitle")->text().contains("Learn more"));
+        QVERIFY(find("buildsListActions")->isVisible());
+        QCOMPARE(find<QAbstractButton>("buildsListRefreshButton")->toolTip(), QStringLiteral("Refresh"));
+
+        QCOMPARE(rows().size(), 10);
+        QCOMPARE(find<QLabel>("PageRange")->text(), QStringLiteral("1–10 of 11"));
+        QVERIFY(!rowOf("alice-nightly"));
+        // One chip per row, in the colour of its status.
+        const QList<Build>& builds = *locator().get<SharedProviders>()->get<BuildProvider>().builds();
+        QSet<QRgb> colours;
+        for (DataRowView* row : rows()) {
+            auto* chip = row->findChild<BuildStatusChip*>();
+            QVERIFY(chip);
+            const auto build = std::find_if(builds.begin(), builds.end(), [&](const Build& b) {
+                return texts(row).contains(b.key.value_or("-"));
+            });
+            QVERIFY(build != builds.end());
+            QCOMPARE(chip->text(), build->status.value_or("/"));
+            QCOMPARE(chip->fill(), colorOf(build->statusColor()));
+            colours.insert(chip->fill().rgba());
+        }
+        QCOMPARE(colours.size(), 6); // green, red, orange, blue, pink, purple
+        // A running build has no finish time.
+        QCOMPARE(texts(rowOf("running-build")).last(), QStringLiteral("/"));
+        shot("builds-list");
+
+        QTest::mouseClick(find("NextPage"), Qt::LeftButton);
+        QCOMPARE(rows().size(), 1);
+        QVERIFY(rowOf("first-release"));
+        QTest::mouseClick(find("PreviousPage"), Qt::LeftButton);
+    }
+
+    void aRowOpensItsBuildAndShowsItAsItComesBack()
+    {
+        QSignalSpy listChanged(&locator().get<SharedProviders>()->get<BuildProvider>(), &BuildProvider::changed);
+        DataRowView* row = rowOf("store-check");
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
+        auto* detail = qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen());
+        Build opened = detail->viewModel()->openedBuild();
+        QCOMPARE(opened.name, QStringLiteral("store-check"));
+        QVERIFY(detail->viewModel()->previewFromList());
+
+        // The detail screen closes with the build as it last saw it.
+        opened.status = QStringLiteral("Archived");
+        opened.statusCode = QStringLiteral("archived");
+        section(RouteId::buildsHome)->pop(QVariant::fromValue(opened));
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
+        QTRY_COMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(), QStringLiteral("Archived"));
+        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->fill(), colorOf(StatusColor::purple));
+
+        // Closing without a build keeps the row; the keyboard opens a row too.
+        row = rowOf("store-check");
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
+        QCOMPARE(qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen())
+                     ->viewModel()->openedBuild().statusCode,
+                 QStringLiteral("archived"));
+        section(RouteId::buildsHome)->pop();
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
+        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(), QStringLiteral("Archived"));
+        QCOMPARE(listChanged.size(), 0); // no new fetch, the shared list untouched
+    }
+
+    void aFailedFetchOffersARetry()
+    {
+        const auto armed = QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/fail-next/"), QJsonObject{{"status", 503}, {"path", "/api/v1/builds/"}},
+            false));
+        QVERIFY(!armed.hasError);
+        QTest::mouseClick(find("buildsListRefreshButton"), Qt::LeftButton);
+        QTRY_COMPARE(state(), ListStateArea::State::failed);
+        QVERIFY(!find("buildsListActions")->isVisible());
+        QVERIFY(!find("buildsListTable")->isVisible());
+        auto* retry = find<QAbstractButton>("retryButton");
+        QVERIFY(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(state(), ListStateArea::State::none);
+        QCOMPARE(rows().size(), 10);
+    }
+};
+
+QTEST_MAIN(TestBuildsListScreen)
+#include "tst_builds_list_screen.moc"
