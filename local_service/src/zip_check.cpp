@@ -203,6 +203,12 @@ bool isSafeEntryName(const std::string& name)
     return true;
 }
 
+bool isInsideGitFolder(const std::string& name)
+{
+    return name == ".git" || name.rfind(".git/", 0) == 0 || name.find("/.git/") != std::string::npos ||
+           (name.size() > 5 && name.compare(name.size() - 5, 5, "/.git") == 0);
+}
+
 }  // namespace
 
 bool extractZip(const std::string& archive, const std::filesystem::path& folder)
@@ -217,6 +223,8 @@ bool extractZip(const std::string& archive, const std::filesystem::path& folder)
         const std::uint32_t mode = entry.externalAttributes >> 16;
         const std::filesystem::path target = folder / entry.name;
         std::error_code error;
+        if (isInsideGitFolder(entry.name))
+            continue;
         if (entry.name.back() == '/') {
             std::filesystem::create_directories(target, error);
             continue;

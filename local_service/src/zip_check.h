@@ -21,5 +21,6 @@ struct ZipCheck {
 
 // Writes every entry of the archive under the folder, refusing the whole
 // archive when a name would leave it (a root, "..", a backslash) or an entry
-// is damaged. Links are left out; executable entries stay executable.
+// is damaged. Links and git folders (whose settings could run programs when
+// the service runs git) are left out; executable entries stay executable.
 bool extractZip(const std::string& archive, const std::filesystem::path& folder);
