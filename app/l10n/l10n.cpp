@@ -72,6 +72,23 @@ QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) con
                 {QString::number(entered), QString::number(highest)});
 }
 
+QString L10n::buildsStartProgressPacking(int filesDone, int fileCount, const QString& bytesDone,
+                                        const QString& totalBytes) const
+{
+    return fill(buildsStartProgressPackingPattern(),
+                {QString::number(filesDone), QString::number(fileCount), bytesDone, totalBytes});
+}
+
+QString L10n::buildsStartProgressUploading(const QString& sent, const QString& total, const QString& speed) const
+{
+    return fill(buildsStartProgressUploadingPattern(), {sent, total, speed});
+}
+
+QString L10n::buildsStartPreviewSummary(int files, const QString& bytes) const
+{
+    return fill(buildsStartPreviewSummaryPattern(), {QString::number(files), bytes});
+}
+
 QString L10n::buildDetailNotificationFailed(const QString& name) const
 {
     return fill(buildDetailNotificationFailedPattern(), {name});
