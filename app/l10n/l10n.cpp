@@ -66,7 +66,7 @@ QString L10n::bottomVersion(const QString& version) const
     return fill(bottomVersionPattern(), {version});
 }
 
-QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) const
+QString L10n::buildsStartWarningBuildNumberContent(qint64 entered, int highest) const
 {
     return fill(buildsStartWarningBuildNumberContentPattern(),
                 {QString::number(entered), QString::number(highest)});

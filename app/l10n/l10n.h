@@ -16,7 +16,7 @@ public:
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString bottomVersion(const QString& version) const;
-    QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
+    QString buildsStartWarningBuildNumberContent(qint64 entered, int highest) const;
     QString buildsStartProgressPacking(int filesDone, int fileCount, const QString& bytesDone,
                                        const QString& totalBytes) const;
     QString buildsStartProgressUploading(const QString& sent, const QString& total,

@@ -32,18 +32,21 @@ const QString archiveTooLarge = QStringLiteral(
     "Make sure "
     "that all files and directories not needed to build are listed in .quorixignore");
 
-QString applicationText(const Application& application) {
+QString applicationText(const Application& application)
+{
     return application.name + QStringLiteral(" (") + application.key + QLatin1Char(')');
 }
 
 // The standard message of a number input holding something else, none when fine.
-std::optional<QString> numberError(const QString& text) {
+std::optional<QString> numberError(const QString& text)
+{
     return builtInValidationError(text, false, {}, KeyboardType::number);
 }
 
 // What the form's detail line says about a start that failed without a message
 // under an input: the service's own words, else why no answer came.
-QString unexplainedStartFailure(const APIResponse<Build>& response) {
+QString unexplainedStartFailure(const APIResponse<Build>& response)
+{
     if (!response.errors.isEmpty())
         return QStringList(response.errors.values()).join(QLatin1Char(' '));
     if (!response.detail.isEmpty())
@@ -54,11 +57,13 @@ QString unexplainedStartFailure(const APIResponse<Build>& response) {
     return L10n().genericErrorTitle();
 }
 
-bool showsAnything(const BuildErrors& errors) {
+bool showsAnything(const BuildErrors& errors)
+{
     return errors != BuildErrors{};
 }
 
-void deleteArchive(const QString& path) {
+void deleteArchive(const QString& path)
+{
     if (QFile::exists(path) && QFile::remove(path))
         qCInfo(lcBuilds) << "Zip file deleted.";
     else
@@ -82,7 +87,8 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     , tunnelPortField(new TextEditingController({}, this))
     , tunnelHostField(new TextEditingController(QStringLiteral("localhost"), this))
     , tunnelRemotePortField(new TextEditingController({}, this))
-    , applicationsProvider_(&applicationsProvider) {
+    , applicationsProvider_(&applicationsProvider)
+{
     connect(applicationField, &TextEditingController::textChanged, this,
             &BuildsViewModel::followApplicationText);
     connect(buildTypeField, &TextEditingController::textChanged, this,
@@ -95,7 +101,8 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     fetchFlutterVersions();
 }
 
-BuildsViewModel::~BuildsViewModel() {
+BuildsViewModel::~BuildsViewModel()
+{
     // A start or preview still running stops; its thread deletes what it wrote.
     if (previewCancel_)
         *previewCancel_ = true;
@@ -105,54 +112,65 @@ BuildsViewModel::~BuildsViewModel() {
         upload_->cancel();
 }
 
-std::optional<QList<Application>> BuildsViewModel::applications() const {
+std::optional<QList<Application>> BuildsViewModel::applications() const
+{
     if (!applicationsProvider_)
         return std::nullopt;
     return applicationsProvider_->applications();
 }
 
-void BuildsViewModel::setLoading(bool loading) {
+void BuildsViewModel::setLoading(bool loading)
+{
     loading_ = loading;
     notify();
 }
 
-void BuildsViewModel::setPicking(bool picking) {
+void BuildsViewModel::setPicking(bool picking)
+{
     isPicking_ = picking;
     notify();
 }
 
-void BuildsViewModel::setSelectedMode(const QString& mode) {
+void BuildsViewModel::setSelectedMode(const QString& mode)
+{
     selectedMode_ = mode;
     notify();
 }
 
-void BuildsViewModel::setSelectedFlutterVersion(std::optional<QString> version) {
+void BuildsViewModel::setSelectedFlutterVersion(std::optional<QString> version)
+{
     selectedFlutterVersion_ = std::move(version);
+    flutterVersionSource_.reset();
     notify();
 }
 
-void BuildsViewModel::setSelectedBuildType(const QString& buildType) {
+void BuildsViewModel::setSelectedBuildType(const QString& buildType)
+{
     selectedBuildType_ = buildType;
     notify();
 }
 
-void BuildsViewModel::setSelectedApplication(std::optional<Application> application) {
+void BuildsViewModel::setSelectedApplication(std::optional<Application> application)
+{
     selectedApplication_ = std::move(application);
     notify();
 }
 
-void BuildsViewModel::clearApplication() {
+void BuildsViewModel::clearApplication()
+{
     applicationField->setText({});
     showClearApplication_ = false;
     setSelectedApplication(std::nullopt);
 }
 
-void BuildsViewModel::setDotQuorix(bool saveAsDefault) {
+void BuildsViewModel::setDotQuorix(bool saveAsDefault)
+{
     saveAsDefault_ = saveAsDefault;
     notify();
 }
 
-void BuildsViewModel::followApplicationText(const QString& text) {
+void BuildsViewModel::followApplicationText(const QString& text)
+{
     const bool keepsSelection =
         selectedApplication_ && applicationText(*selectedApplication_) == text;
     const auto list = applications();
@@ -169,19 +187,22 @@ void BuildsViewModel::followApplicationText(const QString& text) {
     notify();
 }
 
-void BuildsViewModel::followBuildTypeText(const QString& text) {
+void BuildsViewModel::followBuildTypeText(const QString& text)
+{
     if (labelOf(buildTypeMap(), selectedBuildType_) == text)
         return;
     selectedBuildType_ = identifierOf(buildTypeMap(), text).value_or(QString());
 }
 
-void BuildsViewModel::followModeText(const QString& text) {
+void BuildsViewModel::followModeText(const QString& text)
+{
     if (labelOf(modeMap(), selectedMode_) == text)
         return;
     selectedMode_ = identifierOf(modeMap(), text).value_or(QString());
 }
 
-void BuildsViewModel::followFlutterVersionText(const QString& text) {
+void BuildsViewModel::followFlutterVersionText(const QString& text)
+{
     if (selectedFlutterVersion_ == text)
         return;
     if (flutterVersions_ && flutterVersions_->contains(text))
@@ -190,7 +211,8 @@ void BuildsViewModel::followFlutterVersionText(const QString& text) {
         selectedFlutterVersion_.reset();
 }
 
-QCoro::Task<> BuildsViewModel::fetchFlutterVersions() {
+QCoro::Task<> BuildsViewModel::fetchFlutterVersions()
+{
     QPointer<BuildsViewModel> self(this);
     flutterVersions_.reset();
     notify();
@@ -208,7 +230,8 @@ QCoro::Task<> BuildsViewModel::fetchFlutterVersions() {
     notify();
 }
 
-QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm) {
+QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm)
+{
     if (isPicking_)
         co_return;
     QPointer<BuildsViewModel> self(this);
@@ -256,7 +279,8 @@ QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm) {
     refreshPreview();
 }
 
-void BuildsViewModel::readQuorixFile(const QString& filePath) {
+void BuildsViewModel::readQuorixFile(const QString& filePath)
+{
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcBuilds).noquote() << "Cannot read" << filePath << file.errorString();
@@ -267,7 +291,8 @@ void BuildsViewModel::readQuorixFile(const QString& filePath) {
     notify();
 }
 
-void BuildsViewModel::applyQuorixLine(const QuorixFileLine& line) {
+void BuildsViewModel::applyQuorixLine(const QuorixFileLine& line)
+{
     const QString& key = line.key;
     const QString& value = line.value;
     if (key == QLatin1String("app-key")) {
@@ -335,7 +360,8 @@ void BuildsViewModel::applyQuorixLine(const QuorixFileLine& line) {
     }
 }
 
-void BuildsViewModel::readPubspecFile(const QString& folder) {
+void BuildsViewModel::readPubspecFile(const QString& folder)
+{
     QFile file(folder + QStringLiteral("/pubspec.yaml"));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -347,7 +373,8 @@ void BuildsViewModel::readPubspecFile(const QString& folder) {
     notify();
 }
 
-void BuildsViewModel::writeQuorixFile(const QString& filePath) const {
+void BuildsViewModel::writeQuorixFile(const QString& filePath) const
+{
     QList<QuorixFileLine> lines;
     const auto add = [&lines](const char* key, const QString& value) {
         lines.append({QLatin1String(key), value});
@@ -380,7 +407,8 @@ void BuildsViewModel::writeQuorixFile(const QString& filePath) const {
         qCWarning(lcBuilds).noquote() << "Cannot write" << filePath << file.errorString();
 }
 
-void BuildsViewModel::refreshPreview() {
+void BuildsViewModel::refreshPreview()
+{
     if (!folderPath_)
         return;
     if (previewCancel_)
@@ -401,7 +429,8 @@ void BuildsViewModel::refreshPreview() {
     }(this, *folderPath_, cancel);
 }
 
-QCoro::Task<> BuildsViewModel::pickTargetFile() {
+QCoro::Task<> BuildsViewModel::pickTargetFile()
+{
     if (!folderPath_ || isPicking_)
         co_return;
     QPointer<BuildsViewModel> self(this);
@@ -417,7 +446,8 @@ QCoro::Task<> BuildsViewModel::pickTargetFile() {
     setPicking(false);
 }
 
-std::optional<BuildErrors> BuildsViewModel::startChecks() {
+std::optional<BuildErrors> BuildsViewModel::startChecks()
+{
     const bool configuration = selectedBuildType_ == QLatin1String("configuration");
     const L10n l10n;
     BuildErrors checks;
@@ -447,7 +477,8 @@ std::optional<BuildErrors> BuildsViewModel::startChecks() {
     return checks;
 }
 
-QCoro::Task<bool> BuildsViewModel::publicationBuildNumberAccepted() {
+QCoro::Task<bool> BuildsViewModel::publicationBuildNumberAccepted()
+{
     QPointer<BuildsViewModel> self(this);
     const QString key = selectedApplication_ ? selectedApplication_->key : QString();
     const auto response = co_await ApplicationServices::getApplicationBuildNumber(key);
@@ -466,7 +497,8 @@ QCoro::Task<bool> BuildsViewModel::publicationBuildNumberAccepted() {
     co_return self&& confirmed;
 }
 
-QList<std::pair<QString, QJsonValue>> BuildsViewModel::startFields() const {
+QList<std::pair<QString, QJsonValue>> BuildsViewModel::startFields() const
+{
     QList<std::pair<QString, QJsonValue>> fields;
     const auto addText = [&fields](const char* name, const QString& text) {
         if (!text.isEmpty())
@@ -486,7 +518,8 @@ QList<std::pair<QString, QJsonValue>> BuildsViewModel::startFields() const {
     return fields;
 }
 
-std::optional<TunnelInformation> BuildsViewModel::tunnelTarget() const {
+std::optional<TunnelInformation> BuildsViewModel::tunnelTarget() const
+{
     if (selectedBuildType_ != QLatin1String("configuration") || tunnelPortField->text().isEmpty())
         return std::nullopt;
     TunnelInformation tunnel;
@@ -497,7 +530,8 @@ std::optional<TunnelInformation> BuildsViewModel::tunnelTarget() const {
     return tunnel;
 }
 
-QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage) {
+QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
+{
     if (loading_)
         co_return;
     QPointer<BuildsViewModel> self(this);
@@ -590,7 +624,8 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage) {
     finishStart();
 }
 
-void BuildsViewModel::showPackingProgress() {
+void BuildsViewModel::showPackingProgress()
+{
     if (!packing_ || !progress_)
         return;
     const PackProgress packed = packing_->progress();
@@ -601,7 +636,8 @@ void BuildsViewModel::showPackingProgress() {
     emit progressChanged();
 }
 
-void BuildsViewModel::showUploadProgress(qint64 sent, qint64 total) {
+void BuildsViewModel::showUploadProgress(qint64 sent, qint64 total)
+{
     if (!progress_ || progress_->phase != StartProgress::Phase::uploading)
         return;
     progress_->bytesDone = sent;
@@ -612,14 +648,16 @@ void BuildsViewModel::showUploadProgress(qint64 sent, qint64 total) {
     emit progressChanged();
 }
 
-void BuildsViewModel::cancelStart() {
+void BuildsViewModel::cancelStart()
+{
     if (packing_)
         packing_->cancel = true;
     if (upload_)
         upload_->cancel();
 }
 
-void BuildsViewModel::finishStart() {
+void BuildsViewModel::finishStart()
+{
     packingPoll_.stop();
     progress_.reset();
     emit progressChanged();

@@ -73,7 +73,8 @@ public:
     const QString& selectedBuildType() const { return selectedBuildType_; }
     const std::optional<QString>& selectedFlutterVersion() const { return selectedFlutterVersion_; }
     const QString& selectedMode() const { return selectedMode_; }
-    std::optional<FlutterVersionSource> flutterVersionSource() const {
+    std::optional<FlutterVersionSource> flutterVersionSource() const
+    {
         return flutterVersionSource_;
     }
     const std::optional<QStringList>& flutterVersions() const { return flutterVersions_; }
@@ -92,6 +93,7 @@ public:
     const std::optional<StartProgress>& progress() const { return progress_; }
 
     void setSelectedMode(const QString& mode);
+    // A version the user chose: it no longer comes from a source of its own.
     void setSelectedFlutterVersion(std::optional<QString> version);
     void setSelectedBuildType(const QString& buildType);
     void setSelectedApplication(std::optional<Application> application);
