@@ -48,7 +48,10 @@ class TestBuildsListScreen : public QObject {
         StackRouter* stack = section(id);
         return stack && stack->currentScreen() ? stack->currentScreen()->objectName() : QString();
     }
-    BuildsListView* list() { return qobject_cast<BuildsListView*>(section(RouteId::buildsHome)->currentScreen()); }
+    BuildsListView* list()
+    {
+        return qobject_cast<BuildsListView*>(section(RouteId::buildsHome)->currentScreen());
+    }
     template <class T = QWidget> T* find(const QString& name)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -60,10 +63,12 @@ class TestBuildsListScreen : public QObject {
     QList<DataRowView*> rows()
     {
         QList<DataRowView*> shown;
-        for (DataRowView* row : find("buildsListTable")->findChildren<DataRowView*>("CustomDataRow"))
+        for (DataRowView* row :
+             find("buildsListTable")->findChildren<DataRowView*>("CustomDataRow"))
             if (row->isVisibleTo(list()))
                 shown.append(row);
-        std::sort(shown.begin(), shown.end(), [](DataRowView* a, DataRowView* b) { return a->y() < b->y(); });
+        std::sort(shown.begin(), shown.end(),
+                  [](DataRowView* a, DataRowView* b) { return a->y() < b->y(); });
         return shown;
     }
     QStringList texts(QWidget* row)
@@ -100,13 +105,15 @@ private slots:
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         applyDarkTheme(*qApp);
         fixture.start(AppFixture::Splash::quiet, {1280, 900});
-        const auto registered = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("api/v1/register/"),
-            QJsonObject{{"email", "newcomer@quorix.local"}, {"username", "newcomer"}, {"password", "newcomer-pw1"}},
-            false));
+        const auto registered =
+            QCoro::waitFor(APIRequest::post(QStringLiteral("api/v1/register/"),
+                                            QJsonObject{{"email", "newcomer@quorix.local"},
+                                                        {"username", "newcomer"},
+                                                        {"password", "newcomer-pw1"}},
+                                            false));
         QVERIFY(!registered.hasError);
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(), "newcomer@quorix.local",
-                                "newcomer-pw1"));
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(),
+                                "newcomer@quorix.local", "newcomer-pw1"));
         router()->replace(HomeRoute());
         router()->navigate(BuildsListRoute());
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
@@ -118,7 +125,8 @@ private slots:
     {
         QTRY_COMPARE(state(), ListStateArea::State::empty);
         QCOMPARE(title(), QStringLiteral("Welcome to Quorix"));
-        QCOMPARE(find<QLabel>("subtitle")->text(), QStringLiteral("Choose how you would like to start"));
+        QCOMPARE(find<QLabel>("subtitle")->text(),
+                 QStringLiteral("Choose how you would like to start"));
         QVERIFY(!find("buildsListActions")->isVisible());
         QVERIFY(!find("buildsListTable"));
         shot("builds-welcome");
@@ -160,13 +168,15 @@ private slots:
         QCOMPARE(title(), QStringLiteral("Builds"));
         QVERIFY(find<QLabel>("subtitle")->text().contains("Learn more"));
         QVERIFY(find("buildsListActions")->isVisible());
-        QCOMPARE(find<QAbstractButton>("buildsListRefreshButton")->toolTip(), QStringLiteral("Refresh"));
+        QCOMPARE(find<QAbstractButton>("buildsListRefreshButton")->toolTip(),
+                 QStringLiteral("Refresh"));
 
         QCOMPARE(rows().size(), 10);
         QCOMPARE(find<QLabel>("PageRange")->text(), QStringLiteral("1–10 of 11"));
         QVERIFY(!rowOf("alice-nightly"));
         // One chip per row, in the colour of its status.
-        const QList<Build>& builds = *locator().get<SharedProviders>()->get<BuildProvider>().builds();
+        const QList<Build>& builds =
+            *locator().get<SharedProviders>()->get<BuildProvider>().builds();
         QSet<QRgb> colours;
         for (DataRowView* row : rows()) {
             auto* chip = row->findChild<BuildStatusChip*>();
@@ -192,12 +202,14 @@ private slots:
 
     void aRowOpensItsBuildAndShowsItAsItComesBack()
     {
-        QSignalSpy listChanged(&locator().get<SharedProviders>()->get<BuildProvider>(), &BuildProvider::changed);
+        QSignalSpy listChanged(&locator().get<SharedProviders>()->get<BuildProvider>(),
+                               &BuildProvider::changed);
         DataRowView* row = rowOf("store-check");
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
-        auto* detail = qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen());
+        auto* detail =
+            qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen());
         Build opened = detail->viewModel()->openedBuild();
         QCOMPARE(opened.name, QStringLiteral("store-check"));
         QVERIFY(detail->viewModel()->previewFromList());
@@ -207,8 +219,10 @@ private slots:
         opened.statusCode = QStringLiteral("archived");
         section(RouteId::buildsHome)->pop(QVariant::fromValue(opened));
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
-        QTRY_COMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(), QStringLiteral("Archived"));
-        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->fill(), colorOf(StatusColor::purple));
+        QTRY_COMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(),
+                     QStringLiteral("Archived"));
+        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->fill(),
+                 colorOf(StatusColor::purple));
 
         // Closing without a build keeps the row; the keyboard opens a row too.
         row = rowOf("store-check");
@@ -216,19 +230,22 @@ private slots:
         QTest::keyClick(row, Qt::Key_Return);
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
         QCOMPARE(qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen())
-                     ->viewModel()->openedBuild().statusCode,
+                     ->viewModel()
+                     ->openedBuild()
+                     .statusCode,
                  QStringLiteral("archived"));
         section(RouteId::buildsHome)->pop();
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
-        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(), QStringLiteral("Archived"));
+        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(),
+                 QStringLiteral("Archived"));
         QCOMPARE(listChanged.size(), 0); // no new fetch, the shared list untouched
     }
 
     void aFailedFetchOffersARetry()
     {
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("local-service/fail-next/"), QJsonObject{{"status", 503}, {"path", "/api/v1/builds/"}},
-            false));
+        const auto armed = QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                             QJsonObject{{"status", 503}, {"path", "/api/v1/builds/"}}, false));
         QVERIFY(!armed.hasError);
         QTest::mouseClick(find("buildsListRefreshButton"), Qt::LeftButton);
         QTRY_COMPARE(state(), ListStateArea::State::failed);

@@ -35,10 +35,12 @@ private slots:
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         platform_.install();
         providers_ = std::make_unique<SharedProviders>([] {});
-        const auto registered = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("api/v1/register/"),
-            QJsonObject{{"email", "newcomer@quorix.local"}, {"username", "newcomer"}, {"password", "newcomer-pw1"}},
-            false));
+        const auto registered =
+            QCoro::waitFor(APIRequest::post(QStringLiteral("api/v1/register/"),
+                                            QJsonObject{{"email", "newcomer@quorix.local"},
+                                                        {"username", "newcomer"},
+                                                        {"password", "newcomer-pw1"}},
+                                            false));
         QVERIFY(!registered.hasError);
         viewModel_ = std::make_unique<BuildsListViewModel>(providers_->get<BuildProvider>());
     }
@@ -46,7 +48,8 @@ private slots:
     void aUserWithoutBuildsGetsTheWelcomeState()
     {
         QSignalSpy changed(viewModel_.get(), &BuildsListViewModel::changed);
-        QVERIFY(signInAtService(providers_->userProvider(), "newcomer@quorix.local", "newcomer-pw1"));
+        QVERIFY(
+            signInAtService(providers_->userProvider(), "newcomer@quorix.local", "newcomer-pw1"));
         QTRY_COMPARE(viewModel_->state(), BuildsListViewModel::State::empty);
         QVERIFY(changed.size() >= 2); // loading, then the list
     }
@@ -59,15 +62,16 @@ private slots:
         const QStringList names = listedNames();
         QCOMPARE(names.size(), 11); // a second page of one
         QVERIFY(!names.contains("alice-nightly"));
-        for (const char* name : {"running-build", "queued-build", "mac-session", "alice-hotfix", "bob-review"})
+        for (const char* name :
+             {"running-build", "queued-build", "mac-session", "alice-hotfix", "bob-review"})
             QVERIFY2(names.contains(name), name);
     }
 
     void aFailedFetchIsRetried()
     {
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("local-service/fail-next/"),
-            QJsonObject{{"status", 503}, {"path", "/api/v1/builds/"}}, false));
+        const auto armed = QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                             QJsonObject{{"status", 503}, {"path", "/api/v1/builds/"}}, false));
         QVERIFY(!armed.hasError);
         platform_.notifications->shown.clear();
 

@@ -21,7 +21,9 @@ QList<QWidget*> cells(Updater* row)
     return {textCell(row, [](const Build& build) { return build.key; }),
             textCell(row, [](const Build& build) { return build.application; }),
             textCell(row, [](const Build& build) { return build.name; }),
-            row->builder([](const QVariant& value) -> QWidget* { return new BuildStatusChip(value.value<Build>()); }),
+            row->builder([](const QVariant& value) -> QWidget* {
+                return new BuildStatusChip(value.value<Build>());
+            }),
             textCell(row, [](const Build& build) { return build.buildType; }),
             textCell(row, [](const Build& build) { return build.creator; }),
             textCell(row, [](const Build& build) { return build.finishTimeFormatted(); })};
@@ -38,9 +40,9 @@ QVariantList itemsOf(const QList<Build>& builds)
 QStringList columns()
 {
     const L10n l10n;
-    return {l10n.buildsListDataTableKeyColumn(),       l10n.buildsListDataTableAppColumn(),
-            l10n.buildsListDataTableNameColumn(),      l10n.buildsListDataTableStatusColumn(),
-            l10n.buildsListDataTableBuildTypeColumn(), l10n.buildsListDataTableCreatorColumn(),
+    return {l10n.buildsListDataTableKeyColumn(),         l10n.buildsListDataTableAppColumn(),
+            l10n.buildsListDataTableNameColumn(),        l10n.buildsListDataTableStatusColumn(),
+            l10n.buildsListDataTableBuildTypeColumn(),   l10n.buildsListDataTableCreatorColumn(),
             l10n.buildsListDataTableFinishedTimeColumn()};
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 void openTutorials()
 {
-    const QUrl address(settings().documentationUrl + QStringLiteral("/en/latest/tutorial/index.html"));
+    const QUrl address(settings().documentationUrl +
+                       QStringLiteral("/en/latest/tutorial/index.html"));
     auto opener = locator().get<UrlOpener>();
     if (opener->canOpen(address))
         opener->open(address);
@@ -47,22 +48,24 @@ BuildsListEmpty::BuildsListEmpty(QWidget* parent)
                           QStringLiteral(":/img/illustrations/welcome-build.svg"),
                           l10n.buildsListWelcomeCreateBuild(),
                           [] { locator().get<AppRouter>()->push(BuildsRoute()); }));
-    cards->addWidget(card(QStringLiteral("buildsListWelcomeLinkAccount"),
-                          QStringLiteral(":/img/illustrations/welcome-account.svg"),
-                          l10n.buildsListWelcomeLinkAccount(),
-                          [] { locator().get<AppRouter>()->navigate(AppleHomeRoute({AppleAddRoute()})); }));
+    cards->addWidget(
+        card(QStringLiteral("buildsListWelcomeLinkAccount"),
+             QStringLiteral(":/img/illustrations/welcome-account.svg"),
+             l10n.buildsListWelcomeLinkAccount(),
+             [] { locator().get<AppRouter>()->navigate(AppleHomeRoute({AppleAddRoute()})); }));
     cards->addWidget(card(QStringLiteral("buildsListWelcomeLinkApp"),
                           QStringLiteral(":/img/illustrations/welcome-application.svg"),
                           l10n.buildsListWelcomeLinkApp(), [] {
-                              locator().get<AppRouter>()->navigate(ApplicationsHomeRoute({ApplicationsCreateRoute()}));
+                              locator().get<AppRouter>()->navigate(
+                                  ApplicationsHomeRoute({ApplicationsCreateRoute()}));
                           }));
     column->addLayout(cards);
 
-    auto* feelingLost = new LinkLine({{l10n.buildsListWelcomeFeelingLostPart1()},
-                                      {l10n.buildsListWelcomeFeelingLostPart2(), QStringLiteral("tutorials"),
-                                       openTutorials},
-                                      {l10n.buildsListWelcomeFeelingLostPart3()}},
-                                     18);
+    auto* feelingLost = new LinkLine(
+        {{l10n.buildsListWelcomeFeelingLostPart1()},
+         {l10n.buildsListWelcomeFeelingLostPart2(), QStringLiteral("tutorials"), openTutorials},
+         {l10n.buildsListWelcomeFeelingLostPart3()}},
+        18);
     feelingLost->setObjectName(QStringLiteral("buildsListWelcomeFeelingLost"));
     feelingLost->setWordWrap(false);
     column->addWidget(feelingLost, 0, Qt::AlignHCenter);

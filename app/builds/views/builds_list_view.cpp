@@ -50,7 +50,8 @@ BuildsListView::Parts BuildsListView::makeParts()
     row->addWidget(refresh);
     auto* start = new CustomElevatedButton(l10n.buildsListStartBuildButton(), openStartForm);
     start->setObjectName(QStringLiteral("buildsListStartBuildButton"));
-    start->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+    start->setIcon(
+        tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
     start->setInnerSpacing(QMargins(16, 10, 20, 10));
     start->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(start);
@@ -76,7 +77,8 @@ BuildsListView::BuildsListView(Parts parts, QWidget* parent)
                          .fillRemaining = [state = parts.state] { return state; },
                          .showBackButton = false},
                   parent)
-    , viewModel_(new BuildsListViewModel(locator().get<SharedProviders>()->get<BuildProvider>(), this))
+    , viewModel_(
+          new BuildsListViewModel(locator().get<SharedProviders>()->get<BuildProvider>(), this))
     , actions_(parts.actions)
     , tableSlot_(parts.tableSlot)
     , state_(parts.state)
@@ -98,13 +100,14 @@ void BuildsListView::redraw()
         setHeading({}, {}, {});
         break;
     case State::empty:
-        setHeading(QStringLiteral("Welcome to Quorix"), QStringLiteral("Choose how you would like to start"), {});
+        setHeading(QStringLiteral("Welcome to Quorix"),
+                   QStringLiteral("Choose how you would like to start"), {});
         break;
     case State::failed:
     case State::list:
         setHeading(l10n.buildsListTitle(), l10n.buildsListSubTitle(),
-                   settings().documentationUrl
-                       + QStringLiteral("/en/latest/tutorial/1_create_your_first_build.html"));
+                   settings().documentationUrl +
+                       QStringLiteral("/en/latest/tutorial/1_create_your_first_build.html"));
         break;
     }
 
@@ -114,7 +117,8 @@ void BuildsListView::redraw()
         if (table_) {
             table_->setBuilds(builds);
         } else {
-            table_ = new BuildsListData(builds, [this](const Build& build, Updater* row) { openBuild(build, row); });
+            table_ = new BuildsListData(
+                builds, [this](const Build& build, Updater* row) { openBuild(build, row); });
             tableSlot_->addWidget(table_);
         }
     }
@@ -140,8 +144,9 @@ void BuildsListView::redraw()
 QCoro::Task<> BuildsListView::openBuild(Build build, QPointer<Updater> row)
 {
     QPointer<BuildsListView> self(this);
-    BuildDetailRoute route(
-        {.buildObj = QVariant::fromValue(build), .tunnelInformation = std::nullopt, .previewFromList = true});
+    BuildDetailRoute route({.buildObj = QVariant::fromValue(build),
+                            .tunnelInformation = std::nullopt,
+                            .previewFromList = true});
     QCoro::Task<QVariant> closed = locator().get<AppRouter>()->push(std::move(route));
     const QVariant last = co_await std::move(closed);
     if (!self || !row)

@@ -47,7 +47,8 @@ WelcomeCard::WelcomeCard(const QString& illustration, const QString& text, QWidg
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(10);
     column->addSpacing(illustrationGrownHeight);
-    QLabel* title = cardLabel(text, TextStyles::font(18, QFont::Medium), QColor::fromRgba(Colors::heading));
+    QLabel* title =
+        cardLabel(text, TextStyles::font(18, QFont::Medium), QColor::fromRgba(Colors::heading));
     title->setObjectName(QStringLiteral("welcomeCardText"));
     title->setWordWrap(true);
     title->setFixedHeight(2 * title->fontMetrics().lineSpacing());
@@ -119,7 +120,9 @@ void WelcomeCard::paintEvent(QPaintEvent*)
 
     const QSizeF natural = illustration_->defaultSize();
     const double height = illustrationHeight_;
-    const double width = natural.height() > 0 ? natural.width() * height / natural.height() : height;
+    const double width =
+        natural.height() > 0 ? natural.width() * height / natural.height() : height;
     const QPointF centre(card.center().x(), margin + illustrationGrownHeight / 2.0);
-    illustration_->render(&painter, QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height));
+    illustration_->render(&painter,
+                          QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height));
 }
