@@ -2,6 +2,7 @@
 
 #include "main/home_view.h"
 #include "main/splash_view.h"
+#include "profile/views/profile_detail_view.h"
 #include "router/app_router.h"
 #include "user/views/login_view.h"
 #include "user/views/onboarding_form_view.h"
@@ -14,4 +15,6 @@ void registerScreens(AppRouter& router)
     router.setScreenFactory(RouteId::register_, [](const RouteArgs&) { return new RegisterView; });
     router.setScreenFactory(RouteId::onboardingForm, [](const RouteArgs&) { return new OnboardingFormView; });
     router.setScreenFactory(RouteId::home, [](const RouteArgs&) { return new HomeView; });
+    router.setScreenFactory(RouteId::profileDetail,
+                            [](const RouteArgs&) { return new ProfileDetailView; });
 }

@@ -1,5 +1,6 @@
 #include "local_service.h"
 
+#include "demo_seed.h"
 #include "json_reply.h"
 
 #include <chrono>
@@ -40,14 +41,17 @@ std::optional<std::string> readableFile(const std::optional<std::string>& path)
 
 LocalService::LocalService(const ServiceOptions& options)
     : signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
-      authenticator_(state_, signer_),
+      authenticator_(state_, signer_, apiKeys_),
       failures_(options.failNextStatus),
       authRoutes_(state_, signer_, authenticator_),
       accountRoutes_(state_, authenticator_),
       onboardingRoutes_(state_, authenticator_),
-      appcastRoutes_(readableFile(options.appcastPath))
+      appcastRoutes_(readableFile(options.appcastPath)),
+      apiKeyRoutes_(apiKeys_, authenticator_)
 {
     state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    if (options.seed == Seed::demo)
+        seedDemo(state_);
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
         server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
@@ -63,6 +67,7 @@ LocalService::LocalService(const ServiceOptions& options)
     accountRoutes_.install(server_);
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
+    apiKeyRoutes_.install(server_);
     installErrorAnswers();
 }
 

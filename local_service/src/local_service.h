@@ -1,6 +1,8 @@
 #pragma once
 
 #include "account_routes.h"
+#include "api_key_routes.h"
+#include "api_key_store.h"
 #include "appcast_routes.h"
 #include "auth_routes.h"
 #include "failure_injector.h"
@@ -33,6 +35,7 @@ private:
 
     httplib::Server server_;
     ServiceState state_;
+    ApiKeyStore apiKeys_;
     TokenSigner signer_;
     RequestAuthenticator authenticator_;
     FailureInjector failures_;
@@ -40,6 +43,7 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    ApiKeyRoutes apiKeyRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };

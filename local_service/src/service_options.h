@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Sample data loaded at start.
+enum class Seed { demo };
+
 // What the command line asks of the service.
 struct ServiceOptions {
     int port = 0;
@@ -15,6 +18,7 @@ struct ServiceOptions {
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;
+    std::optional<Seed> seed;
 };
 
 struct ParsedCommandLine {

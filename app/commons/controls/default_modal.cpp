@@ -108,6 +108,11 @@ DefaultModal::~DefaultModal()
     }
 }
 
+void DefaultModal::setCardWidth(int width)
+{
+    card_->setFixedWidth(width);
+}
+
 void DefaultModal::open()
 {
     previousFocus_ = QApplication::focusWidget();
@@ -164,7 +169,7 @@ void DefaultModal::keyPressEvent(QKeyEvent* event)
 
 void DefaultModal::mousePressEvent(QMouseEvent* event)
 {
-    if (!card_->geometry().contains(event->position().toPoint()))
+    if (barrierDismissible_ && !card_->geometry().contains(event->position().toPoint()))
         finish(std::nullopt);
 }
 
