@@ -56,6 +56,11 @@ QString L10n::appleListDeleteModalContent(const QString& name, const QString& ke
     return fill(appleListDeleteModalContentPattern(), {name, key});
 }
 
+QString L10n::applicationsListDeleteModalContent(const QString& name, const QString& key) const
+{
+    return fill(applicationsListDeleteModalContentPattern(), {name, key});
+}
+
 QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) const
 {
     return fill(buildsStartWarningBuildNumberContentPattern(),

@@ -14,6 +14,7 @@ public:
 #undef QUORIX_MESSAGE
 
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
+    QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
     QString profileDeleteApiKeyModalContent(const QString& key) const;
     QString teamDetailAdminTitle(const QString& username, const QString& email) const;

@@ -1,6 +1,8 @@
 #include "local_service.h"
 
-#include "demo_seed.h"
+#include "apple_seed.h"
+#include "build_seed.h"
+#include "demo_users.h"
 #include "json_reply.h"
 
 #include <chrono>
@@ -13,6 +15,7 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::size_t kMaximumBodyBytes = 1024 * 1024;
+constexpr std::chrono::milliseconds kBuildStageDelay{1000};
 
 std::string detailFor(int status)
 {
@@ -40,18 +43,25 @@ std::optional<std::string> readableFile(const std::optional<std::string>& path)
 }  // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
-    : signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
+    : appleState_(options.bundleIdsUnknownAtApple),
+      signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
       authenticator_(state_, signer_, apiKeys_),
       failures_(options.failNextStatus),
       authRoutes_(state_, signer_, authenticator_),
       accountRoutes_(state_, authenticator_),
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
-      apiKeyRoutes_(apiKeys_, authenticator_)
+      buildSimulator_(builds_, kBuildStageDelay),
+      buildRoutes_(builds_, authenticator_),
+      appleRoutes_(appleState_, authenticator_),
+      apiKeyRoutes_(apiKeys_, authenticator_),
+      teamRoutes_(state_, appleState_, teams_, authenticator_)
 {
-    state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
-    if (options.seed == Seed::demo)
-        seedDemo(state_);
+    const RegistrationOutcome demo = state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    if (options.seed == "demo") {
+        seedDemoBuilds(builds_, "demo");
+        seedDemoApple(appleState_, *demo.account, seedDemoUsers(state_));
+    }
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
         server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
@@ -67,7 +77,10 @@ LocalService::LocalService(const ServiceOptions& options)
     accountRoutes_.install(server_);
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
+    buildRoutes_.install(server_);
+    appleRoutes_.install(server_);
     apiKeyRoutes_.install(server_);
+    teamRoutes_.install(server_);
     installErrorAnswers();
 }
 

@@ -4,13 +4,20 @@
 #include "api_key_routes.h"
 #include "api_key_store.h"
 #include "appcast_routes.h"
+#include "apple_routes.h"
+#include "apple_state.h"
 #include "auth_routes.h"
+#include "build_routes.h"
+#include "build_simulator.h"
+#include "build_store.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
 #include "request_authenticator.h"
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
+#include "team_routes.h"
+#include "team_store.h"
 #include "token_signer.h"
 
 #include <atomic>
@@ -36,6 +43,8 @@ private:
     httplib::Server server_;
     ServiceState state_;
     ApiKeyStore apiKeys_;
+    AppleState appleState_;
+    TeamStore teams_;
     TokenSigner signer_;
     RequestAuthenticator authenticator_;
     FailureInjector failures_;
@@ -43,7 +52,12 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    BuildStore builds_;
+    BuildSimulator buildSimulator_;
+    BuildRoutes buildRoutes_;
+    AppleRoutes appleRoutes_;
     ApiKeyRoutes apiKeyRoutes_;
+    TeamRoutes teamRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };

@@ -49,12 +49,12 @@ const std::map<std::string, Setter>& setters()
         {"--appcast", textSetter([](auto& o, const auto& v) { o.appcastPath = v; })},
         {"--log-requests", textSetter([](auto& o, const auto& v) { o.requestLogPath = v; })},
         {"--fail-next", integerSetter(400, 599, [](auto& o, auto v) { o.failNextStatus = static_cast<int>(v); })},
-        {"--seed", [](ServiceOptions& o, const std::string& v) {
-             if (v != "demo")
-                 return false;
-             o.seed = Seed::demo;
-             return true;
+        {"--seed",
+         [](ServiceOptions& o, const std::string& v) {
+             o.seed = v;
+             return v == "demo";
          }},
+        {"--unknown-bundle-id", textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
     };
     return table;
 }
@@ -114,7 +114,9 @@ Options:
   --appcast FILE         RSS file served verbatim as the update appcast (default: empty channel)
   --log-requests FILE    append one JSON line {"method","path","status"} per request
   --fail-next STATUS     answer the first request with this error status (400..599)
-  --seed demo            add the sample users alice and bob and the sample data of every user
+  --seed demo            start with example data: the users alice and bob, and builds, developer
+                         accounts and applications of the demo user
+  --unknown-bundle-id ID refuse to import this bundle ID, as unknown at Apple (repeatable)
   --help                 show this text
 )";
 }

@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
-
-// Sample data loaded at start.
-enum class Seed { demo };
 
 // What the command line asks of the service.
 struct ServiceOptions {
@@ -18,7 +16,9 @@ struct ServiceOptions {
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;
-    std::optional<Seed> seed;
+    // "demo" fills the service with example data for the demo user.
+    std::optional<std::string> seed;
+    std::set<std::string> bundleIdsUnknownAtApple;
 };
 
 struct ParsedCommandLine {

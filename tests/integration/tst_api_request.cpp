@@ -158,7 +158,7 @@ private slots:
         QVERIFY(lastSent > 256 * 1024);
 
         const QByteArray request = server_.requests().first();
-        QVERIFY(request.contains("name=\"fields\"\r\n\r\n{\"archive\":true,\"count\":42,\"flavor\":null,\"name\":\"demo\"}"));
+        QVERIFY(request.contains("name=\"fields\"\r\n\r\n{\"name\":\"demo\",\"count\":42,\"archive\":true,\"flavor\":null}"));
         for (const char* part : {"name=\"name\"\r\n\r\ndemo\r\n", "name=\"count\"\r\n\r\n42\r\n",
                                  "name=\"archive\"\r\n\r\ntrue\r\n", "name=\"flavor\"\r\n\r\nnull\r\n",
                                  "name=\"file\"; filename=\".app.zip\""})

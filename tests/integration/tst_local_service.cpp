@@ -572,8 +572,13 @@ void LocalServiceTest::requestLogHoldsNoSecrets()
     const QList<QJsonObject> expected{{{"method", "POST"}, {"path", "/api-token-auth/"}, {"status", 200}},
                                       {{"method", "GET"}, {"path", "/api/v1/my-account/"}, {"status", 200}},
                                       {{"method", "GET"}, {"path", "/nowhere/"}, {"status", 404}}};
-    for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(QJsonDocument::fromJson(lines()[i]).object(), expected[i]);
+    // A line is written after its answer has gone out, so the next request's
+    // line may come first.
+    QList<QJsonObject> written;
+    for (const QByteArray& line : lines())
+        written.append(QJsonDocument::fromJson(line).object());
+    for (const QJsonObject& line : expected)
+        QVERIFY2(written.contains(line), QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
     QFile file(logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray all = file.readAll();
@@ -627,6 +632,7 @@ void LocalServiceTest::refusesBadOptions_data()
     QTest::newRow("fail-next with a success status") << QStringList{"--fail-next", "200"};
     QTest::newRow("appcast file missing") << QStringList{"--appcast", "/nonexistent/appcast.xml"};
     QTest::newRow("option without value") << QStringList{"--secret"};
+    QTest::newRow("unknown seed") << QStringList{"--seed", "everything"};
 }
 
 void LocalServiceTest::refusesBadOptions()

@@ -10,6 +10,7 @@
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -183,15 +184,32 @@ void appendField(QHttpMultiPart& form, const QString& name, const QByteArray& va
     form.append(part);
 }
 
+// A value as compact JSON text; scalars included.
+QByteArray compactJson(const QJsonValue& value)
+{
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2);
+}
+
+// The fields as one compact JSON object whose members keep the fields' order
+// (a QJsonObject would sort them by name).
+QByteArray compactJsonInOrder(const APIRequest::Fields& fields)
+{
+    QByteArray text = "{";
+    for (const auto& [name, value] : fields) {
+        if (text.size() > 1)
+            text += ',';
+        text += compactJson(name) + ':' + compactJson(value);
+    }
+    return text + '}';
+}
+
 // Builds the form; fails when a file cannot be opened.
 std::variant<QHttpMultiPart*, Failure> makeForm(const QList<MultipartFile>& files,
                                                 const APIRequest::Fields& fields)
 {
     auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    QJsonObject all;
-    for (const auto& [name, value] : fields)
-        all.insert(name, value);
-    appendField(*form, QStringLiteral("fields"), QJsonDocument(all).toJson(QJsonDocument::Compact));
+    appendField(*form, QStringLiteral("fields"), compactJsonInOrder(fields));
     for (const auto& [name, value] : fields)
         appendField(*form, name, ResponseDecoder::textForm(value).toUtf8());
 

@@ -2,6 +2,6 @@
 
 #include <QString>
 
-// A text as one segment of a request path: every character outside the
-// unreserved set is percent-encoded, so a "/" or "?" stays part of the text.
+// A text placed in a request path as exactly one segment: every character that
+// is not unreserved is percent-encoded, so a key cannot add or end segments.
 QString pathSegment(const QString& text);

@@ -1,0 +1,58 @@
+#include "builds/provider/build_provider.h"
+
+#include "builds/builds_log.h"
+#include "builds/services/build_services.h"
+#include "locator.h"
+#include "platform/notifications.h"
+#include "user/provider/user_provider.h"
+
+BuildProvider::BuildProvider(QObject* parent) : QObject(parent) {}
+
+void BuildProvider::setLoading(bool loading)
+{
+    loading_ = loading;
+    emit changed();
+}
+
+void BuildProvider::updateProviders(UserProvider& userProvider)
+{
+    userProvider_ = &userProvider;
+    if (userProvider.isConnected())
+        fetchBuilds();
+}
+
+QCoro::Task<APIResponse<QList<Build>>> BuildProvider::fetchBuilds()
+{
+    QPointer<BuildProvider> self(this);
+    builds_.reset();
+    setLoading(true);
+    const APIResponse<QList<Build>> response = co_await BuildServices::getBuilds();
+    if (!self)
+        co_return response;
+    if (response.hasError) {
+        qCWarning(lcBuilds).noquote() << "Builds list not retrieved" << response.detail;
+        locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+    } else {
+        // Without a signed-in user (signed out meanwhile) no running build is kept.
+        const std::optional<QString> username =
+            userProvider_ && userProvider_->connectedUser()
+                ? std::optional(userProvider_->connectedUser()->username)
+                : std::nullopt;
+        QList<Build> kept;
+        for (const Build& build : *response.data) {
+            if (!build.isInProgressOrConfig() || (username && build.creator == username))
+                kept.append(build);
+        }
+        builds_ = std::move(kept);
+    }
+    setLoading(false);
+    co_return response;
+}
+
+void BuildProvider::insertLastBuild(const Build& build)
+{
+    if (!builds_)
+        return;
+    builds_->prepend(build);
+    emit changed();
+}

@@ -1,0 +1,89 @@
+#include "service_build.h"
+
+#include <chrono>
+#include <ctime>
+#include <map>
+
+namespace {
+
+Json orNull(const std::optional<std::string>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+Json ServiceBuild::toJson() const
+{
+    return Json{
+        {"key", key},
+        {"name", name},
+        {"application", application},
+        {"appKey", appKey},
+        {"build_type", buildType},
+        {"creator", creator},
+        {"flutter_version", orNull(flutterVersion)},
+        {"min_sdk", orNull(minSdk)},
+        {"app_version", orNull(appVersion)},
+        {"build_number", buildNumber ? Json(*buildNumber) : Json(nullptr)},
+        {"mode", mode},
+        {"target", orNull(target)},
+        {"flavor", orNull(flavor)},
+        {"source", source},
+        {"status", statusText(statusCode)},
+        {"status_code", statusCode},
+        {"substatus", substatusCode ? Json(statusText(*substatusCode)) : Json(nullptr)},
+        {"substatus_code", orNull(substatusCode)},
+        {"certificate", orNull(certificate)},
+        {"profile", orNull(profile)},
+        {"remote_desktop_status", orNull(remoteDesktopStatus)},
+        {"start_time", startTime},
+        {"finish_time", orNull(finishTime)},
+        {"error_message", orNull(errorMessage)},
+    };
+}
+
+std::optional<std::string> buildTypeLabel(const std::string& identifier)
+{
+    static const std::map<std::string, std::string> labels = {
+        {"configuration", "Configuration"}, {"development", "Development"}, {"ad-hoc", "Ad Hoc"},
+        {"distribution", "Distribution"},   {"validation", "Validation"},   {"publication", "Publication"},
+    };
+    const auto found = labels.find(identifier);
+    if (found == labels.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string statusText(const std::string& statusCode)
+{
+    static const std::map<std::string, std::string> texts = {
+        {"created", "Created"},
+        {"waiting_instance", "Waiting for a build machine"},
+        {"in_progress", "In progress"},
+        {"config", "Remote configuration"},
+        {"succeeded", "Succeeded"},
+        {"failed", "Failed"},
+        {"stopped", "Stopped"},
+        {"archived", "Archived"},
+        {"deleted", "Deleted"},
+    };
+    const auto found = texts.find(statusCode);
+    return found == texts.end() ? statusCode : found->second;
+}
+
+bool isRunningStatus(const std::string& statusCode)
+{
+    return statusCode == "created" || statusCode == "waiting_instance" || statusCode == "in_progress" ||
+           statusCode == "config";
+}
+
+std::string utcNow()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}

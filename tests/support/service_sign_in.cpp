@@ -1,0 +1,17 @@
+#include "service_sign_in.h"
+
+#include "locator.h"
+#include "user/provider/user_provider.h"
+#include "user/services/token_manager.h"
+
+#include <QCoroTask>
+
+bool signInAtService(UserProvider& session, const QString& email, const QString& password)
+{
+    const auto token = QCoro::waitFor(TokenManager::generateNewToken(email, password));
+    if (token.hasError)
+        return false;
+    locator().registerSingleton(std::make_shared<TokenModel>(*token.data));
+    QCoro::waitFor(session.fetchCurrentUser());
+    return session.isConnected();
+}
