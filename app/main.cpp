@@ -6,7 +6,7 @@
 #include "main/update/update_checker.h"
 #include "platform/window_manager.h"
 #include "router/app_router.h"
-#include "router/screens.h"
+#include "screens.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 enum class Environment { local, prod };
 
@@ -15,11 +16,24 @@ struct Settings {
     QString discordUrl;
     QString cliSourceUrl;
     QString supportEmail;
+
+    // Time limits of service calls: a JSON call must complete within
+    // `requestTimeout`; an upload or download fails after `transferIdleTimeout`
+    // without progress.
+    std::chrono::milliseconds requestTimeout{30000};
+    std::chrono::milliseconds transferIdleTimeout{60000};
 };
 
 // Created at first use and never changed afterwards. In a local-environment
 // build the variable QUORIX_BASE_URL may point base and api at another local
-// service; production builds read no environment variable.
+// service, and QUORIX_REQUEST_TIMEOUT_MS and QUORIX_TRANSFER_IDLE_TIMEOUT_MS
+// shorten the time limits; production builds read no environment variable.
 const Settings& settings();
 
+// Whether this build runs against the local development environment.
 bool isLocalEnvironment();
+
+// Local-environment builds only: points base and api at this address, ahead of
+// the variable (the host's --base-url). Takes effect only before the first use
+// of settings(); production builds ignore it.
+void overrideLocalBaseUrl(const QString& address);

@@ -61,10 +61,72 @@ QString L10n::applicationsListDeleteModalContent(const QString& name, const QStr
     return fill(applicationsListDeleteModalContentPattern(), {name, key});
 }
 
+QString L10n::bottomVersion(const QString& version) const
+{
+    return fill(bottomVersionPattern(), {version});
+}
+
 QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) const
 {
     return fill(buildsStartWarningBuildNumberContentPattern(),
                 {QString::number(entered), QString::number(highest)});
+}
+
+QString L10n::buildDetailNotificationFailed(const QString& name) const
+{
+    return fill(buildDetailNotificationFailedPattern(), {name});
+}
+
+QString L10n::buildDetailNotificationStopped(const QString& name) const
+{
+    return fill(buildDetailNotificationStoppedPattern(), {name});
+}
+
+QString L10n::buildDetailNotificationSucceeded(const QString& name) const
+{
+    return fill(buildDetailNotificationSucceededPattern(), {name});
+}
+
+QString L10n::buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const
+{
+    return fill(buildDetailTunnelForwardingPattern(), {QString::number(remotePort), host, QString::number(port)});
+}
+
+QString L10n::buildDetailTunnelLocalUnreachable(int remotePort, const QString& host, int port,
+                                                const QString& reason) const
+{
+    return fill(buildDetailTunnelLocalUnreachablePattern(),
+                {QString::number(remotePort), host, QString::number(port), reason});
+}
+
+QString L10n::buildDetailTunnelUnreachable(const QString& reason) const
+{
+    return fill(buildDetailTunnelUnreachablePattern(), {reason});
+}
+
+QString L10n::buildDetailTunnelForwardRefused(int remotePort) const
+{
+    return fill(buildDetailTunnelForwardRefusedPattern(), {QString::number(remotePort)});
+}
+
+QString L10n::buildDetailTunnelConnectionLost(const QString& reason) const
+{
+    return fill(buildDetailTunnelConnectionLostPattern(), {reason});
+}
+
+QString L10n::buildDetailApplyPatchContent(int files, const QString& folder) const
+{
+    return fill(buildDetailApplyPatchContentPattern(), {QString::number(files), folder});
+}
+
+QString L10n::buildDetailApplyPatchFileLine(const QString& path, int added, int removed) const
+{
+    return fill(buildDetailApplyPatchFileLinePattern(), {path, QString::number(added), QString::number(removed)});
+}
+
+QString L10n::buildDetailApplyPatchBinaryLine(const QString& path) const
+{
+    return fill(buildDetailApplyPatchBinaryLinePattern(), {path});
 }
 
 QString L10n::profileDeleteApiKeyModalContent(const QString& key) const

@@ -15,7 +15,20 @@ public:
 
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
+    QString bottomVersion(const QString& version) const;
     QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
+    QString buildDetailNotificationFailed(const QString& name) const;
+    QString buildDetailNotificationStopped(const QString& name) const;
+    QString buildDetailNotificationSucceeded(const QString& name) const;
+    QString buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const;
+    QString buildDetailTunnelLocalUnreachable(int remotePort, const QString& host, int port,
+                                              const QString& reason) const;
+    QString buildDetailTunnelUnreachable(const QString& reason) const;
+    QString buildDetailTunnelForwardRefused(int remotePort) const;
+    QString buildDetailTunnelConnectionLost(const QString& reason) const;
+    QString buildDetailApplyPatchContent(int files, const QString& folder) const;
+    QString buildDetailApplyPatchFileLine(const QString& path, int added, int removed) const;
+    QString buildDetailApplyPatchBinaryLine(const QString& path) const;
     QString profileDeleteApiKeyModalContent(const QString& key) const;
     QString teamDetailAdminTitle(const QString& username, const QString& email) const;
     QString teamDetailDeleteModalContent(const QString& name) const;

@@ -6,7 +6,7 @@
 #include "router/app_router.h"
 #include "router/route_table.h"
 #include "router/router_view.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 #include "shared_providers.h"
 #include "styles/colors.h"
 

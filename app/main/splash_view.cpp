@@ -20,7 +20,9 @@ SplashView::SplashView(QWidget* parent)
     setObjectName(QStringLiteral("SplashView"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new Spinner(100, 3, this), 0, Qt::AlignCenter);
-    start();
+    // Queued: the checks may finish without waiting, and the router must be
+    // done showing this screen before it is replaced.
+    QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> SplashView::start()

@@ -20,6 +20,7 @@ constexpr int cardWidth = 544;
 QLabel* makeLabel(const QString& text, double size, QFont::Weight weight, const char* name)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QLatin1String(name));
     label->setFont(TextStyles::font(size, weight));
     label->setWordWrap(true);

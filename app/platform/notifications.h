@@ -23,4 +23,7 @@ public:
     virtual void showTextToast(const QString& text, std::chrono::milliseconds duration) = 0;
     // A bold white text on a red rounded box.
     virtual void showRedToast(const QString& text, std::chrono::milliseconds duration) = 0;
+    // A notification of the desktop, shown only while the window is not the
+    // active one (the user is elsewhere); otherwise nothing.
+    virtual void showDesktopNotification(const QString& title, const QString& message) = 0;
 };

@@ -9,3 +9,18 @@ RouterView::RouterView(AppRouter* app, std::optional<RouteId> owner,
 {
     router_->replaceAll(std::move(initialStack));
 }
+
+bool RouterView::canGoBack() const
+{
+    return router_->canPop();
+}
+
+void RouterView::goBack()
+{
+    router_->pop();
+}
+
+void RouterView::watch(QObject* context, std::function<void()> onChange)
+{
+    connect(router_, &StackRouter::stackChanged, context, std::move(onChange));
+}

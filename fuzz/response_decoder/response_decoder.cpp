@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* value = std::get_if<QJsonValue>(&decoded);
     if (!value)
         return 0;
-    fuzzCheck(!response.body.isEmpty() || *value == QJsonObject(), "an empty body is an empty object");
+    fuzzCheck(!response.body.isEmpty() || *value == QJsonObject(),
+              "an empty body is an empty object");
 
     const auto errors = ResponseDecoder::getErrorsDict(*value);
     if (const auto* flattened = std::get_if<QMap<QString, QString>>(&errors))

@@ -27,18 +27,16 @@ bool hasSchemeHandler(const QString& scheme)
 
 } // namespace
 
-bool DesktopUrlOpener::canOpen(const QUrl& url)
+bool DesktopUrlOpener::canOpenAllowed(const QUrl& url)
 {
-    if (!url.isValid() || url.scheme().isEmpty())
-        return false;
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("mailto") || scheme == QLatin1String("file"))
+        scheme == QLatin1String("mailto"))
         return true;
     return hasSchemeHandler(scheme);
 }
 
-bool DesktopUrlOpener::open(const QUrl& url)
+bool DesktopUrlOpener::openAllowed(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
 }

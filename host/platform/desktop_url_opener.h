@@ -4,7 +4,7 @@
 
 // Opens addresses with the desktop's default handlers.
 class DesktopUrlOpener : public UrlOpener {
-public:
-    bool canOpen(const QUrl& url) override;
-    bool open(const QUrl& url) override;
+protected:
+    bool canOpenAllowed(const QUrl& url) override;
+    bool openAllowed(const QUrl& url) override;
 };

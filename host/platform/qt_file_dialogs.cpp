@@ -40,3 +40,12 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::pickFolder(QString title)
     dialog->setOption(QFileDialog::ShowDirsOnly);
     co_return co_await choose(dialog);
 }
+
+QCoro::Task<std::optional<QString>> QtFileDialogs::pickSaveFile(QString title, QString suggestedName)
+{
+    auto* dialog = new QFileDialog(window_, title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(suggestedName);
+    co_return co_await choose(dialog);
+}

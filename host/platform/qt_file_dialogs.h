@@ -11,6 +11,7 @@ public:
 
     QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) override;
     QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggestedName) override;
 
 private:
     QWidget* window_;

@@ -10,12 +10,18 @@ BuildSimulator::BuildSimulator(BuildStore& store, std::chrono::milliseconds stag
 
 BuildSimulator::~BuildSimulator()
 {
+    shutdown();
+}
+
+void BuildSimulator::shutdown()
+{
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void BuildSimulator::onInProgress(std::function<void(const std::string& key)> handler)

@@ -21,6 +21,9 @@ public:
     BuildSimulator(const BuildSimulator&) = delete;
     BuildSimulator& operator=(const BuildSimulator&) = delete;
 
+    // Stops the thread; nothing scheduled runs afterwards. The destructor does it too.
+    void shutdown();
+
     void start(const std::string& key);
     // Called on the simulator's thread once a build is "in_progress".
     void onInProgress(std::function<void(const std::string& key)> handler);

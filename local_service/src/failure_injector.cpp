@@ -17,8 +17,6 @@ FailureInjector::FailureInjector(std::optional<int> firstRequestStatus)
 
 void FailureInjector::install(httplib::Server& server)
 {
-    server.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) { return beforeRouting(request, response); });
     server.Post(kControlPath, [this](const httplib::Request& request, httplib::Response& response) { arm(request, response); });
 }
 

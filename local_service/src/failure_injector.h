@@ -14,7 +14,10 @@ class FailureInjector {
 public:
     explicit FailureInjector(std::optional<int> firstRequestStatus);
 
+    // Installs the arming endpoint.
     void install(httplib::Server& server);
+    // Answers the request with the armed failure, if any; run before routing.
+    httplib::Server::HandlerResponse beforeRouting(const httplib::Request& request, httplib::Response& response);
 
 private:
     struct Armed {
@@ -22,7 +25,6 @@ private:
         std::optional<std::string> path;
     };
 
-    httplib::Server::HandlerResponse beforeRouting(const httplib::Request& request, httplib::Response& response);
     void arm(const httplib::Request& request, httplib::Response& response);
 
     std::mutex mutex_;

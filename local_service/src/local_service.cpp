@@ -10,12 +10,16 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::size_t kMaximumBodyBytes = 1024 * 1024;
-constexpr std::chrono::milliseconds kBuildStageDelay{1000};
+// A simulated build spends one fifth of its time in each of "created" and
+// "waiting_instance", the rest "in_progress".
+constexpr int kBuildFifthsPerStage = 1;
+constexpr int kBuildFifthsInProgress = 3;
 
 std::string detailFor(int status)
 {
@@ -40,6 +44,12 @@ std::optional<std::string> readableFile(const std::optional<std::string>& path)
     return path;
 }
 
+// Uploaded archives of this run of the service.
+std::filesystem::path uploadsFolder()
+{
+    return std::filesystem::temp_directory_path() / ("quorix-local-service-uploads-" + std::to_string(::getpid()));
+}
+
 }  // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
@@ -51,8 +61,14 @@ LocalService::LocalService(const ServiceOptions& options)
       accountRoutes_(state_, authenticator_),
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
-      buildSimulator_(builds_, kBuildStageDelay),
+      sshMachineRoutes_(sshMachines_),
+      buildSimulator_(builds_, std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsPerStage / 5)),
+      buildMachine_(builds_, buildSimulator_, buildEvents_,
+                    std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsInProgress / 5),
+                    options.buildOutcome),
       buildRoutes_(builds_, authenticator_),
+      buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_),
+      buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder()),
       appleRoutes_(appleState_, authenticator_),
       apiKeyRoutes_(apiKeys_, authenticator_),
       teamRoutes_(state_, appleState_, teams_, authenticator_)
@@ -64,11 +80,22 @@ LocalService::LocalService(const ServiceOptions& options)
     }
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
-        server_.set_logger([log = requestLog_.get()](const auto& request, const auto& response) {
+        // Recorded as the answer is about to go out, so a client that has its
+        // answer finds the line already written.
+        server_.set_post_routing_handler([log = requestLog_.get()](const auto& request, auto& response) {
             log->record(request, response);
         });
     }
-    server_.set_payload_max_length(kMaximumBodyBytes);
+    // Bodies are read whole into memory, except the streamed build upload.
+    server_.set_payload_max_length(BuildStart::maximumUploadBytes + kMaximumBodyBytes);
+    server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (request.path != "/api/v1/builds/" &&
+            request.get_header_value<std::uint64_t>("Content-Length") > kMaximumBodyBytes) {
+            replyDetail(response, 413, detailFor(413));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return failures_.beforeRouting(request, response);
+    });
     // One request per connection: an idle kept-alive connection would hold a
     // worker, and so a stop, for the whole keep-alive timeout.
     server_.set_keep_alive_max_count(1);
@@ -77,11 +104,19 @@ LocalService::LocalService(const ServiceOptions& options)
     accountRoutes_.install(server_);
     onboardingRoutes_.install(server_);
     appcastRoutes_.install(server_);
+    sshMachineRoutes_.install(server_);
     buildRoutes_.install(server_);
+    buildDetailRoutes_.install(server_);
+    buildStart_.install(server_);
     appleRoutes_.install(server_);
     apiKeyRoutes_.install(server_);
     teamRoutes_.install(server_);
     installErrorAnswers();
+}
+
+LocalService::~LocalService()
+{
+    buildSimulator_.shutdown();
 }
 
 void LocalService::installErrorAnswers()
@@ -119,5 +154,6 @@ void LocalService::stop()
     // The server ignores a stop before it runs; wait until it does, or has ended.
     while (!server_.is_running() && !runEnded_)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    buildEvents_.shutdown();
     server_.stop();
 }

@@ -7,8 +7,12 @@
 #include "apple_routes.h"
 #include "apple_state.h"
 #include "auth_routes.h"
+#include "build_detail_routes.h"
+#include "build_events.h"
+#include "build_machine.h"
 #include "build_routes.h"
 #include "build_simulator.h"
+#include "build_start.h"
 #include "build_store.h"
 #include "failure_injector.h"
 #include "onboarding_routes.h"
@@ -16,6 +20,8 @@
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
+#include "ssh_machine_routes.h"
+#include "ssh_machines.h"
 #include "team_routes.h"
 #include "team_store.h"
 #include "token_signer.h"
@@ -29,6 +35,8 @@
 class LocalService {
 public:
     explicit LocalService(const ServiceOptions& options);  // throws when a file option cannot be used
+    // The build simulation stops before the machine it drives goes away.
+    ~LocalService();
 
     // Binds 127.0.0.1:port (0 picks a free port); the bound port, or -1.
     int bindLoopback(int port);
@@ -52,9 +60,15 @@ private:
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;
     AppcastRoutes appcastRoutes_;
+    SshMachines sshMachines_;
+    SshMachineRoutes sshMachineRoutes_;
     BuildStore builds_;
     BuildSimulator buildSimulator_;
+    BuildEvents buildEvents_;
+    BuildMachine buildMachine_;
     BuildRoutes buildRoutes_;
+    BuildDetailRoutes buildDetailRoutes_;
+    BuildStart buildStart_;
     AppleRoutes appleRoutes_;
     ApiKeyRoutes apiKeyRoutes_;
     TeamRoutes teamRoutes_;

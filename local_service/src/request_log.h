@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json_reply.h"
+
 #include <fstream>
 #include <httplib.h>
 #include <mutex>
@@ -8,6 +10,10 @@
 // Appends one JSON line {"method","path","status"} per answered request. Only
 // these three are written: no query, header or body, so no password, token or
 // key can reach the file.
+// Adds members to the log line of the request the calling thread is answering
+// (such as what an upload held); never a secret.
+void annotateRequest(const Json& members);
+
 class RequestLog {
 public:
     explicit RequestLog(const std::string& path);  // throws when the file cannot be opened

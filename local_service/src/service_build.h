@@ -27,7 +27,8 @@ struct ServiceBuild {
     std::optional<std::string> certificate;
     std::optional<std::string> profile;
     std::optional<std::string> remoteDesktopStatus;
-    std::string source;  // file name of the uploaded archive
+    std::string source;       // file name of the uploaded archive
+    std::string archivePath;  // where the service keeps the uploaded archive (not answered)
     std::string startTime;
     std::optional<std::string> finishTime;
     std::optional<std::string> errorMessage;

@@ -1,6 +1,7 @@
 #include "service_options.h"
 
 #include <charconv>
+#include <stdexcept>
 #include <functional>
 #include <map>
 
@@ -53,6 +54,25 @@ const std::map<std::string, Setter>& setters()
          [](ServiceOptions& o, const std::string& v) {
              o.seed = v;
              return v == "demo";
+         }},
+        {"--build-seconds",
+         [](ServiceOptions& o, const std::string& v) {
+             std::size_t end = 0;
+             double seconds = 0;
+             try {
+                 seconds = std::stod(v, &end);
+             } catch (const std::exception&) {
+                 return false;
+             }
+             if (end != v.size() || !(seconds >= 0.1 && seconds <= 3600))
+                 return false;
+             o.buildMilliseconds = static_cast<std::int64_t>(seconds * 1000);
+             return true;
+         }},
+        {"--build-outcome",
+         [](ServiceOptions& o, const std::string& v) {
+             o.buildOutcome = v;
+             return v == "succeeded" || v == "failed";
          }},
         {"--unknown-bundle-id", textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
     };
@@ -117,6 +137,9 @@ Options:
   --seed demo            start with example data: the users alice and bob, and builds, developer
                          accounts and applications of the demo user
   --unknown-bundle-id ID refuse to import this bundle ID, as unknown at Apple (repeatable)
+  --build-seconds N      how long a simulated build runs from "created" to its end;
+                         decimals allowed, 0.1..3600 (default 5)
+  --build-outcome OUTCOME  how simulated builds end: succeeded or failed (default succeeded)
   --help                 show this text
 )";
 }

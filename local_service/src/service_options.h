@@ -19,6 +19,9 @@ struct ServiceOptions {
     // "demo" fills the service with example data for the demo user.
     std::optional<std::string> seed;
     std::set<std::string> bundleIdsUnknownAtApple;
+    // How long a simulated build runs from "created" to its end, and how it ends.
+    std::int64_t buildMilliseconds = 5000;
+    std::string buildOutcome = "succeeded";
 };
 
 struct ParsedCommandLine {

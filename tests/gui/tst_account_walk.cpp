@@ -10,7 +10,7 @@
 #include "main.h"
 #include "main/home_view.h"
 #include "router.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 #include "styles/theme.h"
 #include "user/services/token_manager.h"
 

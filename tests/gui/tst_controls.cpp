@@ -63,6 +63,8 @@ private slots:
         QTest::newRow("email without domain")
             << "ann@" << false << KeyboardType::email << "The email format is invalid";
         QTest::newRow("email") << "ann.lee@example.org" << true << KeyboardType::email << "";
+        QTest::newRow("email pasted with blanks") << "  ann.lee@example.org " << true << KeyboardType::email << "";
+        QTest::newRow("only blanks in an email") << "   " << true << KeyboardType::email << "The email format is invalid";
         QTest::newRow("negative")
             << "-3" << false << KeyboardType::number << "\"-3\" is not a valid signed integer";
         QTest::newRow("not a number")
@@ -304,7 +306,7 @@ private slots:
 
     void multipleQuestionSelectsByRadioOrText()
     {
-        const Question question{QStringLiteral("How did you hear of us?"),
+        const ChoiceQuestion question{QStringLiteral("How did you hear of us?"),
                                       {{7, QStringLiteral("A friend")}, {9, QStringLiteral("Search")}}};
         MultipleChoicesQuestionController controller;
         MultipleChoicesQuestion view(question, &controller);
@@ -320,7 +322,7 @@ private slots:
         QVERIFY(view.radios().at(1)->isSelected());
 
         QTest::mouseClick(view.findChildren<QLabel*>(QStringLiteral("AnswerText")).at(0), Qt::LeftButton);
-        QCOMPARE(controller.selectedAnswer()->answer, QStringLiteral("A friend"));
+        QCOMPARE(controller.selectedAnswer()->text, QStringLiteral("A friend"));
         QVERIFY(view.radios().at(0)->isSelected());
         QVERIFY(!view.radios().at(1)->isSelected());
     }

@@ -2,12 +2,13 @@
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/custom_navigation_rail.h"
 #include "commons/controls/custom_navigation_rail_item.h"
+#include "commons/diagnostics/diagnostics_file.h"
 #include "app_fixture.h"
 #include "locator.h"
 #include "main.h"
 #include "main/home_view.h"
 #include "router.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 #include "screenshot.h"
 #include "settings.h"
 #include "styles/colors.h"
@@ -118,6 +119,16 @@ private slots:
         platform.urlOpener->nextCanOpen = true;
         link->click();
         QCOMPARE(platform.urlOpener->opened, QList<QUrl>{QUrl(address)});
+    }
+
+    void diagnosticsLinkShowsTheDiagnosticsFolder()
+    {
+        enterHome();
+        auto* link = rail()->findChild<QToolButton*>("diagnosticsLink");
+        QCOMPARE(link->toolTip(), QStringLiteral("Open the diagnostics folder"));
+        link->click();
+        QCOMPARE(platform.folderOpener->opened, QStringList{diagnosticsFolder()});
+        QVERIFY(platform.urlOpener->opened.isEmpty());
     }
 
     void logoutEntryAsksForLogout()

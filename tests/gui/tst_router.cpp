@@ -5,7 +5,7 @@
 #include "main/home_view.h"
 #include "router.h"
 #include "router/route_table.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 
 #include <QtTest>
 #include <optional>

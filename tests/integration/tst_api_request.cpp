@@ -1,7 +1,7 @@
+#include "commons/http/access_token.h"
 #include "commons/http/api_request.h"
 #include "locator.h"
 #include "scripted_http_server.h"
-#include "user/models/token_model.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,18 +10,25 @@
 
 using Errors = QMap<QString, QString>;
 
+class FixedAccessToken : public AccessToken {
+public:
+    QString value() const override { return QStringLiteral("tok-1"); }
+};
+
 class TestApiRequest : public QObject {
     Q_OBJECT
 private:
     ScriptedHttpServer server_;
 
-    void registerToken() { locator().registerSingleton(std::make_shared<TokenModel>(TokenModel{"tok-1"})); }
+    void registerToken() { locator().registerSingleton<AccessToken>(std::make_shared<FixedAccessToken>()); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(server_.listen());
         qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
+        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "400");
+        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "400");
     }
 
     void init()
@@ -111,7 +118,7 @@ private slots:
 
     void withoutTokenNothingIsSent()
     {
-        locator().unregister<TokenModel>();
+        locator().unregister<AccessToken>();
         const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/my-account/")));
         QVERIFY(response.hasError);
         QCOMPARE(response.errorType, std::optional(APIErrors::defaultError));
@@ -140,6 +147,47 @@ private slots:
         QVERIFY(response.detail.isEmpty());
     }
 
+    void jsonCallWithoutAnswerTimesOut()
+    {
+        server_.enqueueSilence();
+        const auto response = QCoro::waitFor(APIRequest::post(QStringLiteral("api-token-auth/")));
+        QVERIFY(response.hasError);
+        QCOMPARE(response.errorType, std::optional(APIErrors::timeOutError));
+        QVERIFY(response.detail.isEmpty());
+    }
+
+    void jsonCallIsLimitedAsAWhole()
+    {
+        // Progress every 150 ms, but the whole answer takes longer than the limit.
+        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(40, ' ') + "{}"), 5,
+                                std::chrono::milliseconds(150));
+        const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/my-account/")));
+        QCOMPARE(response.errorType, std::optional(APIErrors::timeOutError));
+    }
+
+    void downloadRunsAsLongAsItProgresses()
+    {
+        const QByteArray body(64, 'p');
+        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", body, "application/zip"), 5,
+                                std::chrono::milliseconds(150));
+        const auto response = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
+        QVERIFY(!response.hasError);
+        QCOMPARE(response.data->body, body);
+    }
+
+    void stalledTransfersTimeOut()
+    {
+        // The second half of the answer comes long after the time-out.
+        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(1000, 'p'), "application/zip"),
+                                2, std::chrono::minutes(1));
+        const auto download = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
+        QCOMPARE(download.errorType, std::optional(APIErrors::timeOutError));
+
+        server_.enqueueSilence();
+        const auto upload = QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
+        QCOMPARE(upload.errorType, std::optional(APIErrors::timeOutError));
+    }
+
     void multipartSendsFieldsTwiceAndStreamsTheFile()
     {
         QTemporaryFile archive;
@@ -149,10 +197,11 @@ private slots:
 
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 201 Created", "{\"key\":\"b1\"}"));
         qint64 lastSent = 0;
+        QObject receiver;
         const APIRequest::Fields fields{{"name", "demo"}, {"count", 42}, {"archive", true}, {"flavor", QJsonValue()}};
         const auto response = QCoro::waitFor(APIRequest::multiPartRequest(
             QStringLiteral("api/v1/builds/"), {MultipartFile{"file", ".app.zip", archive.fileName()}}, fields,
-            [&lastSent](qint64 sent, qint64) { lastSent = std::max(lastSent, sent); }));
+            {&receiver, [&lastSent](qint64 sent, qint64) { lastSent = std::max(lastSent, sent); }}));
         QVERIFY(!response.hasError);
         QCOMPARE(response.data->toObject().value("key").toString(), QStringLiteral("b1"));
         QVERIFY(lastSent > 256 * 1024);
@@ -166,13 +215,50 @@ private slots:
         QVERIFY(!request.toLower().contains("accept-charset"));
     }
 
+    void progressStopsWhenItsReceiverIsGone()
+    {
+        QTemporaryFile archive;
+        QVERIFY(archive.open());
+        archive.write(QByteArray(4 * 1024 * 1024, 'z'));
+        archive.flush();
+        server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 201 Created", "{}"));
+
+        auto* receiver = new QObject;
+        int reportsAfterward = 0;
+        bool gone = false;
+        connect(receiver, &QObject::destroyed, [&gone] { gone = true; });
+        const auto response = QCoro::waitFor(APIRequest::multiPartRequest(
+            QStringLiteral("api/v1/builds/"), {MultipartFile{"file", ".app.zip", archive.fileName()}}, {},
+            {receiver, [&, receiver](qint64, qint64) {
+                 reportsAfterward += gone ? 1 : 0;
+                 receiver->deleteLater();
+             }}));
+        QVERIFY(!response.hasError);
+        QVERIFY(gone);
+        QCOMPARE(reportsAfterward, 0);
+    }
+
+    void multipartRefusalCarriesTheReasonPhrase_data()
+    {
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("reason phrase") << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray("{\"detail\":\"Archive too big\"}")
+                                       << "Bad Request";
+        QTest::newRow("no phrase: body detail") << QByteArray("HTTP/1.1 400 ") << QByteArray("{\"detail\":\"Archive too big\"}")
+                                                << "Archive too big";
+        QTest::newRow("no phrase, no detail") << QByteArray("HTTP/1.1 413 ") << QByteArray("{\"file\":[\"too big\"]}")
+                                              << "HTTP 413";
+    }
     void multipartRefusalCarriesTheReasonPhrase()
     {
-        server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 400 Bad Request", "{\"detail\":\"Archive too big\"}"));
+        QFETCH(QByteArray, statusLine);
+        QFETCH(QByteArray, body);
+        server_.enqueue(ScriptedHttpServer::answer(statusLine, body));
         const auto response = QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
         QVERIFY(response.hasError);
-        QCOMPARE(response.detail, QStringLiteral("Bad Request"));
-        QCOMPARE(response.errors.value("detail"), QStringLiteral("Archive too big"));
+        QTEST(response.detail, "detail");
+        QCOMPARE(response.statusCode, statusLine.mid(9, 3).toInt());
     }
 };
 

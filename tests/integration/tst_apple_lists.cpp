@@ -72,7 +72,7 @@ private slots:
         platform_.install();
         const auto token = QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
         QVERIFY(!token.hasError);
-        locator().registerSingleton(std::make_shared<TokenModel>(*token.data));
+        TokenManager::registerToken(*token.data);
     }
 
     void init() { platform_.notifications->shown.clear(); }

@@ -3,7 +3,7 @@
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "scripted_http_server.h"
-#include "user/models/token_model.h"
+#include "user/services/token_manager.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,7 +23,7 @@ private slots:
     {
         QVERIFY(server_.listen());
         qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
-        locator().registerSingleton(std::make_shared<TokenModel>(TokenModel{"tok-1"}));
+        TokenManager::registerToken(TokenModel{"tok-1"});
     }
 
     void init() { server_.clearRequests(); }

@@ -47,6 +47,11 @@ signals:
 
 } // namespace
 
+Choice choiceOf(const Answer& answer)
+{
+    return Choice{answer.id, answer.answer};
+}
+
 class TestSession : public QObject {
     Q_OBJECT
 private:
@@ -269,8 +274,8 @@ private slots:
         QCOMPARE(form.questions().size(), 3);
         const auto controllers = form.multipleChoicesControllers();
         QCOMPARE(controllers.size(), 3);
-        controllers[0]->select(form.questions()[0].answers.first());
-        controllers[2]->select(form.questions()[2].answers.last());
+        controllers[0]->select(choiceOf(form.questions()[0].answers.first()));
+        controllers[2]->select(choiceOf(form.questions()[2].answers.last()));
         clearLog();
 
         bool succeeded = false;
@@ -280,7 +285,7 @@ private slots:
                  (QList<bool>{true, false, true}));
         QVERIFY(loggedRequests().isEmpty());
 
-        controllers[1]->select(form.questions()[1].answers.first());
+        controllers[1]->select(choiceOf(form.questions()[1].answers.first()));
         QVERIFY(QCoro::waitFor(form.onSubmit([&succeeded] { succeeded = true; })));
         QVERIFY(succeeded);
         QCOMPARE(loggedRequests().filter("onboarding-answers").size(), 1);
@@ -289,7 +294,7 @@ private slots:
     void onboardingLoadFailureShowsTheDetail()
     {
         platform_.notifications->shown.clear();
-        locator().registerSingleton(std::make_shared<TokenModel>(TokenModel{"refused.by.service"}));
+        TokenManager::registerToken(TokenModel{"refused.by.service"});
         OnboardingFormViewModel form;
         QTRY_VERIFY(!form.loading());
         QVERIFY(form.questions().isEmpty());

@@ -149,6 +149,14 @@ private slots:
         QVERIFY(!decision.showPrompt);
     }
 
+    void oversizedAppcastIsNotLoaded()
+    {
+        const QByteArray padding = "<!--" + QByteArray(5 * 1024 * 1024, '-') + "-->";
+        const UpdateDecision decision = checkAgainst(appcast(item("9.0.0") + padding));
+        QVERIFY(!decision.due);
+        QVERIFY(!decision.newest);
+    }
+
     void messageFillsPlaceholders()
     {
         platform_.packageInfo->name = QStringLiteral("Quorix");
@@ -203,6 +211,28 @@ private slots:
         const QList<QUrl> expected = canOpen ? QList{QUrl(QStringLiteral("https://example.test/quorix-1.0.6.tar.gz"))}
                                              : QList<QUrl>{};
         QCOMPARE(platform_.urlOpener->opened, expected);
+    }
+
+    void updateNowOpensOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.test/q.tar.gz" << true;
+        QTest::newRow("http in the local environment") << "http://127.0.0.1:8000/q.tar.gz" << true;
+        QTest::newRow("file") << "file:///usr/bin/xterm" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("mailto") << "mailto:someone@example.test" << false;
+        QTest::newRow("rustdesk") << "rustdesk://connect" << false;
+    }
+    void updateNowOpensOnlyWebAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        platform_.urlOpener->opened.clear();
+        UpdateDecision decision;
+        decision.newest = AppcastItem{QStringLiteral("9.0.0"), {}, {}, {}, false, QUrl(address)};
+        UpdatePromptActions::updateNow(decision);
+        QCOMPARE(platform_.urlOpener->opened, opened ? QList{QUrl(address)} : QList<QUrl>{});
     }
 
     void ignoredVersionIsNotOfferedAgain()

@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include "locator.h"
+#include "platform/qt_process_runner.h"
 
 QCoro::Task<std::optional<QString>> MemorySecureStorage::read(QString key)
 {
@@ -44,15 +45,25 @@ QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFolder(QString title)
     co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
 }
 
+QCoro::Task<std::optional<QString>> FakeFileDialogs::pickSaveFile(QString title, QString)
+{
+    titles.append(title);
+    co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
+}
+
 void FakePlatform::install()
 {
     Locator& registry = locator();
     registry.registerSingleton<SecureStorage>(secureStorage);
     registry.registerSingleton<Preferences>(preferences);
     registry.registerSingleton<UrlOpener>(urlOpener);
+    registry.registerSingleton<FolderOpener>(folderOpener);
     registry.registerSingleton<FileDialogs>(fileDialogs);
     registry.registerSingleton<WindowManager>(windowManager);
     registry.registerSingleton<Clipboard>(clipboard);
     registry.registerSingleton<PackageInfo>(packageInfo);
     registry.registerSingleton<Notifications>(notifications);
+    if (!processRunner)
+        processRunner = std::make_shared<QtProcessRunner>();
+    registry.registerSingleton<ProcessRunner>(processRunner);
 }

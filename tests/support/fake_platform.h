@@ -2,9 +2,11 @@
 
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
+#include "platform/folder_opener.h"
 #include "platform/notifications.h"
 #include "platform/package_info.h"
 #include "platform/preferences.h"
+#include "platform/process_runner.h"
 #include "platform/secure_storage.h"
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
@@ -41,10 +43,22 @@ public:
     bool nextCanOpen = true;
     QList<QUrl> opened;
 
-    bool canOpen(const QUrl&) override { return nextCanOpen; }
-    bool open(const QUrl& url) override
+protected:
+    bool canOpenAllowed(const QUrl&) override { return nextCanOpen; }
+    bool openAllowed(const QUrl& url) override
     {
         opened.append(url);
+        return true;
+    }
+};
+
+class FakeFolderOpener : public FolderOpener {
+public:
+    QStringList opened;
+
+    bool openFolder(const QString& path) override
+    {
+        opened.append(path);
         return true;
     }
 };
@@ -57,6 +71,7 @@ public:
 
     QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) override;
     QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggestedName) override;
 };
 
 class FakeWindowManager : public WindowManager {
@@ -102,7 +117,7 @@ public:
 class RecordingNotifications : public Notifications {
 public:
     struct Shown {
-        QString kind; // "toast", "error", "text" or "red"
+        QString kind; // "toast", "error", "text", "red" or "desktop"
         QString title;
         QString message;
         std::chrono::milliseconds duration;
@@ -126,6 +141,10 @@ public:
     {
         shown.append({QStringLiteral("red"), {}, text, duration});
     }
+    void showDesktopNotification(const QString& title, const QString& message) override
+    {
+        shown.append({QStringLiteral("desktop"), title, message, {}});
+    }
 };
 
 // The fakes registered in the locator, kept here for the test to script.
@@ -133,12 +152,15 @@ struct FakePlatform {
     std::shared_ptr<MemorySecureStorage> secureStorage = std::make_shared<MemorySecureStorage>();
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
     std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
+    std::shared_ptr<FakeFolderOpener> folderOpener = std::make_shared<FakeFolderOpener>();
     std::shared_ptr<FakeFileDialogs> fileDialogs = std::make_shared<FakeFileDialogs>();
     std::shared_ptr<FakeWindowManager> windowManager = std::make_shared<FakeWindowManager>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakePackageInfo> packageInfo = std::make_shared<FakePackageInfo>();
     std::shared_ptr<RecordingNotifications> notifications =
         std::make_shared<RecordingNotifications>();
+    // Programs are run for real (git on a test folder).
+    std::shared_ptr<ProcessRunner> processRunner;
 
     // Registers every fake in the locator, replacing what was there.
     void install();

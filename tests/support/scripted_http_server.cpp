@@ -1,6 +1,7 @@
 #include "scripted_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
     : QObject(parent)
@@ -26,7 +27,34 @@ void ScriptedHttpServer::close()
 
 void ScriptedHttpServer::enqueue(QByteArray rawResponse)
 {
-    responses_.enqueue(std::move(rawResponse));
+    enqueue(trickled(std::move(rawResponse), 1, {}));
+}
+
+void ScriptedHttpServer::enqueue(Responder responder)
+{
+    responses_.enqueue(std::move(responder));
+}
+
+ScriptedHttpServer::Responder ScriptedHttpServer::silence()
+{
+    return [](QTcpSocket*) {};
+}
+
+ScriptedHttpServer::Responder ScriptedHttpServer::trickled(QByteArray rawResponse, int pieces,
+                                                           std::chrono::milliseconds interval)
+{
+    return [raw = std::move(rawResponse), pieces, interval](QTcpSocket* socket) {
+        const qsizetype size = (raw.size() + pieces - 1) / pieces;
+        for (int piece = 0; piece < pieces; ++piece) {
+            const bool last = piece == pieces - 1;
+            QTimer::singleShot(interval * piece, socket,
+                               [socket, last, part = raw.mid(piece * size, size)] {
+                                   socket->write(part);
+                                   if (last)
+                                       socket->disconnectFromHost();
+                               });
+        }
+    };
 }
 
 QByteArray ScriptedHttpServer::answer(const QByteArray& statusLine, const QByteArray& body,
@@ -66,7 +94,8 @@ void ScriptedHttpServer::serve(QTcpSocket* socket)
             return;
         requests_.append(*received);
         received->clear();
-        socket->write(responses_.isEmpty() ? answer("HTTP/1.1 500 No Script", "") : responses_.dequeue());
-        socket->disconnectFromHost();
+        if (responses_.isEmpty())
+            enqueue(answer("HTTP/1.1 500 No Script", ""));
+        responses_.dequeue()(socket);
     });
 }

@@ -1,6 +1,5 @@
 #include "service_sign_in.h"
 
-#include "locator.h"
 #include "user/provider/user_provider.h"
 #include "user/services/token_manager.h"
 
@@ -11,7 +10,7 @@ bool signInAtService(UserProvider& session, const QString& email, const QString&
     const auto token = QCoro::waitFor(TokenManager::generateNewToken(email, password));
     if (token.hasError)
         return false;
-    locator().registerSingleton(std::make_shared<TokenModel>(*token.data));
+    TokenManager::registerToken(*token.data);
     QCoro::waitFor(session.fetchCurrentUser());
     return session.isConnected();
 }

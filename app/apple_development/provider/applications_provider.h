@@ -3,11 +3,13 @@
 #include "apple_development/models/application.h"
 #include "apple_development/provider/apple_provider.h"
 #include "commons/http/api_response.h"
+#include "user/provider/user_provider.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <optional>
+
 
 // The signed-in user's applications, shared by every screen. It follows the
 // developer accounts: it fetches only once they are present, waits (loading)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "builds/models/build.h"
+#include "builds/services/build_event_stream.h"
+#include "commons/http/api_request.h"
 #include "commons/http/api_response.h"
 
 #include <QCoroTask>
@@ -12,4 +14,24 @@ public:
     // GET "api/v1/builds/?all=true": the user's builds and those of teammates,
     // in the service's order.
     static QCoro::Task<APIResponse<QList<Build>>> getBuilds();
+
+    // GET "api/v1/builds/{key}/".
+    static QCoro::Task<APIResponse<Build>> fetchBuild(QString key);
+    // POST "api/v1/builds/{key}/stop/"; the service answers with the build.
+    static QCoro::Task<APIResponse<Build>> buildStop(QString key);
+    // GET "api/v1/builds/{key}/ipa/": the download address of the IPA.
+    static QCoro::Task<APIResponse<QString>> getIPA(QString key);
+    // GET "api/v1/builds/{key}/logs/": the full log, its "\n" sequences as line feeds.
+    static QCoro::Task<APIResponse<QString>> getLogs(QString key);
+    // Opens the build's log event stream, "/events/builds/{key}/logs" with its
+    // own three headers; no time-out, never retried by itself.
+    static BuildEventStream* buildSSEClient(const QString& key, QObject* parent);
+    // GET "api/v1/flutter-versions/": the "stable" versions, then the "beta"
+    // ones. No data when either list is missing.
+    static QCoro::Task<APIResponse<QStringList>> getFlutterVersionList();
+
+    // POST "api/v1/builds/": the archive as the file part "source" (named
+    // ".app.zip", streamed from disk) with the start settings as form fields.
+    static QCoro::Task<APIResponse<Build>> buildStart(QString archivePath, APIRequest::Fields fields,
+                                                      APIRequest::UploadProgress progress = {});
 };

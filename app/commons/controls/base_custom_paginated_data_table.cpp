@@ -30,6 +30,7 @@ BaseCustomPaginatedDataTable::BaseCustomPaginatedDataTable(const QStringList& co
 
     footer_->setObjectName(QStringLiteral("PaginatedFooter"));
     range_->setObjectName(QStringLiteral("PageRange"));
+    range_->setTextFormat(Qt::PlainText);
     range_->setFont(TextStyles::font(13));
     previous_->setObjectName(QStringLiteral("PreviousPage"));
     previous_->setToolTip(QStringLiteral("Previous page"));

@@ -1,9 +1,9 @@
 #include "commons/controls/base_tab_view.h"
 
+#include "commons/controls/back_navigation.h"
 #include "commons/controls/tinted_svg.h"
 #include "locator.h"
 #include "platform/url_opener.h"
-#include "router/stack_router.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -49,6 +49,7 @@ protected:
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -156,25 +157,25 @@ QWidget* BaseTabView::buildHeader()
 void BaseTabView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!router_) {
-        router_ = StackRouter::of(this);
-        if (router_)
-            connect(router_, &StackRouter::stackChanged, this, &BaseTabView::updateBackButton);
+    if (BackNavigation* navigation = BackNavigation::of(this); navigation && !watchingNavigation_) {
+        navigation->watch(this, [this] { updateBackButton(); });
+        watchingNavigation_ = true;
     }
     updateBackButton();
 }
 
 void BaseTabView::updateBackButton()
 {
-    backButton_->setVisible(params_.showBackButton && router_ && router_->canPop());
+    const BackNavigation* navigation = BackNavigation::of(this);
+    backButton_->setVisible(params_.showBackButton && navigation && navigation->canGoBack());
 }
 
 void BaseTabView::goBack()
 {
     if (params_.onBack)
         params_.onBack();
-    else if (router_)
-        router_->pop();
+    else if (BackNavigation* navigation = BackNavigation::of(this))
+        navigation->goBack();
 }
 
 void BaseTabView::openLearnMore()

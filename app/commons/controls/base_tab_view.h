@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QToolButton;
-class StackRouter;
 
 // The section frame every section screen draws its content in: a large title
 // with an optional subtitle and "Learn more" link, an optional back arrow and an
@@ -25,9 +23,9 @@ public:
         bool pinnedHeader = false;
         // Builds the view that fills the page height left below the body.
         std::function<QWidget*()> fillRemaining = {};
-        // The back arrow's action; without one it goes back one route.
+        // The back arrow's action; without one it goes back one screen.
         std::function<void()> onBack = {};
-        // The arrow shows only when this holds and the screen's router can pop.
+        // The arrow shows only when this holds and the screen can go back.
         bool showBackButton = true;
     };
 
@@ -44,5 +42,5 @@ private:
 
     Params params_;
     QToolButton* backButton_ = nullptr;
-    QPointer<StackRouter> router_;
+    bool watchingNavigation_ = false;
 };

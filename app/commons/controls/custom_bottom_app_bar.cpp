@@ -17,6 +17,7 @@ constexpr int versionRightMargin = 43;
 QLabel* barLabel(const QString& text, const QString& name)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setFont(TextStyles::font(13));
     QPalette palette = label->palette();
@@ -38,7 +39,7 @@ CustomBottomAppBar::CustomBottomAppBar(QWidget* parent)
     layout->setContentsMargins(versionRightMargin, 0, versionRightMargin, 0);
     layout->addWidget(barLabel(l10n->bottomCopyright(), QStringLiteral("copyright")), 0, 0,
                       Qt::AlignCenter);
-    layout->addWidget(barLabel(l10n->bottomVersion(), QStringLiteral("version")), 0, 0,
+    layout->addWidget(barLabel(l10n->bottomVersion(QStringLiteral(QUORIX_VERSION)), QStringLiteral("version")), 0, 0,
                       Qt::AlignRight | Qt::AlignVCenter);
 }
 

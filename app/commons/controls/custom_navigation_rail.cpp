@@ -2,10 +2,12 @@
 
 #include "commons/controls/custom_navigation_rail_item.h"
 #include "commons/controls/tinted_svg.h"
+#include "commons/diagnostics/diagnostics_file.h"
 #include "l10n/l10n.h"
 #include "locator.h"
+#include "platform/folder_opener.h"
 #include "platform/url_opener.h"
-#include "router/tab_controller.h"
+#include "commons/controls/tab_controller.h"
 #include "settings.h"
 
 #include <QFrame>
@@ -128,12 +130,26 @@ QWidget* CustomNavigationRail::buildLinks()
                               icon("github"), config.cliSourceUrl));
     row->addWidget(linkButton(QStringLiteral("websiteLink"), QStringLiteral("Link to the Website"),
                               icon("web"), config.base + u'/'));
+    QToolButton* diagnostics = iconButton(QStringLiteral("diagnosticsLink"),
+                                          locator().get<L10n>()->navigationDiagnosticsLink(),
+                                          icon("diagnostics"));
+    connect(diagnostics, &QToolButton::clicked, this,
+            [] { locator().get<FolderOpener>()->openFolder(diagnosticsFolder()); });
+    row->addWidget(diagnostics);
     row->addStretch(1);
     return links;
 }
 
 QToolButton* CustomNavigationRail::linkButton(const QString& name, const QString& tooltip,
                                               const QString& iconResource, const QString& url)
+{
+    QToolButton* button = iconButton(name, tooltip, iconResource);
+    connect(button, &QToolButton::clicked, this, [url] { openIfPossible(QUrl(url)); });
+    return button;
+}
+
+QToolButton* CustomNavigationRail::iconButton(const QString& name, const QString& tooltip,
+                                              const QString& iconResource)
 {
     auto* button = new QToolButton;
     button->setObjectName(name);
@@ -143,7 +159,6 @@ QToolButton* CustomNavigationRail::linkButton(const QString& name, const QString
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(tintedSvgIcon(iconResource, QColor(255, 255, 255, 128), linkIconSize));
     button->setIconSize(linkIconSize);
-    connect(button, &QToolButton::clicked, this, [url] { openIfPossible(QUrl(url)); });
     return button;
 }
 

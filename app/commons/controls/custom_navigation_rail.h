@@ -9,7 +9,8 @@ class TabController;
 
 // The rounded panel on the left of the home frame: one entry per section (the
 // entries scroll when the window is short), then the row of outside links and
-// the logout entry, which stay at the bottom.
+// the logout entry, which stay at the bottom. The last link shows the folder of
+// the diagnostics file.
 class CustomNavigationRail : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ private:
     QWidget* buildLinks();
     QToolButton* linkButton(const QString& name, const QString& tooltip, const QString& icon,
                             const QString& url);
+    QToolButton* iconButton(const QString& name, const QString& tooltip, const QString& icon);
     void showActive(int index);
 
     TabController* tabs_;

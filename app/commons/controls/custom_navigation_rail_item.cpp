@@ -26,6 +26,7 @@ CustomNavigationRailItem::CustomNavigationRailItem(const QString& label,
     setAccessibleName(label);
     setMinimumHeight(44);
     icon_->setFixedSize(iconSize);
+    label_->setTextFormat(Qt::PlainText);
     label_->setFont(TextStyles::font(17, QFont::DemiBold));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);

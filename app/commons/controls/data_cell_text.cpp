@@ -9,6 +9,7 @@ namespace {
 QLabel* centredLabel(const QString& text, const QFont& font, QRgb colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setFont(font);

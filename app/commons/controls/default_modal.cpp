@@ -18,6 +18,7 @@ namespace {
 QLabel* textLabel(const QString& text, const QFont& font, QRgb colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(true);
     QPalette palette = label->palette();

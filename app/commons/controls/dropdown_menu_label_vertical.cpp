@@ -103,6 +103,7 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
     if (options_.informationText) {
         auto* information = new QLabel(*options_.informationText, this);
         information->setObjectName(QStringLiteral("DropdownInformationText"));
+        information->setTextFormat(Qt::PlainText);
         information->setWordWrap(true);
         information->setFont(TextStyles::font(13, QFont::Light));
         QPalette blue = information->palette();
@@ -112,6 +113,7 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
     }
     layout->addWidget(field_);
     error_->setObjectName(QStringLiteral("DropdownError"));
+    error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
     error_->setFont(TextStyles::font(13));
     error_->setContentsMargins(12, 0, 12, 0);

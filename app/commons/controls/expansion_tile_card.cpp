@@ -69,6 +69,7 @@ ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body,
     header_->setCursor(Qt::PointingHandCursor);
     header_->setFixedHeight(headerHeight);
     header_->installEventFilter(this);
+    title_->setTextFormat(Qt::PlainText);
     title_->setFont(TextStyles::font(18, QFont::Medium));
     auto* headerLayout = new QHBoxLayout(header_);
     headerLayout->setContentsMargins(20, 0, 16, 0);

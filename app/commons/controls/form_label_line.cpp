@@ -22,6 +22,7 @@ FormLabelLine::FormLabelLine(const QString& label, const QUrl& information, QWid
 {
     setObjectName(QStringLiteral("FormLabelLine"));
     label_->setObjectName(QStringLiteral("FormLabel"));
+    label_->setTextFormat(Qt::PlainText);
     label_->setFont(TextStyles::font(15, QFont::Light));
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, QColor(0xC8, 0xC8, 0xCC));

@@ -84,5 +84,20 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.drawPath(chevron);
         break;
     }
+    case Icon::deleteBin: {
+        // A lid with its handle over a bin with two ribs.
+        const double half = r * 0.75;
+        painter.drawLine(c + QPointF(-r * 1.1, -r * 0.75), c + QPointF(r * 1.1, -r * 0.75));
+        painter.drawLine(c + QPointF(-r * 0.35, -r * 1.05), c + QPointF(r * 0.35, -r * 1.05));
+        QPainterPath bin;
+        bin.moveTo(c + QPointF(-half, -r * 0.75));
+        bin.lineTo(c + QPointF(-half * 0.85, r * 1.1));
+        bin.lineTo(c + QPointF(half * 0.85, r * 1.1));
+        bin.lineTo(c + QPointF(half, -r * 0.75));
+        painter.drawPath(bin);
+        painter.drawLine(c + QPointF(-r * 0.25, -r * 0.3), c + QPointF(-r * 0.25, r * 0.7));
+        painter.drawLine(c + QPointF(r * 0.25, -r * 0.3), c + QPointF(r * 0.25, r * 0.7));
+        break;
+    }
     }
 }

@@ -8,7 +8,7 @@
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Icon { close, information, previous, next, expandMore, expandLess };
+    enum class Icon { close, information, previous, next, expandMore, expandLess, deleteBin };
 
     void setIcon(Icon icon);
 

@@ -19,7 +19,7 @@ std::optional<QString> builtInValidationError(const QString& text, bool isRequir
 {
     if (isRequired && text.isEmpty())
         return validationMessage;
-    if (keyboardType == KeyboardType::email && !isValidEmailAddress(text))
+    if (keyboardType == KeyboardType::email && !isValidEmailAddress(text.trimmed()))
         return locator().get<L10n>()->errorEmailWrongFormat();
     if (keyboardType == KeyboardType::number && !text.isEmpty()) {
         bool readable = false;

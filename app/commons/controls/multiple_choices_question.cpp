@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-MultipleChoicesQuestion::MultipleChoicesQuestion(const Question& question,
+MultipleChoicesQuestion::MultipleChoicesQuestion(const ChoiceQuestion& question,
                                                  MultipleChoicesQuestionController* controller,
                                                  QWidget* parent)
     : QWidget(parent)
@@ -22,13 +22,15 @@ MultipleChoicesQuestion::MultipleChoicesQuestion(const Question& question,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto* title = new QLabel(question.question, this);
+    auto* title = new QLabel(question.text, this);
     title->setObjectName(QStringLiteral("QuestionText"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(TextStyles::font(16));
     title->setWordWrap(true);
     layout->addWidget(title);
 
     invalid_->setObjectName(QStringLiteral("QuestionInvalid"));
+    invalid_->setTextFormat(Qt::PlainText);
     invalid_->setFont(TextStyles::font(13));
     QPalette red = invalid_->palette();
     red.setColor(QPalette::WindowText, QColor::fromRgba(Colors::fieldError));
@@ -36,15 +38,16 @@ MultipleChoicesQuestion::MultipleChoicesQuestion(const Question& question,
     layout->addWidget(invalid_);
 
     const QColor accent = QColor::fromRgba(Colors::accent);
-    for (const Answer& answer : question.answers) {
+    for (const Choice& choice : question.choices) {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
-        auto* radio = new CustomRadio(answer.id, {}, [this, answer](const QVariant&) {
+        auto* radio = new CustomRadio(choice.id, {}, [this, choice](const QVariant&) {
             if (controller_)
-                controller_->select(answer);
+                controller_->select(choice);
         }, accent, 15, this);
-        auto* text = new QLabel(answer.answer, this);
+        auto* text = new QLabel(choice.text, this);
         text->setObjectName(QStringLiteral("AnswerText"));
+        text->setTextFormat(Qt::PlainText);
         text->setFont(TextStyles::font(13, QFont::Light));
         text->setCursor(Qt::PointingHandCursor);
         text->installEventFilter(this);
@@ -63,7 +66,7 @@ bool MultipleChoicesQuestion::eventFilter(QObject* watched, QEvent* event)
 {
     const int index = answerLabels_.indexOf(static_cast<QLabel*>(watched));
     if (index >= 0 && event->type() == QEvent::MouseButtonRelease && controller_)
-        controller_->select(question_.answers.at(index));
+        controller_->select(question_.choices.at(index));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -72,7 +75,7 @@ void MultipleChoicesQuestion::refresh()
     if (!controller_)
         return;
     invalid_->setVisible(!controller_->isValid());
-    const std::optional<Answer> selected = controller_->selectedAnswer();
+    const std::optional<Choice> selected = controller_->selectedAnswer();
     const QVariant groupValue = selected ? QVariant(selected->id) : QVariant();
     for (CustomRadio* radio : std::as_const(radios_))
         radio->setGroupValue(groupValue);

@@ -15,7 +15,7 @@ class QLabel;
 class MultipleChoicesQuestion : public QWidget {
     Q_OBJECT
 public:
-    MultipleChoicesQuestion(const Question& question,
+    MultipleChoicesQuestion(const ChoiceQuestion& question,
                             MultipleChoicesQuestionController* controller,
                             QWidget* parent = nullptr);
 
@@ -27,7 +27,7 @@ protected:
 private:
     void refresh();
 
-    Question question_;
+    ChoiceQuestion question_;
     QPointer<MultipleChoicesQuestionController> controller_;
     QLabel* invalid_;
     QList<CustomRadio*> radios_;

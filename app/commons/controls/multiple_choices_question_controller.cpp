@@ -1,8 +1,8 @@
 #include "commons/controls/multiple_choices_question_controller.h"
 
-void MultipleChoicesQuestionController::select(const Answer& answer)
+void MultipleChoicesQuestionController::select(const Choice& choice)
 {
-    selectedAnswer_ = answer;
+    selectedAnswer_ = choice;
     emit changed();
 }
 

@@ -95,6 +95,7 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
     }
 
     error_->setObjectName(QStringLiteral("TextFormInputError"));
+    error_->setTextFormat(Qt::PlainText);
     error_->setFont(TextStyles::font(13));
     error_->setWordWrap(true);
     error_->setContentsMargins(innerSpacing, 0, innerSpacing, 0);

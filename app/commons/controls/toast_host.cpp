@@ -1,5 +1,8 @@
 #include "commons/controls/toast_host.h"
 
+#include <QApplication>
+#include <QSystemTrayIcon>
+
 #include "commons/controls/text_toast.h"
 #include "commons/controls/toast_error_notification.h"
 #include "locator.h"
@@ -110,4 +113,19 @@ bool ToastHost::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ToastHost::showDesktopNotification(const QString& title, const QString& message)
+{
+    QWidget* window = this->window();
+    if (window->isActiveWindow())
+        return;
+    QApplication::alert(window);
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
+        return;
+    if (!trayIcon_) {
+        trayIcon_ = new QSystemTrayIcon(window->windowIcon(), this);
+        trayIcon_->show();
+    }
+    trayIcon_->showMessage(title, message, QSystemTrayIcon::Information);
 }

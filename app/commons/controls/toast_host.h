@@ -11,6 +11,8 @@ class Toast;
 // The overlay that shows toasts over a root widget: covers it, lets the mouse
 // through, stays on top and follows its size. Cards stack down from the top
 // centre, text toasts around the middle; a new toast never dismisses another.
+class QSystemTrayIcon;
+
 class ToastHost : public QWidget, public Notifications {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
     void showErrorToast(const QString& message, std::chrono::milliseconds duration) override;
     void showTextToast(const QString& text, std::chrono::milliseconds duration) override;
     void showRedToast(const QString& text, std::chrono::milliseconds duration) override;
+    void showDesktopNotification(const QString& title, const QString& message) override;
 
     QList<Toast*> toasts() const;
 
@@ -41,4 +44,5 @@ private:
 
     QList<QPointer<Toast>> toasts_;
     bool registered_ = false;
+    QSystemTrayIcon* trayIcon_ = nullptr;
 };

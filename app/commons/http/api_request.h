@@ -7,12 +7,20 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPointer>
 #include <functional>
 #include <utility>
 
 // Every call to the service goes through here: the path is joined to the API
-// address, the headers are added (with the registered token), and each outcome
-// comes back as an APIResponse.
+// address, the headers are added (with the registered AccessToken), and each
+// outcome comes back as an APIResponse. Two kinds of call:
+// - JSON calls (get, post, deleteRequest) must complete within
+//   Settings::requestTimeout;
+// - transfers (getRaw and download for downloads, multiPartRequest for
+//   uploads) may run as long as they progress, and fail after
+//   Settings::transferIdleTimeout without.
+// A call over its limit ends as timeOutError. The build log's event stream does
+// not go through here and has no time limit.
 class APIRequest {
 public:
     // Whether the answer's body may be written to the diagnostic log; the
@@ -20,7 +28,12 @@ public:
     enum class BodyLogging { logged, secret };
 
     using Fields = QList<std::pair<QString, QJsonValue>>;
-    using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
+    // Reports an upload's progress to its receiver, for as long as the receiver
+    // lives (a screen may close while its upload runs).
+    struct UploadProgress {
+        QPointer<QObject> receiver;
+        std::function<void(qint64 sent, qint64 total)> report;
+    };
 
     static QCoro::Task<APIResponse<QJsonValue>> get(QString path,
                                                     BodyLogging logging = BodyLogging::logged);
@@ -29,6 +42,16 @@ public:
     // error answer is decoded as usual.
     static QCoro::Task<APIResponse<HttpResponse>> getRaw(QString path);
 
+    using DownloadProgress = std::function<void(qint64 received, qint64 total)>;
+
+    // A GET whose successful body is streamed into `filePath` through a
+    // temporary file beside it, renamed over it only once complete: an
+    // interrupted download leaves no partial file and never replaces a good
+    // one. The data is the number of bytes written; an error answer is decoded
+    // as usual.
+    static QCoro::Task<APIResponse<qint64>> download(QString path, QString filePath,
+                                                     DownloadProgress progress = {});
+
     static QCoro::Task<APIResponse<QJsonValue>> post(QString path, QJsonObject body = {},
                                                      bool authenticated = true,
                                                      BodyLogging logging = BodyLogging::logged);
@@ -36,7 +59,9 @@ public:
     static QCoro::Task<APIResponse<QJsonValue>> deleteRequest(QString path);
 
     // A multipart form POST: a "fields" part with all fields as JSON, then each
-    // field again as a plain part, then the files, streamed from disk.
+    // field again as a plain part, then the files, streamed from disk. A refusal's
+    // detail is the reason phrase (else the body's "detail", else "HTTP " and
+    // the status code).
     static QCoro::Task<APIResponse<QJsonValue>> multiPartRequest(QString path,
                                                                  QList<MultipartFile> files,
                                                                  Fields fields,

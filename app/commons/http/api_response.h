@@ -15,6 +15,11 @@ template <class T> struct APIResponse {
     std::optional<APIErrors> errorType;
     QString detail;
     QMap<QString, QString> errors;
+    int statusCode = 0; // the HTTP status of the answer; 0 when none came
+
+    // The service answered and turned the request down (an HTTP 4xx answer),
+    // as opposed to a failure on the way or of the service itself.
+    bool isRefusal() const { return hasError && statusCode / 100 == 4; }
 
     static APIResponse success(T value)
     {
@@ -39,6 +44,7 @@ template <class T> struct APIResponse {
         response.errorType = other.errorType;
         response.detail = other.detail;
         response.errors = other.errors;
+        response.statusCode = other.statusCode;
         return response;
     }
 };

@@ -9,4 +9,5 @@ struct HttpResponse {
     QString reasonPhrase;
     QByteArray contentType;
     QByteArray body;
+    QByteArray location; // the Location header of a redirect
 };

@@ -1,5 +1,7 @@
 #include "main/update/update_checker.h"
 
+#include "commons/http/answer_size_cap.h"
+#include "commons/http/http_limits.h"
 #include "locator.h"
 #include "main/update/ignored_version.h"
 #include "main/update/update_prompt_text.h"
@@ -61,13 +63,23 @@ QCoro::Task<std::optional<QByteArray>> UpdateChecker::fetchAppcast()
     QNetworkRequest request(options_.appcastUrl);
     request.setTransferTimeout(int(options_.timeout.count()));
     QPointer<QNetworkReply> reply = network_.get(request);
+    const AnswerSizeCap cap(reply, HttpLimits::maxAppcastBytes);
     co_await qCoro(reply.data()).waitForFinished();
     if (!self || !reply)
         co_return std::nullopt;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (cap.exceeded()) {
+        log(QStringLiteral("appcast larger than %1 bytes refused").arg(HttpLimits::maxAppcastBytes));
+        co_return std::nullopt;
+    }
     if (reply->error() != QNetworkReply::NoError || status / 100 != 2) {
-        log(QStringLiteral("appcast not loaded: %1 %2").arg(status).arg(reply->errorString()));
+        // A failure on the way (a refused certificate among them) is worth a
+        // line in every environment.
+        if (status == 0)
+            qCWarning(lcUpdate).noquote() << "appcast not reached:" << reply->errorString();
+        else
+            log(QStringLiteral("appcast not loaded: %1 %2").arg(status).arg(reply->errorString()));
         co_return std::nullopt;
     }
     co_return reply->readAll();

@@ -12,7 +12,8 @@ enum class Outcome {
 };
 
 // "UPDATE NOW": opens the newest release's address through the registered
-// UrlOpener when it can be opened.
+// UrlOpener when it is an https address (http too in the local environment)
+// and can be opened.
 Outcome updateNow(const UpdateDecision& decision);
 // "IGNORE": remembers the newest version so that it is not offered again.
 Outcome ignore(const UpdateDecision& decision);

@@ -8,7 +8,9 @@ std::optional<Answer> Answer::fromJson(const QJsonValue& json)
     const QJsonObject object = json.toObject();
     const QJsonValue id = object.value(QStringLiteral("id"));
     const QJsonValue text = object.value(QStringLiteral("answer"));
-    if (!id.isDouble() || !text.isString())
+    // A fraction or a number beyond an int is no identifier: reading it as 0
+    // would post another answer than the one chosen.
+    if (!id.isDouble() || id.toInt() != id.toDouble() || !text.isString())
         return std::nullopt;
     return Answer{id.toInt(), text.toString()};
 }

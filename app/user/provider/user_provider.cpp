@@ -30,29 +30,38 @@ void UserProvider::setLoggingOut(bool loggingOut)
 QCoro::Task<> UserProvider::init()
 {
     QPointer<UserProvider> self(this);
+    serviceUnreachable_ = false;
     const std::optional<TokenModel> stored = co_await TokenManager::readToken();
     if (!self || !stored)
         co_return;
-    locator().registerSingleton(std::make_shared<TokenModel>(*stored));
+    TokenManager::registerToken(*stored);
     const auto renewed = co_await TokenManager::refreshToken(*stored);
-    if (!self || renewed.hasError)
+    if (!self)
         co_return;
+    if (renewed.hasError) {
+        serviceUnreachable_ = !renewed.isRefusal();
+        co_return;
+    }
     co_await TokenManager::writeToken(*renewed.data);
+    if (!self)
+        co_return;
+    const auto fetched = co_await fetchCurrentUser();
     if (self)
-        co_await fetchCurrentUser();
+        serviceUnreachable_ = fetched.hasError && !fetched.isRefusal();
 }
 
-QCoro::Task<> UserProvider::fetchCurrentUser()
+QCoro::Task<APIResponse<User>> UserProvider::fetchCurrentUser()
 {
     QPointer<UserProvider> self(this);
     const auto response = co_await UserService::getCurrentUser();
     if (!self)
-        co_return;
+        co_return response;
     if (response.hasError) {
         qCWarning(lcSession).noquote() << "User not retrieved" << response.detail;
-        co_return;
+        co_return response;
     }
     setConnectedUser(*response.data);
+    co_return response;
 }
 
 QCoro::Task<> UserProvider::logout()

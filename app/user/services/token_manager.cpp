@@ -1,5 +1,6 @@
 #include "user/services/token_manager.h"
 
+#include "commons/http/access_token.h"
 #include "commons/http/api_request.h"
 #include "locator.h"
 #include "platform/secure_storage.h"
@@ -23,11 +24,36 @@ APIResponse<TokenModel> tokenFrom(const APIResponse<QJsonValue>& response)
         return APIResponse<TokenModel>::from(response);
     if (auto token = TokenModel::fromJson(*response.data))
         return APIResponse<TokenModel>::success(*token);
-    qCWarning(lcToken) << "the service answered without a token";
+    qCWarning(lcToken) << "the token endpoint answered without a token";
     return APIResponse<TokenModel>::failure(APIErrors::defaultError);
 }
 
+// The session's token as the request layer asks for it.
+class SessionAccessToken : public AccessToken {
+public:
+    explicit SessionAccessToken(QString token)
+        : token_(std::move(token))
+    {
+    }
+    QString value() const override { return token_; }
+
+private:
+    QString token_;
+};
+
 } // namespace
+
+void TokenManager::registerToken(const TokenModel& token)
+{
+    locator().registerSingleton(std::make_shared<TokenModel>(token));
+    locator().registerSingleton<AccessToken>(std::make_shared<SessionAccessToken>(token.token));
+}
+
+void TokenManager::unregisterToken()
+{
+    locator().unregister<TokenModel>();
+    locator().unregister<AccessToken>();
+}
 
 QCoro::Task<std::optional<TokenModel>> TokenManager::readToken()
 {
@@ -45,7 +71,7 @@ QCoro::Task<bool> TokenManager::writeToken(TokenModel token)
     const QString json = QString::fromUtf8(QJsonDocument(token.toJson()).toJson(QJsonDocument::Compact));
     if (!co_await storage().write(storageKey, json))
         qCWarning(lcToken) << "the token could not be written to the keychain";
-    locator().registerSingleton(std::make_shared<TokenModel>(token));
+    registerToken(token);
     co_return (co_await storage().containsKey(storageKey)).value_or(false);
 }
 
@@ -53,7 +79,7 @@ QCoro::Task<bool> TokenManager::clearToken()
 {
     if (!co_await storage().remove(storageKey))
         qCWarning(lcToken) << "the token could not be deleted from the keychain";
-    locator().unregister<TokenModel>();
+    unregisterToken();
     const std::optional<bool> present = co_await storage().containsKey(storageKey);
     co_return present.has_value() && !*present;
 }
@@ -65,9 +91,11 @@ QCoro::Task<APIResponse<TokenModel>> TokenManager::refreshToken(TokenModel token
         co_await APIRequest::post(QStringLiteral("api-token-refresh/"), token.toJson(), true,
                                   APIRequest::BodyLogging::secret);
     APIResponse<TokenModel> renewed = tokenFrom(response);
-    if (renewed.hasError) {
-        qCWarning(lcToken) << "failed refreshing token";
+    if (renewed.isRefusal()) {
+        qCWarning(lcToken) << "failed refreshing token: refused";
         co_await clearToken();
+    } else if (renewed.hasError) {
+        qCWarning(lcToken) << "failed refreshing token: the token is kept for the next start";
     }
     co_return renewed;
 }

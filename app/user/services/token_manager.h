@@ -11,12 +11,18 @@ class TokenManager {
 public:
     static inline const QString storageKey = QStringLiteral("tokenQuorix");
 
+    // Makes the token the one of the session: kept in the locator and handed to
+    // the request layer for every authenticated call.
+    static void registerToken(const TokenModel& token);
+    static void unregisterToken();
+
     static QCoro::Task<std::optional<TokenModel>> readToken();
     // Stores and registers the token; true when the item is in the store afterwards.
     static QCoro::Task<bool> writeToken(TokenModel token);
     // Deletes and unregisters the token; true when the item is gone afterwards.
     static QCoro::Task<bool> clearToken();
-    // Renews the token at the service; a refused renewal clears it.
+    // Renews the token at the service. A renewal the service refuses (4xx)
+    // clears the token; any other failure keeps it for the next attempt.
     static QCoro::Task<APIResponse<TokenModel>> refreshToken(TokenModel token);
     // Obtains a new token for the credentials; nothing is stored.
     static QCoro::Task<APIResponse<TokenModel>> generateNewToken(QString email, QString password);

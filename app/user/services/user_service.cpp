@@ -33,7 +33,7 @@ QCoro::Task<APIResponse<User>> UserService::getCurrentUser()
         co_return APIResponse<User>::from(response);
     if (auto user = User::fromJson(*response.data))
         co_return APIResponse<User>::success(*user);
-    qCWarning(lcUser) << "the account answer is not a user";
+    qCWarning(lcUser) << "api/v1/my-account/ answered with something that is not a user";
     co_return APIResponse<User>::failure(APIErrors::defaultError);
 }
 
@@ -42,11 +42,15 @@ QCoro::Task<APIResponse<QList<Question>>> UserService::getOnboardingQuestions()
     const auto response = co_await APIRequest::get(QStringLiteral("api/v1/onboarding-questions/"));
     if (response.hasError)
         co_return APIResponse<QList<Question>>::from(response);
+    if (!response.data->isArray()) {
+        qCWarning(lcUser) << "api/v1/onboarding-questions/ answered with something that is not a list";
+        co_return APIResponse<QList<Question>>::failure(APIErrors::defaultError);
+    }
     QList<Question> questions;
     for (const QJsonValue& value : response.data->toArray()) {
         const std::optional<Question> question = Question::fromJson(value);
         if (!question) {
-            qCWarning(lcUser) << "malformed onboarding question";
+            qCWarning(lcUser) << "api/v1/onboarding-questions/ answered with a malformed question";
             co_return APIResponse<QList<Question>>::failure(APIErrors::defaultError);
         }
         questions.append(*question);

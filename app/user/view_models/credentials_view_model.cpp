@@ -1,5 +1,7 @@
 #include "user/view_models/credentials_view_model.h"
 
+#include "l10n/l10n.h"
+#include "locator.h"
 #include "user/services/token_manager.h"
 
 #include <QPointer>
@@ -48,7 +50,9 @@ QCoro::Task<> CredentialsViewModel::submit(std::function<void()> onSuccess)
     if (!self)
         co_return;
     if (response.hasError) {
-        setRefused(response.errors);
+        setRefused(response.errors, response.detail.isEmpty()
+                                        ? locator().get<L10n>()->errorServiceUnreachable()
+                                        : response.detail);
     } else {
         const bool connected = co_await startSession(&session_, *response.data);
         if (!self)
@@ -56,6 +60,9 @@ QCoro::Task<> CredentialsViewModel::submit(std::function<void()> onSuccess)
         if (connected) {
             clearFieldErrors();
             onSuccess();
+            // Success leaves the screen: its state object may be gone now.
+            if (!self)
+                co_return;
         } else {
             setUserNotFetched();
         }

@@ -31,7 +31,10 @@ protected:
 
     virtual QCoro::Task<APIResponse<TokenModel>> requestToken() = 0;
     virtual void clearFieldErrors() = 0;
-    virtual void setRefused(const QMap<QString, QString>& errors) = 0;
+    // Keeps the refusal's field errors; `generalFallback` is the message under the
+    // form when none of them belongs to the form (the service's detail, or the
+    // text saying it could not be reached).
+    virtual void setRefused(const QMap<QString, QString>& errors, const QString& generalFallback) = 0;
     virtual void setUserNotFetched() = 0;
 
 private:

@@ -7,6 +7,8 @@
 LoginViewModel::LoginViewModel(UserProvider& session, QObject* parent)
     : CredentialsViewModel(session, parent)
 {
+    if (session.takeServiceUnreachable())
+        fieldErrors_ = CredentialsErrors{{}, {}, locator().get<L10n>()->errorServiceUnreachable()};
 }
 
 QCoro::Task<APIResponse<TokenModel>> LoginViewModel::requestToken()
@@ -14,9 +16,11 @@ QCoro::Task<APIResponse<TokenModel>> LoginViewModel::requestToken()
     return UserService::login(email.trimmed().toLower(), password);
 }
 
-void LoginViewModel::setRefused(const QMap<QString, QString>& errors)
+void LoginViewModel::setRefused(const QMap<QString, QString>& errors, const QString& generalFallback)
 {
     fieldErrors_ = CredentialsErrors::fromErrors(errors);
+    if (!fieldErrors_->email && !fieldErrors_->password && !fieldErrors_->nonFieldErrors)
+        fieldErrors_->nonFieldErrors = generalFallback;
 }
 
 void LoginViewModel::setUserNotFetched()

@@ -22,7 +22,7 @@ public:
 protected:
     QCoro::Task<APIResponse<TokenModel>> requestToken() override;
     void clearFieldErrors() override { fieldErrors_.reset(); }
-    void setRefused(const QMap<QString, QString>& errors) override;
+    void setRefused(const QMap<QString, QString>& errors, const QString& generalFallback) override;
     void setUserNotFetched() override;
 
 private:

@@ -45,7 +45,7 @@ QCoro::Task<bool> OnboardingFormViewModel::onSubmit(std::function<void()> onSucc
         controller->setValid(answered);
         complete = complete && answered;
         if (answered)
-            answers.append(*controller->selectedAnswer());
+            answers.append(Answer{controller->selectedAnswer()->id, controller->selectedAnswer()->text});
     }
     if (!complete)
         co_return false;

@@ -21,6 +21,7 @@ constexpr int buttonHeight = 52;
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& colour)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(true);
     QPalette palette = label->palette();

@@ -21,6 +21,15 @@ constexpr int buttonHeight = 52;
 
 const QString cardStyle = QStringLiteral(
     "#onboardingQuestionCard { background: rgba(255, 255, 255, 0.1); border-radius: 15px; }");
+
+ChoiceQuestion choicesOf(const Question& question)
+{
+    ChoiceQuestion choices{question.question, {}};
+    for (const Answer& answer : question.answers)
+        choices.choices.append(Choice{answer.id, answer.answer});
+    return choices;
+}
+
 } // namespace
 
 OnboardingFormView::OnboardingFormView(QWidget* parent)
@@ -95,7 +104,7 @@ QWidget* OnboardingFormView::questionCard(int index) const
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    layout->addWidget(new MultipleChoicesQuestion(viewModel_->questions().at(index),
+    layout->addWidget(new MultipleChoicesQuestion(choicesOf(viewModel_->questions().at(index)),
                                                   viewModel_->multipleChoicesControllers().at(index)));
     return card;
 }

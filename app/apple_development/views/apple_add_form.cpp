@@ -1,0 +1,121 @@
+#include "apple_development/views/apple_add_form.h"
+
+#include "apple_development/provider/apple_provider.h"
+#include "apple_development/view_models/apple_add_view_model.h"
+#include "apple_development/views/view_parts.h"
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/form_input_label_info_vertical.h"
+#include "commons/controls/form_validator.h"
+#include "commons/controls/text_form_input.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/app_router.h"
+#include "shared_providers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int fieldGap = 18;
+
+QUrl help(const char* anchor)
+{
+    return QUrl(ViewParts::documentation(QStringLiteral("/en/latest/reference_guide/index.html#") +
+                                         QLatin1String(anchor)));
+}
+
+} // namespace
+
+AppleAddForm::AppleAddForm(QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(new AppleAddViewModel(locator().get<SharedProviders>()->get<AppleProvider>(), this))
+{
+    setObjectName(QStringLiteral("appleAddForm"));
+    const auto l10n = locator().get<L10n>();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(fieldGap);
+
+    const auto field = [&](const QString& objectName, const QString& label, const char* anchor,
+                           TextFormInputOptions options) {
+        auto* labelled = new FormInputLabelInfoVertical(label, help(anchor), std::move(options));
+        labelled->input()->setObjectName(objectName);
+        column->addWidget(labelled);
+        return labelled->input();
+    };
+    teamId_ = field(QStringLiteral("appleAddTeamIdInput"), l10n->appleAddFormTeamIdLabel(), "team-id",
+                    {.controller = viewModel_->teamId,
+                     .placeholder = l10n->appleAddFormTeamIdPlaceholder(),
+                     .isRequired = true,
+                     .validationMessage = l10n->appleAddFormTeamIdValidator()});
+    name_ = field(QStringLiteral("appleAddNameInput"), l10n->appleAddFormNameLabel(), "id2",
+                  {.controller = viewModel_->name, .placeholder = l10n->appleAddFormNamePlaceholder()});
+    keyId_ = field(QStringLiteral("appleAddKeyIdInput"), l10n->appleAddFormKeyIdLabel(), "key-id",
+                   {.controller = viewModel_->keyId,
+                    .placeholder = l10n->appleAddFormKeyIdPlaceholder(),
+                    .isRequired = true,
+                    .validationMessage = l10n->appleAddFormKeyIdValidator()});
+    issuerId_ = field(QStringLiteral("appleAddIssuerIdInput"), l10n->appleAddFormIssuerIdLabel(),
+                      "issuer-id",
+                      {.controller = viewModel_->issuerId,
+                       .placeholder = l10n->appleAddFormIssuerIdPlaceholder(),
+                       .isRequired = true,
+                       .validationMessage = l10n->appleAddFormIssuerIdValidator()});
+    privateKeyPath_ = field(QStringLiteral("appleAddPrivateKeyPathInput"),
+                            l10n->appleAddFormPrivateKeyPathLabel(), "private-key-path",
+                            {.controller = viewModel_->privateKeyPath,
+                             .placeholder = l10n->appleAddFormPrivateKeyPathPlaceholder(),
+                             .isRequired = true,
+                             .validationMessage = l10n->appleAddFormPrivateKeyPathValidator(),
+                             .onTap = [this] { viewModel_->pickPrivateKeyPathFile(); },
+                             .readOnly = true,
+                             .isFilePicker = true});
+    privateKeyPath_->lineEdit()->setFocusPolicy(Qt::NoFocus);
+    pickerButton_ = privateKeyPath_->findChild<QWidget*>(QStringLiteral("FilePickerButton"));
+    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
+
+    nonFieldErrors_ = ViewParts::errorLine(QStringLiteral("appleAddNonFieldErrors"));
+    detail_ = ViewParts::errorLine(QStringLiteral("appleAddDetail"));
+    column->addWidget(nonFieldErrors_);
+    column->addWidget(detail_);
+    button_ = ViewParts::submitButton(QStringLiteral("appleAddButton"), l10n->appleAddButton(),
+                                      [this] { submit(); });
+    column->addSpacing(10);
+    column->addWidget(button_);
+
+    connect(viewModel_, &AppleAddViewModel::changed, this, &AppleAddForm::refresh);
+    connect(&locator().get<SharedProviders>()->get<AppleProvider>(), &AppleProvider::changed, this,
+            [this] { viewModel_->setAppleProvider(locator().get<SharedProviders>()->get<AppleProvider>()); });
+    refresh();
+}
+
+void AppleAddForm::submit()
+{
+    viewModel_->addAppleDevAccount([] { locator().get<AppRouter>()->navigate(AppleListRoute()); });
+}
+
+void AppleAddForm::refresh()
+{
+    const auto l10n = locator().get<L10n>();
+    const bool loading = viewModel_->loading();
+    const auto& errors = viewModel_->errors();
+    teamId_->setErrorText(errors ? errors->appleId : std::nullopt);
+    name_->setErrorText(errors ? errors->name : std::nullopt);
+    keyId_->setErrorText(errors ? errors->apiKeyId : std::nullopt);
+    issuerId_->setErrorText(errors ? errors->apiIssuerId : std::nullopt);
+    privateKeyPath_->setErrorText(errors ? errors->apiPrivateKey : std::nullopt);
+    ViewParts::showErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
+    ViewParts::showErrorLine(detail_, errors ? errors->detail : std::nullopt);
+    if (pickerButton_)
+        pickerButton_->setEnabled(!viewModel_->picking());
+
+    button_->setText(loading ? l10n->appleAddButtonLoading() : l10n->appleAddButton());
+    button_->setEnabled(!loading);
+    std::function<void()> onSubmit;
+    if (!loading)
+        onSubmit = [this] { submit(); };
+    for (TextFormInput* input : {teamId_, name_, keyId_, issuerId_, privateKeyPath_})
+        input->setOnFieldSubmitted(onSubmit);
+}

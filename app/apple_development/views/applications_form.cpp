@@ -1,0 +1,231 @@
+#include "apple_development/views/applications_form.h"
+
+#include "apple_development/provider/apple_provider.h"
+#include "apple_development/provider/applications_provider.h"
+#include "apple_development/view_models/applications_form_view_model.h"
+#include "apple_development/views/link_line.h"
+#include "apple_development/views/view_parts.h"
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/form_input_label_info_vertical.h"
+#include "commons/controls/form_validator.h"
+#include "commons/controls/text_editing_controller.h"
+#include "commons/controls/text_form_input.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/app_router.h"
+#include "shared_providers.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int fieldGap = 18;
+
+QUrl help(const char* anchor)
+{
+    return QUrl(ViewParts::documentation(QStringLiteral("/en/latest/reference_guide/index.html#") +
+                                         QLatin1String(anchor)));
+}
+
+AppleProvider& appleProvider()
+{
+    return locator().get<SharedProviders>()->get<AppleProvider>();
+}
+
+ApplicationsProvider& applicationsProvider()
+{
+    return locator().get<SharedProviders>()->get<ApplicationsProvider>();
+}
+
+} // namespace
+
+struct ApplicationsForm::Texts {
+    QString nameLabel, namePlaceholder, nameValidator;
+    QString bundleIdLabel, bundleIdPlaceholder, bundleIdValidator;
+    QString accountLabel, accountPlaceholder;
+    QString switchMessage, switchLink;
+    QString button, buttonLoading;
+};
+
+ApplicationsForm::Texts ApplicationsForm::textsFor(Kind kind)
+{
+    const auto l = locator().get<L10n>();
+    if (kind == Kind::create)
+        return {l->applicationsCreateFormNameLabel(), l->applicationsCreateFormNamePlaceholder(),
+                l->applicationsCreateFormNameValidator(), l->applicationsCreateFormBundleIdLabel(),
+                l->applicationsCreateFormBundleIdPlaceholder(), l->applicationsCreateFormBundleIdValidator(),
+                l->applicationsCreateFormDeveloperAccountLabel(),
+                l->applicationsCreateFormDeveloperAccountPlaceholder(),
+                l->applicationsCreateImportMessagePart1(), l->applicationsCreateImportMessagePart2(),
+                l->applicationsCreateButton(), l->applicationsCreateButtonLoading()};
+    return {l->applicationsImportFormNameLabel(), l->applicationsImportFormNamePlaceholder(),
+            l->applicationsImportFormNameValidator(), l->applicationsImportFormBundleIdLabel(),
+            l->applicationsImportFormBundleIdPlaceholder(), l->applicationsImportFormBundleIdValidator(),
+            l->applicationsImportFormDeveloperAccountLabel(),
+            l->applicationsImportFormDeveloperAccountPlaceholder(),
+            l->applicationsImportCreateMessagePart1(), l->applicationsImportCreateMessagePart2(),
+            l->applicationsImportButton(), l->applicationsImportButtonLoading()};
+}
+
+ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
+    : QWidget(parent)
+    , kind_(kind)
+{
+    if (kind == Kind::create)
+        viewModel_ = new ApplicationsCreateViewModel(appleProvider(), applicationsProvider(), this);
+    else
+        viewModel_ = new ApplicationsImportViewModel(appleProvider(), applicationsProvider(), this);
+    setObjectName(kind == Kind::create ? QStringLiteral("appCreateForm")
+                                       : QStringLiteral("appImportForm"));
+    const Texts texts = textsFor(kind);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(fieldGap);
+
+    auto* name = new FormInputLabelInfoVertical(texts.nameLabel, help("name"),
+                                                {.controller = viewModel_->name,
+                                                 .placeholder = texts.namePlaceholder,
+                                                 .isRequired = true,
+                                                 .validationMessage = texts.nameValidator});
+    name_ = name->input();
+    name_->setObjectName(QStringLiteral("applicationsNameInput"));
+    column->addWidget(name);
+    auto* bundleId = new FormInputLabelInfoVertical(texts.bundleIdLabel, help("bundle-id"),
+                                                    {.controller = viewModel_->bundleId,
+                                                     .placeholder = texts.bundleIdPlaceholder,
+                                                     .isRequired = true,
+                                                     .validationMessage = texts.bundleIdValidator});
+    bundleId_ = bundleId->input();
+    bundleId_->setObjectName(QStringLiteral("applicationsBundleIdInput"));
+    column->addWidget(bundleId);
+    dropdownSlot_ = new QVBoxLayout;
+    dropdownSlot_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(dropdownSlot_);
+    rebuildDropdown();
+    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
+
+    const Kind other = kind == Kind::create ? Kind::import : Kind::create;
+    auto* switchLine = new LinkLine({{texts.switchMessage},
+                                     {texts.switchLink, QStringLiteral("switch"), [other] {
+                                          if (other == Kind::create)
+                                              locator().get<AppRouter>()->replace(ApplicationsCreateRoute());
+                                          else
+                                              locator().get<AppRouter>()->replace(ApplicationsImportRoute());
+                                      }}},
+                                    15);
+    switchLine->setObjectName(QStringLiteral("applicationsSwitchLine"));
+    column->addWidget(switchLine);
+    nonFieldErrors_ = ViewParts::errorLine(QStringLiteral("applicationsNonFieldErrors"));
+    detail_ = ViewParts::errorLine(QStringLiteral("applicationsDetail"));
+    column->addWidget(nonFieldErrors_);
+    column->addWidget(detail_);
+    button_ = ViewParts::submitButton(QStringLiteral("applicationsSubmitButton"), texts.button,
+                                      [this] { submit(); });
+    column->addSpacing(10);
+    column->addWidget(button_);
+
+    connect(viewModel_, &ApplicationsFormViewModel::changed, this, &ApplicationsForm::refresh);
+    connect(&appleProvider(), &AppleProvider::changed, this, [this] {
+        rebuildDropdown();
+        refresh();
+    });
+    connect(&applicationsProvider(), &ApplicationsProvider::changed, this,
+            [this] { viewModel_->setApplicationsProvider(applicationsProvider()); });
+    refresh();
+}
+
+void ApplicationsForm::rebuildDropdown()
+{
+    const Texts texts = textsFor(kind_);
+    std::optional<QList<DropdownEntry>> entries;
+    if (appleProvider().hasDeveloperAccounts()) {
+        entries.emplace();
+        for (const DeveloperAccount& account : *appleProvider().developerAccounts())
+            entries->append({account.key, account.toString()});
+    }
+    const auto& selected = viewModel_->selectedDeveloperAccount();
+    auto* dropdown = new DropdownMenuLabelVertical(
+        {.label = texts.accountLabel,
+         .information = help("developer-account"),
+         .entries = entries,
+         .initialSelection = selected ? QVariant(selected->key) : QVariant(),
+         .filterController = viewModel_->developerAccount,
+         .enableFilter = true,
+         .hintText = texts.accountPlaceholder,
+         .onSelected = [this](const QVariant& key) {
+             const auto& accounts = appleProvider().developerAccounts();
+             if (!accounts)
+                 return;
+             for (const DeveloperAccount& account : *accounts) {
+                 if (account.key == key.toString()) {
+                     viewModel_->setSelectedDeveloperAccount(account);
+                     viewModel_->developerAccount->setText(account.toString());
+                 }
+             }
+         }});
+    dropdown->setObjectName(QStringLiteral("applicationsDeveloperAccountDropdown"));
+    if (dropdown_) {
+        dropdownSlot_->removeWidget(dropdown_);
+        dropdown_->hide();
+        dropdown_->deleteLater();
+    }
+    dropdown_ = dropdown;
+    dropdownSlot_->addWidget(dropdown_);
+}
+
+void ApplicationsForm::submit()
+{
+    const auto onSuccess = [] { locator().get<AppRouter>()->navigate(ApplicationsListRoute()); };
+    if (kind_ == Kind::create)
+        static_cast<ApplicationsCreateViewModel*>(viewModel_)->createApplication(onSuccess);
+    else
+        static_cast<ApplicationsImportViewModel*>(viewModel_)->importApplication(onSuccess);
+}
+
+void ApplicationsForm::refresh()
+{
+    const Texts texts = textsFor(kind_);
+    const bool loading = viewModel_->loading();
+    const auto& errors = viewModel_->errors();
+    name_->setErrorText(errors ? errors->name : std::nullopt);
+    bundleId_->setErrorText(errors ? errors->bundleId : std::nullopt);
+    dropdown_->setErrorText(errors ? errors->account : std::nullopt);
+    ViewParts::showErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
+    ViewParts::showErrorLine(detail_, errors ? errors->detail : std::nullopt);
+
+    button_->setText(loading ? texts.buttonLoading : texts.button);
+    button_->setEnabled(!loading);
+    std::function<void()> onSubmit;
+    if (!loading)
+        onSubmit = [this] { submit(); };
+    name_->setOnFieldSubmitted(onSubmit);
+    bundleId_->setOnFieldSubmitted(onSubmit);
+    offerToAddAccount();
+}
+
+void ApplicationsForm::offerToAddAccount()
+{
+    const auto& accounts = appleProvider().developerAccounts();
+    if (accounts && !accounts->isEmpty())
+        accountOfferMade_ = false;
+    if (!accounts || !accounts->isEmpty() || accountOfferMade_)
+        return;
+    accountOfferMade_ = true;
+    QTimer::singleShot(0, this, [this] { askToAddAccount(); });
+}
+
+QCoro::Task<> ApplicationsForm::askToAddAccount()
+{
+    QPointer<ApplicationsForm> self(this);
+    const auto l10n = locator().get<L10n>();
+    const std::optional<bool> answer = co_await defaultModalFunction(
+        this, l10n->applicationsNoDeveloperAccountTitle(), l10n->applicationsNoDeveloperAccountContent(),
+        l10n->applicationsNoDeveloperAccountButtonContinue(), l10n->applicationsNoDeveloperAccountButton());
+    if (self && answer == true)
+        locator().get<AppRouter>()->push(AppleAddRoute());
+}

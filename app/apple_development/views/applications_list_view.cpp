@@ -1,0 +1,159 @@
+#include "apple_development/views/applications_list_view.h"
+
+#include "apple_development/provider/applications_provider.h"
+#include "apple_development/views/link_line.h"
+#include "apple_development/views/view_parts.h"
+#include "apple_development/views/list_state_area.h"
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/custom_paginated_data_table.h"
+#include "commons/controls/data_cell_text.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/icon_button.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "platform/url_opener.h"
+#include "router/app_router.h"
+#include "settings.h"
+#include "shared_providers.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+void open(Route route)
+{
+    locator().get<AppRouter>()->push(std::move(route));
+}
+
+void writeToSupport()
+{
+    const QUrl address(QStringLiteral("mailto:") + settings().supportEmail);
+    auto opener = locator().get<UrlOpener>();
+    if (opener->canOpen(address))
+        opener->open(address);
+}
+
+} // namespace
+
+ApplicationsListView::Parts ApplicationsListView::makeParts()
+{
+    const auto l10n = locator().get<L10n>();
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("applicationList"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(ViewParts::addButton(QStringLiteral("applicationsListNewApplicationButton"),
+                                           l10n->applicationsListNewApplicationButton(),
+                                           [] { open(ApplicationsCreateRoute()); }),
+                      0, Qt::AlignRight);
+
+    auto* data = new QWidget;
+    data->setObjectName(QStringLiteral("applicationsListData"));
+    auto* dataColumn = new QVBoxLayout(data);
+    dataColumn->setContentsMargins(0, 0, 0, 0);
+    dataColumn->setSpacing(16);
+    auto* tableSlot = new QVBoxLayout;
+    dataColumn->addLayout(tableSlot);
+    auto* contact = new LinkLine({{l10n->applicationsListLastMessagePart1()},
+                                  {l10n->applicationsListLastMessagePart2(), QStringLiteral("contact"),
+                                   writeToSupport}},
+                                 16);
+    contact->setObjectName(QStringLiteral("applicationsListContact"));
+    dataColumn->addWidget(contact);
+    column->addWidget(data);
+
+    auto* empty = new LinkLine(
+        {{l10n->applicationsListNoAppMessagePart1()},
+         {l10n->applicationsListNoAppMessagePart2(), QStringLiteral("create"), [] { open(ApplicationsCreateRoute()); }},
+         {l10n->applicationsListNoAppMessagePart3()},
+         {l10n->applicationsListNoAppMessagePart4(), QStringLiteral("import"), [] { open(ApplicationsImportRoute()); }},
+         {l10n->applicationsListNoAppMessagePart5()}},
+        24);
+    empty->setObjectName(QStringLiteral("applicationsListEmpty"));
+    auto* state = new ListStateArea(
+        QStringLiteral("An error has occured during the fetch of the applications"), empty);
+    state->setObjectName(QStringLiteral("applicationsListState"));
+    return {body, data, tableSlot, state};
+}
+
+ApplicationsListView::ApplicationsListView(QWidget* parent)
+    : ApplicationsListView(makeParts(), parent)
+{
+}
+
+ApplicationsListView::ApplicationsListView(Parts parts, QWidget* parent)
+    : BaseTabView(Params{.title = locator().get<L10n>()->applicationsTitle(),
+                         .subtitle = locator().get<L10n>()->applicationsSubTitle(),
+                         .learnMoreUrl = ViewParts::documentation(QStringLiteral(
+                             "/en/latest/tutorial/7_how_to_make_an_app_id_using_quorix.html")),
+                         .body = parts.body,
+                         .bodyTopSpacing = 30,
+                         .fillRemaining = [state = parts.state] { return state; },
+                         .showBackButton = false},
+                  parent)
+    , provider_(locator().get<SharedProviders>()->get<ApplicationsProvider>())
+    , data_(parts.data)
+    , tableSlot_(parts.tableSlot)
+    , state_(parts.state)
+{
+    setObjectName(QStringLiteral("ApplicationsListView"));
+    connect(&provider_, &ApplicationsProvider::changed, this, &ApplicationsListView::refresh);
+    refresh();
+}
+
+void ApplicationsListView::refresh()
+{
+    const bool showData = !provider_.loading() && provider_.hasApplications();
+    if (showData) {
+        QVariantList items;
+        for (const Application& application : *provider_.applications())
+            items.append(QVariant::fromValue(application));
+        if (table_) {
+            table_->setItems(items);
+        } else {
+            const auto l10n = locator().get<L10n>();
+            table_ = new CustomPaginatedDataTable(
+                {l10n->applicationsListDataTableKeyColumn(), l10n->applicationsListDataTableNameColumn(),
+                 l10n->applicationsListDataTableAppleNameColumn(),
+                 l10n->applicationsListDataTableBundleIdColumn(),
+                 l10n->applicationsListDataTableAccountColumn(),
+                 l10n->applicationsListDataTableActionsColumn()},
+                items,
+                [this](const QVariant& item, Updater*) { return cells(item.value<Application>()); });
+            table_->setObjectName(QStringLiteral("applicationsListTable"));
+            tableSlot_->addWidget(table_);
+        }
+    }
+    data_->setVisible(showData);
+
+    if (provider_.loading())
+        state_->setState(ListStateArea::State::loading);
+    else if (!provider_.applications())
+        state_->setState(ListStateArea::State::failed);
+    else if (provider_.applications()->isEmpty())
+        state_->setState(ListStateArea::State::empty);
+    else
+        state_->setState(ListStateArea::State::none);
+}
+
+QList<QWidget*> ApplicationsListView::cells(const Application& application)
+{
+    return {dataCellText(application.key), dataCellText(application.name),
+            dataCellText(application.appleName), dataCellText(application.bundleId),
+            dataCellText(application.toString()),
+            ViewParts::deleteButton([this, application] { confirmDelete(application); })};
+}
+
+QCoro::Task<> ApplicationsListView::confirmDelete(Application application)
+{
+    QPointer<ApplicationsListView> self(this);
+    const auto l10n = locator().get<L10n>();
+    const std::optional<bool> confirmed = co_await defaultModalFunction(
+        this, l10n->applicationsListDeleteModalTitle(),
+        l10n->applicationsListDeleteModalContent(application.name, application.key),
+        l10n->appleListDeleteModalCancel(), l10n->appleListDeleteModalConfirm());
+    if (self && confirmed == true)
+        provider_.deleteApplication(application.key);
+}

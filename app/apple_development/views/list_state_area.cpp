@@ -1,0 +1,82 @@
+#include "apple_development/views/list_state_area.h"
+
+#include "commons/controls/spinner.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int iconSize = 40;
+
+// A red disc with a white exclamation mark.
+class ErrorIcon : public QWidget {
+public:
+    ErrorIcon() { setFixedSize(iconSize, iconSize); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(Colors::error));
+        painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        const double x = width() / 2.0;
+        painter.drawLine(QPointF(x, height() * 0.25), QPointF(x, height() * 0.58));
+        painter.drawPoint(QPointF(x, height() * 0.75));
+    }
+};
+
+QLabel* stateText(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setFont(TextStyles::font(18, QFont::Light));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(Colors::text));
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* centredColumn(const QString& name, QWidget* top, QWidget* bottom)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(14);
+    column->addStretch(1);
+    if (top)
+        column->addWidget(top, 0, Qt::AlignHCenter);
+    column->addWidget(bottom, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+ListStateArea::ListStateArea(const QString& failedText, QWidget* emptyMessage, QWidget* parent)
+    : QWidget(parent)
+    , pages_(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("ListStateArea"));
+    setMinimumHeight(160);
+    pages_->addWidget(centredColumn(QStringLiteral("loadingState"), new Spinner(36, 3),
+                                    stateText(QStringLiteral("Awaiting result..."))));
+    pages_->addWidget(centredColumn(QStringLiteral("failedState"), new ErrorIcon, stateText(failedText)));
+    pages_->addWidget(centredColumn(QStringLiteral("emptyState"), nullptr, emptyMessage));
+    pages_->addWidget(new QWidget);
+    setState(State::loading);
+}
+
+void ListStateArea::setState(State state)
+{
+    state_ = state;
+    pages_->setCurrentIndex(static_cast<int>(state));
+}

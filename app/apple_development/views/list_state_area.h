@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+
+// The centred area under a list that tells what the list cannot show: a
+// spinner while it loads, a red error icon with a text when its fetch failed,
+// or the list's empty message. Shows nothing while the list has rows.
+class ListStateArea : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { loading, failed, empty, none };
+
+    // Takes ownership of emptyMessage.
+    ListStateArea(const QString& failedText, QWidget* emptyMessage, QWidget* parent = nullptr);
+
+    State state() const { return state_; }
+    void setState(State state);
+
+private:
+    QStackedLayout* pages_;
+    State state_ = State::none;
+};

@@ -1,0 +1,69 @@
+#include "apple_development/views/view_parts.h"
+
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/tinted_svg.h"
+#include "settings.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QLabel>
+
+namespace ViewParts {
+
+CustomElevatedButton* addButton(const QString& objectName, const QString& text,
+                                std::function<void()> action)
+{
+    auto* button = new CustomElevatedButton(text, std::move(action));
+    button->setObjectName(objectName);
+    button->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+    button->setInnerSpacing(QMargins(16, 10, 20, 10));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+IconButton* deleteButton(std::function<void()> action)
+{
+    auto* button = new IconButton(IconButton::Icon::deleteBin, 32);
+    button->setObjectName(QStringLiteral("deleteButton"));
+    button->setColour(QColor(0x9E, 0x9E, 0x9E));
+    QObject::connect(button, &IconButton::clicked, button, std::move(action));
+    return button;
+}
+
+QString documentation(const QString& path)
+{
+    return settings().documentationUrl + path;
+}
+
+QLabel* errorLine(const QString& objectName)
+{
+    auto* line = new QLabel;
+    line->setObjectName(objectName);
+    line->setFont(TextStyles::font(15));
+    line->setWordWrap(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(Colors::fieldError));
+    line->setPalette(palette);
+    line->setVisible(false);
+    return line;
+}
+
+void showErrorLine(QLabel* line, const std::optional<QString>& message)
+{
+    line->setText(message.value_or(QString()));
+    line->setVisible(message && !message->isEmpty());
+}
+
+CustomElevatedButton* submitButton(const QString& objectName, const QString& text,
+                                   std::function<void()> action)
+{
+    auto* button = new CustomElevatedButton(text, std::move(action));
+    button->setObjectName(objectName);
+    button->setLabelFont(TextStyles::font(18, QFont::DemiBold));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFixedHeight(52);
+    return button;
+}
+
+} // namespace ViewParts

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class CustomElevatedButton;
+class IconButton;
+class QLabel;
+class QWidget;
+
+// Pieces the developer-account and application screens share.
+namespace ViewParts {
+
+// The accent button with a plus icon above a list.
+CustomElevatedButton* addButton(const QString& objectName, const QString& text,
+                                std::function<void()> action);
+
+// The grey delete icon of a table row.
+IconButton* deleteButton(std::function<void()> action);
+
+// An address of the documentation, from its path.
+QString documentation(const QString& path);
+
+// A message under a form in the field error colour, hidden while it has no text.
+QLabel* errorLine(const QString& objectName);
+void showErrorLine(QLabel* line, const std::optional<QString>& message);
+
+// The full-width submit button of a form.
+CustomElevatedButton* submitButton(const QString& objectName, const QString& text,
+                                   std::function<void()> action);
+
+} // namespace ViewParts

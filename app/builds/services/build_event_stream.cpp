@@ -1,0 +1,72 @@
+#include "builds/services/build_event_stream.h"
+
+#include "builds/builds_log.h"
+
+#include <QTimer>
+
+namespace {
+
+// Bytes taken in per turn of the event loop.
+constexpr qint64 sliceBytes = 256 * 1024;
+
+} // namespace
+
+BuildEventStream::BuildEventStream(QNetworkReply* reply, QObject* parent)
+    : QObject(parent)
+    , reply_(reply)
+    , reader_([this](ServerSentEvent&& event) {
+        if (!cancelled_)
+            emit eventReceived(event);
+    })
+{
+    reply_->setParent(this);
+    connect(reply_, &QNetworkReply::readyRead, this, &BuildEventStream::scheduleRead);
+    connect(reply_, &QNetworkReply::finished, this, [this] {
+        finished_ = true;
+        if (reply_->error() != QNetworkReply::NoError && reply_->error() != QNetworkReply::OperationCanceledError)
+            qCDebug(lcBuilds) << "SSE error:" << reply_->errorString();
+        scheduleRead();
+    });
+}
+
+BuildEventStream::~BuildEventStream()
+{
+    cancel();
+}
+
+void BuildEventStream::cancel()
+{
+    cancelled_ = true;
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+        reply_ = nullptr;
+    }
+}
+
+void BuildEventStream::scheduleRead()
+{
+    if (readScheduled_ || cancelled_)
+        return;
+    readScheduled_ = true;
+    QTimer::singleShot(0, this, &BuildEventStream::readSlice);
+}
+
+void BuildEventStream::readSlice()
+{
+    readScheduled_ = false;
+    if (cancelled_ || !reply_)
+        return;
+    QPointer<BuildEventStream> self(this);
+    const QByteArray bytes = reply_->read(sliceBytes);
+    reader_.feed(bytes);
+    if (!self || cancelled_ || !reply_)
+        return;
+    if (reply_->bytesAvailable() > 0)
+        scheduleRead();
+    else if (finished_) {
+        cancelled_ = true;
+        emit ended();
+    }
+}

@@ -1,0 +1,310 @@
+#include "builds/view_models/build_detail_view_model.h"
+
+#include "builds/builds_log.h"
+#include "builds/provider/build_provider.h"
+#include "builds/services/build_event_stream.h"
+#include "builds/services/build_services.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "platform/notifications.h"
+#include "user/provider/user_provider.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+
+namespace {
+
+const QString startOfLogs = QStringLiteral("----- Start of the logs -----\n");
+
+QCoro::Task<> sleep(std::chrono::milliseconds delay)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await timer;
+}
+
+} // namespace
+
+BuildDetailViewModel::BuildDetailViewModel(BuildProvider& buildProvider, Build openedBuild,
+                                           std::optional<TunnelInformation> tunnelInformation,
+                                           bool previewFromList, QObject* parent)
+    : QObject(parent)
+    , buildProvider_(&buildProvider)
+    , openedBuild_(std::move(openedBuild))
+    , tunnelInformation_(std::move(tunnelInformation))
+    , previewFromList_(previewFromList)
+    , logs_(new BuildLog(this))
+{
+    setObjectName(QStringLiteral("BuildDetailViewModel"));
+    logs_->append(startOfLogs);
+    sawRunning_ = !isFinished(openedBuild_);
+    startUp();
+}
+
+BuildDetailViewModel::~BuildDetailViewModel() = default;
+
+bool BuildDetailViewModel::isFinished(const Build& build)
+{
+    return build.isStopped() || build.hasFailed() || build.hasSucceeded();
+}
+
+bool BuildDetailViewModel::isRunning(const Build& build)
+{
+    return build.statusCode == QLatin1String("created") || build.isInProgressOrConfig();
+}
+
+void BuildDetailViewModel::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last)
+{
+    firstRetryDelay_ = first;
+    lastRetryDelay_ = last;
+    retryDelay_ = first;
+}
+
+std::chrono::milliseconds BuildDetailViewModel::nextRetryDelay()
+{
+    const auto delay = retryDelay_;
+    retryDelay_ = std::min(retryDelay_ * 2, lastRetryDelay_);
+    return delay;
+}
+
+QCoro::Task<> BuildDetailViewModel::startUp()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    if (!isFinished(openedBuild_)) {
+        if (previewFromList_) {
+            co_await fetchLogs();
+            if (!self)
+                co_return;
+            if (openedBuild_.isConfig())
+                emit configReached();
+        }
+        if (!leaving_)
+            startLogsStream();
+    }
+    co_await loadUntilFetched();
+}
+
+// The first fetch, tried again after each failure until one succeeds (a
+// status event may get there first).
+QCoro::Task<> BuildDetailViewModel::loadUntilFetched()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    while (true) {
+        const bool fetched = co_await fetchBuildInfo();
+        if (!self || fetched || !isLoading_ || leaving_)
+            co_return;
+        if (!loadFailed_) {
+            loadFailed_ = true;
+            emit changed();
+        }
+        co_await sleep(nextRetryDelay());
+        if (!self || !isLoading_ || leaving_)
+            co_return;
+    }
+}
+
+QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    const QString key = openedBuild_.key.value_or(QString());
+    const APIResponse<Build> response = co_await BuildServices::fetchBuild(key);
+    if (!self)
+        co_return false;
+    if (response.hasError) {
+        qCDebug(lcBuilds) << "Build not fetched" << response.detail;
+        co_return false;
+    }
+    const Build build = *response.data;
+    lastBuildInfo_ = build;
+    if (isRunning(build))
+        sawRunning_ = true;
+    if (isFinished(build)) {
+        co_await fetchLogs();
+        if (!self)
+            co_return false;
+        if (build.hasSucceeded() && build.isAdHoc()) {
+            co_await fetchIPA();
+            if (!self)
+                co_return false;
+        }
+        closeLogsStream();
+        notifyEnd(build);
+    }
+    isLoading_ = false;
+    loadFailed_ = false;
+    emit changed();
+    co_return true;
+}
+
+void BuildDetailViewModel::notifyEnd(const Build& build)
+{
+    if (!sawRunning_ || endNotified_ || leaving_)
+        return;
+    endNotified_ = true;
+    const QString name = build.name.value_or(QString());
+    const L10n texts;
+    const QString title = build.hasSucceeded() ? texts.buildDetailNotificationSucceeded(name)
+                          : build.hasFailed()  ? texts.buildDetailNotificationFailed(name)
+                                               : texts.buildDetailNotificationStopped(name);
+    locator().get<Notifications>()->showDesktopNotification(title, build.status.value_or(QString()));
+}
+
+QCoro::Task<> BuildDetailViewModel::fetchIPA()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    const APIResponse<QString> response = co_await BuildServices::getIPA(openedBuild_.key.value_or(QString()));
+    if (!self)
+        co_return;
+    qCDebug(lcBuilds) << "response.data" << response.data.value_or(QString());
+    if (!response.hasError && response.data)
+        ipaUrl_ = response.data;
+}
+
+QCoro::Task<> BuildDetailViewModel::fetchLogs()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    const APIResponse<QString> response = co_await BuildServices::getLogs(openedBuild_.key.value_or(QString()));
+    if (!self)
+        co_return;
+    logs_->replace(response.hasError ? QStringLiteral("Log file does not exist") : *response.data);
+}
+
+void BuildDetailViewModel::startLogsStream()
+{
+    if (logsSubscription_)
+        logsSubscription_->cancel();
+    logsSubscription_ = BuildServices::buildSSEClient(openedBuild_.key.value_or(QString()), this);
+    isStreamingLogs_ = true;
+    connect(logsSubscription_, &BuildEventStream::eventReceived, this, &BuildDetailViewModel::handleEvent);
+    connect(logsSubscription_, &BuildEventStream::ended, this, &BuildDetailViewModel::onStreamEnded);
+}
+
+void BuildDetailViewModel::closeLogsStream()
+{
+    if (!isStreamingLogs_ || !logsSubscription_)
+        return;
+    logsSubscription_->cancel();
+    logsSubscription_->deleteLater();
+    logsSubscription_ = nullptr;
+    isStreamingLogs_ = false;
+}
+
+void BuildDetailViewModel::handleEvent(const ServerSentEvent& event)
+{
+    qCDebug(lcBuilds) << "SSE id:" << event.id << "ev:" << event.event;
+    retryDelay_ = firstRetryDelay_;
+    if (event.event == QLatin1String("status") || event.event == QLatin1String("substatus")) {
+        qCDebug(lcBuilds) << "Event: event" << event.event << "data" << event.data;
+        if (event.data.contains(QLatin1String("config")))
+            emit configReached();
+        fetchBuildInfo();
+    } else if (event.event == QLatin1String("log")) {
+        logs_->appendChunk(event.data);
+    }
+    emit changed();
+}
+
+// The stream ended without being closed here: the connection dropped, or the
+// build ended. The build tells which.
+void BuildDetailViewModel::onStreamEnded()
+{
+    if (logsSubscription_)
+        logsSubscription_->deleteLater();
+    logsSubscription_ = nullptr;
+    isStreamingLogs_ = false;
+    if (!leaving_ && !recovering_)
+        recoverStream();
+}
+
+QCoro::Task<> BuildDetailViewModel::recoverStream()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    recovering_ = true;
+    while (true) {
+        const bool fetched = co_await fetchBuildInfo();
+        if (!self)
+            co_return;
+        if (leaving_ || (fetched && lastBuildInfo_ && isFinished(*lastBuildInfo_)))
+            break;
+        if (!isReconnecting_) {
+            isReconnecting_ = true;
+            emit changed();
+        }
+        co_await sleep(nextRetryDelay());
+        if (!self)
+            co_return;
+        if (leaving_)
+            break;
+        if (fetched) {
+            co_await fetchLogs();
+            if (!self)
+                co_return;
+            if (!leaving_)
+                startLogsStream();
+            break;
+        }
+    }
+    recovering_ = false;
+    isReconnecting_ = false;
+    emit changed();
+}
+
+QCoro::Task<> BuildDetailViewModel::exitPage()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    leaving_ = true;
+    closeLogsStream();
+    // Without a fetched build, a build started here is stopped as it was opened.
+    const Build build = lastBuildInfo_.value_or(openedBuild_);
+    if (!previewFromList_ && (lastBuildInfo_ || !isFinished(openedBuild_))) {
+        const QString key = openedBuild_.key.value_or(QString());
+        APIResponse<Build> response;
+        if (isRunning(build))
+            response = co_await BuildServices::buildStop(key);
+        else
+            response = co_await BuildServices::fetchBuild(key);
+        if (!self)
+            co_return;
+        if (response.hasError) {
+            locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+        } else {
+            lastBuildInfo_ = *response.data;
+            updateBuildListWithLastBuildInfo();
+        }
+    }
+    emit left();
+}
+
+void BuildDetailViewModel::updateBuildListWithLastBuildInfo()
+{
+    if (lastBuildInfo_ && buildProvider_ && buildProvider_->builds())
+        buildProvider_->insertLastBuild(*lastBuildInfo_);
+}
+
+QCoro::Task<> BuildDetailViewModel::stopBuild()
+{
+    if (isStopping_)
+        co_return;
+    QPointer<BuildDetailViewModel> self(this);
+    isStopping_ = true;
+    emit changed();
+    closeLogsStream();
+    const APIResponse<Build> response = co_await BuildServices::buildStop(openedBuild_.key.value_or(QString()));
+    if (!self)
+        co_return;
+    if (response.hasError) {
+        qCDebug(lcBuilds) << "An error occured during the stop process." << response.detail;
+        locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+    } else if (response.data) {
+        lastBuildInfo_ = *response.data;
+    }
+    isStopping_ = false;
+    emit changed();
+}
+
+void BuildDetailViewModel::updateProviders(UserProvider& userProvider)
+{
+    if (userProvider.loggingOut() && !leaving_)
+        exitPage();
+}

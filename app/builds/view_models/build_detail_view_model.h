@@ -1,0 +1,101 @@
+#pragma once
+
+#include "builds/models/build.h"
+#include "builds/models/build_log.h"
+#include "builds/models/tunnel_information.h"
+#include "commons/http/server_sent_event_reader.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <chrono>
+#include <optional>
+
+class BuildEventStream;
+class BuildProvider;
+class UserProvider;
+
+// The state of the build detail screen: the build as last fetched, its live
+// log from the build's event stream, its IPA address, and the leave and stop
+// sequences. A dropped stream is reopened after a back-off (1 s doubling to
+// 30 s), and so is a first fetch of the build that failed. Notifies `changed`.
+class BuildDetailViewModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto firstRetryDelay = std::chrono::milliseconds(1000);
+    static constexpr auto lastRetryDelay = std::chrono::milliseconds(30000);
+
+    BuildDetailViewModel(BuildProvider& buildProvider, Build openedBuild,
+                         std::optional<TunnelInformation> tunnelInformation, bool previewFromList,
+                         QObject* parent = nullptr);
+    ~BuildDetailViewModel() override;
+
+    const Build& openedBuild() const { return openedBuild_; }
+    const std::optional<TunnelInformation>& tunnelInformation() const { return tunnelInformation_; }
+    bool previewFromList() const { return previewFromList_; }
+    const std::optional<Build>& lastBuildInfo() const { return lastBuildInfo_; }
+    bool isLoading() const { return isLoading_; }
+    // The first fetch failed and is being tried again.
+    bool loadFailed() const { return loadFailed_; }
+    bool isStopping() const { return isStopping_; }
+    const std::optional<QString>& ipaUrl() const { return ipaUrl_; }
+    BuildLog& logs() { return *logs_; }
+    bool isStreamingLogs() const { return isStreamingLogs_; }
+    // The stream dropped and is being reopened.
+    bool isReconnecting() const { return isReconnecting_; }
+
+    // Shorter back-offs, for tests.
+    void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last);
+
+    QCoro::Task<bool> fetchBuildInfo();
+    QCoro::Task<> fetchIPA();
+    QCoro::Task<> fetchLogs();
+    void startLogsStream();
+    void closeLogsStream();
+    QCoro::Task<> exitPage();
+    QCoro::Task<> stopBuild();
+    void updateProviders(UserProvider& userProvider);
+    void updateBuildListWithLastBuildInfo();
+
+    static bool isFinished(const Build& build);
+    // "created", "waiting_instance", "in_progress" or "config".
+    static bool isRunning(const Build& build);
+
+signals:
+    void changed();
+    // A "status" or "substatus" event whose data names "config": the remote
+    // session of a configuration build can be opened.
+    void configReached();
+    // The leave sequence has ended (its stop request answered, if it sent one).
+    void left();
+
+private:
+    QCoro::Task<> startUp();
+    QCoro::Task<> loadUntilFetched();
+    QCoro::Task<> recoverStream();
+    void handleEvent(const ServerSentEvent& event);
+    void onStreamEnded();
+    void notifyEnd(const Build& build);
+    std::chrono::milliseconds nextRetryDelay();
+
+    QPointer<BuildProvider> buildProvider_;
+    Build openedBuild_;
+    std::optional<TunnelInformation> tunnelInformation_;
+    bool previewFromList_;
+    std::optional<Build> lastBuildInfo_;
+    bool isLoading_ = true;
+    bool loadFailed_ = false;
+    bool isStopping_ = false;
+    bool leaving_ = false;
+    std::optional<QString> ipaUrl_;
+    BuildLog* logs_;
+    bool isStreamingLogs_ = false;
+    QPointer<BuildEventStream> logsSubscription_;
+    bool isReconnecting_ = false;
+    bool recovering_ = false;
+    bool sawRunning_ = false;
+    bool endNotified_ = false;
+    std::chrono::milliseconds firstRetryDelay_ = firstRetryDelay;
+    std::chrono::milliseconds lastRetryDelay_ = lastRetryDelay;
+    std::chrono::milliseconds retryDelay_ = firstRetryDelay;
+};

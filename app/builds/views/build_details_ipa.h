@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+// The IPA of a succeeded ad hoc build: the explanation beside a QR code of its
+// address, then the address as a link (opened by the system) and a button
+// that copies it.
+class BuildDetailsIPA : public QWidget {
+    Q_OBJECT
+public:
+    explicit BuildDetailsIPA(const QString& ipaUrl, QWidget* parent = nullptr);
+
+private:
+    void openLink();
+    void copyLink();
+
+    QString ipaUrl_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+class BuildLog;
+class IconButton;
+class LogTextView;
+class QLabel;
+class QLineEdit;
+class RoundedButton;
+
+// The logs panel: a "Logs" header strip with the log's controls (reconnection
+// notice, find, save, follow) over a 400-pixel box holding the log. Ctrl+F
+// opens the find bar, Ctrl+S saves the whole log to a file the user chooses.
+class BuildDetailsLogs : public QWidget {
+    Q_OBJECT
+public:
+    explicit BuildDetailsLogs(BuildLog& log, QWidget* parent = nullptr);
+
+    LogTextView* view() const { return view_; }
+    void setReconnecting(bool reconnecting);
+    void openFind();
+    QCoro::Task<> saveLog();
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildFindBar();
+    void closeFind();
+    void showFindResult(bool found);
+
+    BuildLog& log_;
+    LogTextView* view_;
+    QLabel* reconnecting_ = nullptr;
+    RoundedButton* follow_ = nullptr;
+    QWidget* findBar_ = nullptr;
+    QLineEdit* findInput_ = nullptr;
+    QLabel* noMatch_ = nullptr;
+};

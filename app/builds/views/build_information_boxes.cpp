@@ -1,0 +1,56 @@
+#include "builds/views/build_information_boxes.h"
+
+#include "builds/views/status_color.h"
+#include "l10n/l10n.h"
+#include "styles/text_styles.h"
+
+#include <QLabel>
+
+namespace {
+
+// The display status on a rounded chip of the status colour.
+QLabel* statusChip(const Build& build)
+{
+    auto* chip = new QLabel(build.status.value_or(QString()));
+    chip->setObjectName(QStringLiteral("buildStatusChip"));
+    chip->setFont(TextStyles::font(13, QFont::DemiBold));
+    chip->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 2px 10px;")
+                            .arg(colorOf(build.statusColor()).name()));
+    return chip;
+}
+
+} // namespace
+
+BuildGeneralInformationBox::BuildGeneralInformationBox(const Build& build, QWidget* parent)
+    : InfoBox(L10n().buildDetailGeneralInfoBoxTitle(), parent)
+{
+    setObjectName(QStringLiteral("BuildGeneralInformationBox"));
+    const L10n texts;
+    addRow(new InfoBoxRow(texts.buildDetailName(), build.name.value_or(QString())));
+    addRow(new InfoBoxRow(texts.buildDetailApp(), build.application.value_or(QStringLiteral("No application"))));
+    addRow(new InfoBoxRow(texts.buildDetailStatus(), statusChip(build)));
+    addRow(new InfoBoxRow(texts.buildDetailRemoteAccess(), build.remoteDesktopStatus.value_or(QString())));
+    addRow(new InfoBoxRow(texts.buildDetailCreator(), build.creator.value_or(QString())));
+}
+
+BuildConfigBox::BuildConfigBox(const Build& build, QWidget* parent)
+    : InfoBox(L10n().buildDetailConfigurationBoxTitle(), parent)
+{
+    setObjectName(QStringLiteral("BuildConfigBox"));
+    const L10n texts;
+    auto optionalRow = [this](const QString& label, const std::optional<QString>& value) {
+        if (value)
+            addRow(new InfoBoxRow(label, *value));
+    };
+    optionalRow(texts.buildDetailFlutterVersion(), build.flutterVersion);
+    addRow(new InfoBoxRow(texts.buildDetailBuildType(), build.buildType.value_or(QString())));
+    optionalRow(texts.buildDetailProfile(), build.profile);
+    optionalRow(texts.buildDetailCertificate(), build.certificate);
+    optionalRow(texts.buildDetailMinSdk(), build.minSdk);
+    optionalRow(texts.buildDetailAppVersion(), build.appVersion);
+    if (build.buildNumber)
+        optionalRow(texts.buildDetailBuildNumber(), QString::number(*build.buildNumber));
+    optionalRow(texts.buildDetailMode(), build.mode);
+    optionalRow(texts.buildDetailTarget(), build.target);
+    optionalRow(texts.buildDetailFlavor(), build.flavor);
+}

@@ -1,0 +1,93 @@
+#include "builds/views/info_box.h"
+
+#include "styles/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// A one-line label that cuts its text with an ellipsis when narrow.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString& text)
+        : QLabel(text)
+        , full_(text)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    QString full_;
+};
+
+} // namespace
+
+InfoBox::InfoBox(const QString& title, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(10);
+    auto* heading = new QLabel(title);
+    heading->setFont(TextStyles::font(18, QFont::Bold));
+    layout->addWidget(heading);
+    rows_ = new QVBoxLayout;
+    rows_->setSpacing(6);
+    layout->addLayout(rows_);
+    layout->addStretch();
+}
+
+void InfoBox::addRow(QWidget* row)
+{
+    rows_->addWidget(row);
+}
+
+void InfoBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(path, QColor(255, 255, 255, 0x14));
+    painter.setPen(QPen(QColor(255, 255, 255, 0xB0), 1));
+    painter.drawPath(path);
+}
+
+InfoBoxRow::InfoBoxRow(const QString& label, const QString& value, QWidget* parent)
+    : InfoBoxRow(label, static_cast<QWidget*>(nullptr), parent)
+{
+    auto* text = new ElidedLabel(value);
+    text->setObjectName(QStringLiteral("infoBoxValue"));
+    text->setFont(TextStyles::font(15, QFont::Medium));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    static_cast<QHBoxLayout*>(layout())->addWidget(text, 1);
+}
+
+InfoBoxRow::InfoBoxRow(const QString& label, QWidget* value, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* name = new QLabel(label);
+    name->setFont(TextStyles::font(15, QFont::Light));
+    row->addWidget(name);
+    if (value) {
+        row->addWidget(value);
+        row->addStretch();
+    }
+}

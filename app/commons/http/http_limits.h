@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the client accepts from the service, in one place. An answer beyond a
+// limit is refused as a failure with a diagnostic line; nothing is buffered
+// without bound. (The time limits of the calls are settings of their own.)
+namespace HttpLimits {
+
+// Largest JSON answer, counted after decompression. The largest answers the
+// service sends are the list of every build of an account and a finished
+// build with its full log: a few MB at most. The parse holds about four times
+// the text, so 32 MiB bounds a call to some 160 MB while leaving tenfold room.
+inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
+
+// Largest file download (a patch or the code of a configuration build), held
+// in memory until it is written. The code archive holds what was uploaded, and
+// uploads are refused above 500,000,000 bytes; twice that leaves room for what
+// the session added.
+inline constexpr qint64 maxDownloadBytes = 1'000'000'000;
+
+// Largest appcast of the update check. It lists each release of the client
+// with its notes: a few hundred releases stay well under 1 MiB.
+inline constexpr qint64 maxAppcastBytes = 4 * 1024 * 1024;
+
+// Redirect policy. Only GET calls follow redirects (301, 302, 303, 307, 308
+// with a Location): a POST or DELETE is not replayed elsewhere, and an upload
+// cannot be. At most this many hops: a moved address or a trailing slash takes
+// one or two, and a loop ends quickly. A redirect from https to anything else
+// is refused. The Authorization header goes only to the API's own origin
+// (scheme, host and port), never to another host a redirect names.
+inline constexpr int maxRedirects = 5;
+
+} // namespace HttpLimits

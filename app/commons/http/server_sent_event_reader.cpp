@@ -1,0 +1,83 @@
+#include "commons/http/server_sent_event_reader.h"
+
+#include <cstring>
+
+namespace {
+
+// The first CR or LF at or after `from`, or -1.
+qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
+{
+    const char* begin = bytes.data() + from;
+    const char* end = bytes.data() + bytes.size();
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+    const auto* cr = static_cast<const char*>(
+        std::memchr(begin, '\r', (lf ? lf : end) - begin));
+    const char* found = cr ? cr : lf;
+    return found ? found - bytes.data() : -1;
+}
+
+} // namespace
+
+ServerSentEventReader::ServerSentEventReader(Sink sink)
+    : sink_(std::move(sink))
+{
+}
+
+void ServerSentEventReader::feed(QByteArrayView bytes)
+{
+    qsizetype start = 0;
+    if (skipLineFeed_ && !bytes.isEmpty()) {
+        skipLineFeed_ = false;
+        if (bytes.front() == '\n')
+            start = 1;
+    }
+    while (start < bytes.size()) {
+        const qsizetype end = lineEnd(bytes, start);
+        if (end < 0) {
+            pending_.append(bytes.sliced(start));
+            return;
+        }
+        const QByteArrayView piece = bytes.sliced(start, end - start);
+        if (pending_.isEmpty()) {
+            readLine(piece);
+        } else {
+            pending_.append(piece);
+            readLine(pending_);
+            pending_.clear();
+        }
+        start = end + 1;
+        if (bytes[end] == '\r') {
+            if (start == bytes.size())
+                skipLineFeed_ = true;
+            else if (bytes[start] == '\n')
+                ++start;
+        }
+    }
+}
+
+void ServerSentEventReader::readLine(QByteArrayView line)
+{
+    if (line.isEmpty()) {
+        ServerSentEvent event = std::move(current_);
+        current_ = {};
+        sink_(std::move(event));
+        return;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon == 0)
+        return;
+    const QByteArrayView field = colon < 0 ? line : line.first(colon);
+    if (field == "data") {
+        if (line.size() > 5)
+            current_.data.append(QString::fromUtf8(line.sliced(5)));
+        current_.data.append(u'\n');
+        return;
+    }
+    QByteArrayView value = colon < 0 ? QByteArrayView() : line.sliced(colon + 1);
+    if (value.startsWith(' '))
+        value = value.sliced(1);
+    if (field == "event")
+        current_.event = QString::fromUtf8(value);
+    else if (field == "id")
+        current_.id = QString::fromUtf8(value);
+}

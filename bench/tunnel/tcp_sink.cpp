@@ -1,0 +1,124 @@
+#include "tcp_sink.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+void StreamChecksum::add(const char* data, std::size_t size) {
+    total_ += size;
+    for (std::size_t i = 0; i < size; ++i) {
+        pending_ |= static_cast<uint64_t>(static_cast<unsigned char>(data[i]))
+                    << (8 * pendingBytes_);
+        if (++pendingBytes_ == 8) {
+            hash_ = (hash_ ^ pending_) * 0x100000001b3ULL;
+            pending_ = 0;
+            pendingBytes_ = 0;
+        }
+        // Whole words at a time once aligned to the stream.
+        if (pendingBytes_ == 0) {
+            while (i + 8 < size) {
+                uint64_t word;
+                std::memcpy(&word, data + i + 1, 8);
+                hash_ = (hash_ ^ word) * 0x100000001b3ULL;
+                i += 8;
+            }
+        }
+    }
+}
+
+uint64_t StreamChecksum::value() const {
+    return ((hash_ ^ pending_) * 0x100000001b3ULL) ^ total_;
+}
+
+TcpSink::TcpSink() {
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listenFd_, 256);
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+}
+
+TcpSink::~TcpSink() {
+    ::shutdown(listenFd_, SHUT_RDWR);
+    ::close(listenFd_);
+    acceptThread_.join();
+    for (auto& connection : connections_)
+        connection.join();
+}
+
+void TcpSink::acceptLoop() {
+    for (;;) {
+        const int fd = ::accept(listenFd_, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        connections_.emplace_back([fd] {
+            StreamChecksum checksum;
+            uint64_t count = 0;
+            std::vector<char> buffer(256 * 1024);
+            for (;;) {
+                const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
+                if (got <= 0)
+                    break;
+                checksum.add(buffer.data(), static_cast<std::size_t>(got));
+                count += static_cast<uint64_t>(got);
+            }
+            uint64_t answer[2] = {count, checksum.value()};
+            BenchSocket::sendAll(fd, reinterpret_cast<const char*>(answer), sizeof answer);
+            ::close(fd);
+        });
+    }
+}
+
+namespace BenchSocket {
+
+int connectTo(const QByteArray& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return -1;
+    int fd = -1;
+    for (const addrinfo* entry = found; entry != nullptr && fd < 0; entry = entry->ai_next) {
+        fd = ::socket(entry->ai_family, SOCK_STREAM, 0);
+        if (fd >= 0 && ::connect(fd, entry->ai_addr, entry->ai_addrlen) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
+
+bool sendAll(int fd, const char* data, std::size_t size) {
+    std::size_t offset = 0;
+    while (offset < size) {
+        const ssize_t sent = ::send(fd, data + offset, size - offset, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        offset += static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool receiveExactly(int fd, char* data, std::size_t size) {
+    std::size_t offset = 0;
+    while (offset < size) {
+        const ssize_t got = ::recv(fd, data + offset, size - offset, 0);
+        if (got <= 0)
+            return false;
+        offset += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+} // namespace BenchSocket

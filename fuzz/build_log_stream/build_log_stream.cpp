@@ -1,0 +1,51 @@
+// A build's event stream as the service sends it: read into events, each
+// "log" event's data unescaped. The events do not depend on where the network
+// cut the bytes, and unescaping always yields valid UTF-16.
+
+#include "commons/http/server_sent_event_reader.h"
+#include "commons/utils/unescape.h"
+#include "fuzz_check.h"
+
+#include <QList>
+
+namespace {
+
+QList<QStringList> readEvents(const QByteArray& input, qsizetype cut)
+{
+    QList<QStringList> events;
+    ServerSentEventReader reader([&events](ServerSentEvent&& event) {
+        const QString text = event.event == QLatin1String("log") ? unescape(event.data) : event.data;
+        events.append({event.id, event.event, text});
+    });
+    reader.feed(QByteArrayView(input).first(cut));
+    reader.feed(QByteArrayView(input).sliced(cut));
+    return events;
+}
+
+bool isValidUtf16(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate()) {
+            if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if (text[i].isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray input = fuzzInput(data, size);
+    const QList<QStringList> whole = readEvents(input, input.size());
+    fuzzCheck(readEvents(input, input.size() / 2) == whole, "a cut between reads changes nothing");
+    fuzzCheck(readEvents(input, input.size() / 3) == whole, "a cut between reads changes nothing");
+    for (const QStringList& event : whole)
+        if (event[1] == QLatin1String("log"))
+            fuzzCheck(isValidUtf16(event[2]), "unescaping yields valid UTF-16");
+    return 0;
+}

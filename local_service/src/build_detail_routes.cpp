@@ -1,0 +1,277 @@
+#include "build_detail_routes.h"
+
+#include "json_body.h"
+#include "json_reply.h"
+
+#include <memory>
+
+namespace {
+
+constexpr std::chrono::milliseconds kEventWait{500};
+constexpr std::size_t kBulkChunkBytes = 64 * 1024;
+
+bool mayFollow(const ServiceBuild& build, const std::string& username)
+{
+    return build.creator == username || build.sharedWith.count(username) != 0;
+}
+
+// A small zip archive standing in for the app: "Payload/Runner.app/Info.plist", stored.
+std::string ipaBytes(const std::string& key)
+{
+    const std::string name = "Payload/Runner.app/Info.plist";
+    const std::string content = "<plist><dict><key>CFBundleIdentifier</key><string>com.quorix.demo</string>"
+                                "<key>QuorixBuild</key><string>" + key + "</string></dict></plist>";
+    auto u16 = [](std::string& out, unsigned value) {
+        out += char(value & 0xFF);
+        out += char((value >> 8) & 0xFF);
+    };
+    auto u32 = [&](std::string& out, unsigned value) {
+        u16(out, value & 0xFFFF);
+        u16(out, value >> 16);
+    };
+    unsigned crc = 0xFFFFFFFF;
+    for (unsigned char byte : content) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    crc = ~crc;
+    std::string local = "PK\x03\x04";
+    u16(local, 20), u16(local, 0), u16(local, 0), u16(local, 0), u16(local, 0x21);
+    u32(local, crc), u32(local, content.size()), u32(local, content.size());
+    u16(local, name.size()), u16(local, 0);
+    local += name + content;
+    std::string central = "PK\x01\x02";
+    u16(central, 20), u16(central, 20), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0x21);
+    u32(central, crc), u32(central, content.size()), u32(central, content.size());
+    u16(central, name.size()), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0);
+    u32(central, 0), u32(central, 0);
+    central += name;
+    std::string end = "PK\x05\x06";
+    u16(end, 0), u16(end, 0), u16(end, 1), u16(end, 1);
+    u32(end, central.size()), u32(end, local.size()), u16(end, 0);
+    return local + central + end;
+}
+
+// The full log as the service answers it: one JSON string whose line ends are
+// written as backslash and "n".
+std::string fullLogBody(const std::string& log)
+{
+    std::string written;
+    written.reserve(log.size());
+    for (char c : log) {
+        if (c == '\n')
+            written += "\\n";
+        else
+            written += c;
+    }
+    return Json(written).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+BuildDetailRoutes::BuildDetailRoutes(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
+                                     BuildMachine& machine, const RequestAuthenticator& authenticator)
+    : store_(store), simulator_(simulator), events_(events), machine_(machine), authenticator_(authenticator)
+{
+}
+
+void BuildDetailRoutes::install(httplib::Server& server)
+{
+    server.Get(R"(/api/v1/builds/([^/]+)/)", [this](const auto& request, auto& response) { detail(request, response); });
+    server.Post(R"(/api/v1/builds/([^/]+)/stop/)",
+                [this](const auto& request, auto& response) { stop(request, response); });
+    server.Get(R"(/api/v1/builds/([^/]+)/ipa/)", [this](const auto& request, auto& response) { ipa(request, response); });
+    server.Get(R"(/api/v1/builds/([^/]+)/logs/)",
+               [this](const auto& request, auto& response) { logs(request, response); });
+    server.Get(R"(/events/builds/([^/]+)/logs)",
+               [this](const auto& request, auto& response) { eventStream(request, response); });
+    server.Get(R"(/files/ipa/([^/]+)/Runner.ipa)",
+               [this](const auto& request, auto& response) { ipaFile(request, response); });
+    server.Post("/local-service/builds/",
+                [this](const auto& request, auto& response) { startKnob(request, response); });
+    server.Post(R"(/local-service/builds/([^/]+)/outcome/)",
+                [this](const auto& request, auto& response) { outcomeKnob(request, response); });
+    server.Post("/local-service/drop-event-streams/", [this](const auto&, auto& response) {
+        events_.dropAll();
+        replyJson(response, 200, Json::object());
+    });
+    server.Post("/local-service/bulk-log/",
+                [this](const auto& request, auto& response) { bulkLogKnob(request, response); });
+}
+
+std::optional<ServiceBuild> BuildDetailRoutes::visibleBuild(const httplib::Request& request,
+                                                            httplib::Response& response) const
+{
+    const auto caller = authenticator_.authenticate(request, response);
+    if (!caller)
+        return std::nullopt;
+    const auto build = store_.find(request.matches[1]);
+    if (!build || !mayFollow(*build, caller->account.username)) {
+        replyDetail(response, 404, "Not found.");
+        return std::nullopt;
+    }
+    return build;
+}
+
+void BuildDetailRoutes::detail(const httplib::Request& request, httplib::Response& response) const
+{
+    if (const auto build = visibleBuild(request, response))
+        replyJson(response, 200, build->toJson());
+}
+
+// Stopping an ended build changes nothing and answers it as it is.
+void BuildDetailRoutes::stop(const httplib::Request& request, httplib::Response& response)
+{
+    const auto build = visibleBuild(request, response);
+    if (!build)
+        return;
+    if (!isRunningStatus(build->statusCode)) {
+        replyJson(response, 200, build->toJson());
+        return;
+    }
+    const auto stopped = store_.update(build->key, [](ServiceBuild& changed) {
+        changed.statusCode = "stopped";
+        changed.finishTime = utcNow();
+        if (changed.remoteDesktopStatus)
+            changed.remoteDesktopStatus = "stopped";
+    });
+    replyJson(response, 200, stopped->toJson());
+}
+
+void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& response) const
+{
+    const auto build = visibleBuild(request, response);
+    if (!build)
+        return;
+    if (build->statusCode != "succeeded" || build->buildType != "Ad Hoc") {
+        replyDetail(response, 400, "This build has no IPA.");
+        return;
+    }
+    const std::string address = "http://" + request.get_header_value("Host") + "/files/ipa/" + build->key + "/Runner.ipa";
+    replyJson(response, 200, Json{{"url", address}});
+}
+
+void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response& response) const
+{
+    if (const auto build = visibleBuild(request, response))
+        response.set_content(fullLogBody(machine_.fullLog(build->key)), "application/json");
+}
+
+// Follows the build from its current point until it ends, or, when a bulk log
+// is armed for the key, sends that log as fast as the socket takes it.
+void BuildDetailRoutes::eventStream(const httplib::Request& request, httplib::Response& response)
+{
+    if (!authenticator_.authenticate(request, response))
+        return;
+    const std::string key = request.matches[1];
+    std::optional<std::size_t> bulkBytes;
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = bulkLogs_.find(key); found != bulkLogs_.end()) {
+            bulkBytes = found->second;
+            bulkLogs_.erase(found);
+        }
+    }
+    response.set_header("Cache-Control", "no-cache");
+    if (bulkBytes) {
+        auto log = std::make_shared<BulkLog>(*bulkBytes);
+        response.set_chunked_content_provider("text/event-stream", [log](std::size_t, httplib::DataSink& sink) {
+            const std::string events = log->next(kBulkChunkBytes);
+            if (events.empty()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(events.data(), events.size());
+        });
+        return;
+    }
+    auto point = std::make_shared<std::size_t>(events_.currentPoint(key));
+    const std::uint64_t generation = events_.dropGeneration();
+    response.set_chunked_content_provider("text/event-stream", [this, key, point, generation](std::size_t,
+                                                                                              httplib::DataSink& sink) {
+        const BuildEvents::Batch batch = events_.waitFrom(key, *point, generation, kEventWait);
+        if (batch.dropped)
+            return false;
+        *point = batch.next;
+        if (!batch.text.empty() && !sink.write(batch.text.data(), batch.text.size()))
+            return false;
+        if (batch.ended)
+            sink.done();
+        return sink.is_writable();
+    });
+}
+
+void BuildDetailRoutes::ipaFile(const httplib::Request& request, httplib::Response& response) const
+{
+    const auto build = store_.find(request.matches[1]);
+    if (!build || build->statusCode != "succeeded" || build->buildType != "Ad Hoc") {
+        replyDetail(response, 404, "Not found.");
+        return;
+    }
+    response.set_header("Content-Disposition", "attachment; filename=\"Runner.ipa\"");
+    response.set_content(ipaBytes(build->key), "application/octet-stream");
+}
+
+// Starts a simulated build for the caller without an upload:
+// {"build_type": "ad-hoc"|"configuration"|..., "name", "outcome"}.
+void BuildDetailRoutes::startKnob(const httplib::Request& request, httplib::Response& response)
+{
+    const auto caller = authenticator_.authenticate(request, response);
+    if (!caller)
+        return;
+    const auto body = readJsonObject(request, response);
+    if (!body)
+        return;
+    const auto label = buildTypeLabel(body->value("build_type", "ad-hoc"));
+    if (!label) {
+        replyDetail(response, 400, "Unknown build type.");
+        return;
+    }
+    ServiceBuild build;
+    build.name = body->value("name", "Simulated build");
+    build.application = "Quorix Demo";
+    build.appKey = "demo-app";
+    build.buildType = *label;
+    build.creator = caller->account.username;
+    build.flutterVersion = "3.24.5";
+    build.appVersion = "1.0.0";
+    build.buildNumber = 1;
+    build.target = "lib/main.dart";
+    build.source = "app.zip";
+    const ServiceBuild added = store_.add(build);
+    if (body->contains("outcome"))
+        machine_.setOutcome(added.key, body->value("outcome", "succeeded"));
+    simulator_.start(added.key);
+    replyJson(response, 201, added.toJson());
+}
+
+void BuildDetailRoutes::outcomeKnob(const httplib::Request& request, httplib::Response& response)
+{
+    const auto body = readJsonObject(request, response);
+    if (!body)
+        return;
+    const std::string outcome = body->value("outcome", "");
+    if (outcome != "succeeded" && outcome != "failed") {
+        replyDetail(response, 400, "The outcome is \"succeeded\" or \"failed\".");
+        return;
+    }
+    machine_.setOutcome(request.matches[1], outcome);
+    replyJson(response, 200, Json::object());
+}
+
+void BuildDetailRoutes::bulkLogKnob(const httplib::Request& request, httplib::Response& response)
+{
+    const auto body = readJsonObject(request, response);
+    if (!body)
+        return;
+    const auto key = body->find("key");
+    const auto bytes = body->find("bytes");
+    if (key == body->end() || !key->is_string() || bytes == body->end() || !bytes->is_number_unsigned()) {
+        replyDetail(response, 400, "Give a \"key\" and a number of \"bytes\".");
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    bulkLogs_[key->get<std::string>()] = bytes->get<std::size_t>();
+    replyJson(response, 200, Json::object());
+}

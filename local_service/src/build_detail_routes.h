@@ -1,0 +1,45 @@
+#pragma once
+
+#include "build_events.h"
+#include "build_machine.h"
+#include "build_simulator.h"
+#include "build_store.h"
+#include "request_authenticator.h"
+
+#include <httplib.h>
+#include <map>
+#include <mutex>
+
+// One build followed from the client: GET /api/v1/builds/{key}/, POST stop/,
+// GET ipa/ (the address of an IPA file this service serves), GET logs/ (the
+// full log as one JSON string), the event stream /events/builds/{key}/logs,
+// the IPA file itself, and the knobs of the tests and the benchmark.
+class BuildDetailRoutes {
+public:
+    BuildDetailRoutes(BuildStore& store, BuildSimulator& simulator, BuildEvents& events, BuildMachine& machine,
+                      const RequestAuthenticator& authenticator);
+
+    void install(httplib::Server& server);
+
+private:
+    // The build when the caller may see it; answers 401 or 404 itself otherwise.
+    std::optional<ServiceBuild> visibleBuild(const httplib::Request& request, httplib::Response& response) const;
+
+    void detail(const httplib::Request& request, httplib::Response& response) const;
+    void stop(const httplib::Request& request, httplib::Response& response);
+    void ipa(const httplib::Request& request, httplib::Response& response) const;
+    void logs(const httplib::Request& request, httplib::Response& response) const;
+    void eventStream(const httplib::Request& request, httplib::Response& response);
+    void ipaFile(const httplib::Request& request, httplib::Response& response) const;
+    void startKnob(const httplib::Request& request, httplib::Response& response);
+    void outcomeKnob(const httplib::Request& request, httplib::Response& response);
+    void bulkLogKnob(const httplib::Request& request, httplib::Response& response);
+
+    BuildStore& store_;
+    BuildSimulator& simulator_;
+    BuildEvents& events_;
+    BuildMachine& machine_;
+    const RequestAuthenticator& authenticator_;
+    std::mutex mutex_;
+    std::map<std::string, std::size_t> bulkLogs_;  // build key -> bytes for its next subscriber
+};

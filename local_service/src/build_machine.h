@@ -1,0 +1,55 @@
+#pragma once
+
+#include "build_events.h"
+#include "build_simulator.h"
+#include "build_store.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+
+// What a build machine does once a build is "in_progress": substatus changes
+// and log output over the build's time, then the end ("succeeded" or "failed";
+// a configuration build reaches "config" and stays there until stopped).
+// Every status change becomes a "status" or "substatus" event, every log line
+// a "log" event whose data is a quoted, escaped JSON string.
+class BuildMachine {
+public:
+    BuildMachine(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
+                 std::chrono::milliseconds inProgressTime, std::string defaultOutcome);
+
+    // The outcome of one build, "succeeded" or "failed".
+    void setOutcome(const std::string& key, const std::string& outcome);
+    // The whole log so far, as plain text.
+    std::string fullLog(const std::string& key) const;
+
+private:
+    void onChange(const ServiceBuild& build);
+    void run(const std::string& key);
+    void finish(const std::string& key);
+    void log(const std::string& key, const std::string& line);
+
+    BuildStore& store_;
+    BuildSimulator& simulator_;
+    BuildEvents& events_;
+    const std::chrono::milliseconds inProgressTime_;
+    const std::string defaultOutcome_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> outcomes_;
+    std::map<std::string, std::string> logs_;
+    std::map<std::string, std::pair<std::string, std::string>> lastSeen_;  // status, substatus
+};
+
+// A generated build log of at least `bytes` bytes, as the wire events that carry it.
+class BulkLog {
+public:
+    explicit BulkLog(std::size_t bytes) : remaining_(bytes) {}
+
+    // The next events, about `chunk` bytes of them; empty once the log is out.
+    std::string next(std::size_t chunk);
+
+private:
+    std::size_t remaining_;
+    std::size_t line_ = 0;
+};

@@ -1,0 +1,150 @@
+#include "builds/models/build_log.h"
+#include "builds/views/build_details_logs.h"
+#include "builds/views/log_text_view.h"
+#include "fake_platform.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The logs panel takes text in per frame, follows the end, finds and saves.
+class TestBuildLogsPanel : public QObject {
+    Q_OBJECT
+private:
+    FakePlatform platform_;
+    std::unique_ptr<BuildLog> log_;
+    std::unique_ptr<BuildDetailsLogs> panel_;
+
+    LogTextView* view() const { return panel_->view(); }
+    QScrollBar* bar() const { return view()->verticalScrollBar(); }
+
+    void appendLines(int from, int count)
+    {
+        QString text;
+        for (int i = from; i < from + count; ++i)
+            text += QStringLiteral("[%1] Compiling lib/src/file_%1.dart\n").arg(i);
+        log_->append(text);
+    }
+
+private slots:
+    void init()
+    {
+        platform_.install();
+        log_ = std::make_unique<BuildLog>();
+        panel_ = std::make_unique<BuildDetailsLogs>(*log_);
+        panel_->resize(900, 480);
+        panel_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel_.get()));
+    }
+
+    void cleanup()
+    {
+        panel_.reset();
+        log_.reset();
+    }
+
+    void chunksFromEventsAreUnescaped()
+    {
+        log_->appendChunk(u" \"Compiling\\n\"\n");
+        log_->appendChunk(u"\"\\uD83D\\uDE00 done\"");
+        log_->appendChunk(u"\"");
+        QCOMPARE(log_->text(), QString::fromUtf8("Compiling\n\xF0\x9F\x98\x80 done"));
+        QCOMPARE(log_->lineCount(), 2);
+    }
+
+    void followsTheEndUntilTheUserScrollsUp()
+    {
+        appendLines(0, 200);
+        QTRY_COMPARE(bar()->maximum(), 201 - view()->visibleLineCount());
+        QCOMPARE(bar()->value(), bar()->maximum());
+        auto* follow = panel_->findChild<QAbstractButton*>(QStringLiteral("logsFollow"));
+        QVERIFY(follow->isHidden());
+
+        bar()->setValue(10);
+        QVERIFY(!view()->isFollowing());
+        QVERIFY(!follow->isHidden());
+        appendLines(200, 100);
+        QTRY_COMPARE(bar()->maximum(), 301 - view()->visibleLineCount());
+        QCOMPARE(bar()->value(), 10);
+
+        QTest::mouseClick(follow, Qt::LeftButton);
+        QVERIFY(view()->isFollowing());
+        QCOMPARE(bar()->value(), bar()->maximum());
+        appendLines(300, 50);
+        QTRY_COMPARE(bar()->value(), 351 - view()->visibleLineCount());
+    }
+
+    // Many appends between two frames cost one update of the view.
+    void appendsAreTakenInOncePerFrame()
+    {
+        int ranges = 0;
+        connect(bar(), &QScrollBar::rangeChanged, this, [&ranges] { ++ranges; });
+        for (int i = 0; i < 500; ++i)
+            appendLines(i, 1);
+        QTRY_COMPARE(bar()->maximum(), 501 - view()->visibleLineCount());
+        QVERIFY2(ranges <= 2, qPrintable(QString::number(ranges)));
+    }
+
+    void findsMatchesForwardAndBackward()
+    {
+        appendLines(0, 300);
+        QTRY_COMPARE(bar()->maximum(), 301 - view()->visibleLineCount());
+        QTest::keySequence(panel_.get(), QKeySequence::Find);
+        auto* input = panel_->findChild<QLineEdit*>(QStringLiteral("logsFindInput"));
+        QTRY_VERIFY(input->isVisible());
+        QVERIFY(input->hasFocus());
+
+        bar()->setValue(0);
+        QTest::keyClicks(input, QStringLiteral("FILE_12."));
+        QVERIFY(view()->currentMatch());
+        QCOMPARE(log_->lineAt(view()->currentMatch()->first), 12);
+        QVERIFY(!view()->isFollowing());
+
+        input->clear();
+        QTest::keyClicks(input, QStringLiteral("file_25"));
+        QCOMPARE(log_->lineAt(view()->currentMatch()->first), 25);
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(log_->lineAt(view()->currentMatch()->first), 250);
+        QVERIFY(bar()->value() <= 250 && 250 < bar()->value() + view()->visibleLineCount());
+        QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(log_->lineAt(view()->currentMatch()->first), 25);
+
+        input->clear();
+        QTest::keyClicks(input, QStringLiteral("absent"));
+        QVERIFY(!view()->currentMatch());
+        QVERIFY(panel_->findChild<QWidget*>(QStringLiteral("logsFindNoMatch"))->isVisible());
+        QTest::keyClick(input, Qt::Key_Escape);
+        QVERIFY(!input->isVisible());
+    }
+
+    void selectionIsCopied()
+    {
+        log_->append(u"first line\nsecond line\n");
+        QTRY_COMPARE(log_->lineCount(), 3);
+        view()->selectAll();
+        QCOMPARE(view()->selectedText(), QStringLiteral("first line\nsecond line\n"));
+    }
+
+    void saveWritesTheWholeLogWhereTheUserChose()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("build.log"));
+        appendLines(0, 1000);
+        platform_.fileDialogs->nextChoices.enqueue(path);
+        QTest::keySequence(panel_.get(), QKeySequence::Save);
+        QTRY_VERIFY(QFile::exists(path));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), log_->bytes());
+        QCOMPARE(platform_.notifications->shown.last().kind, QStringLiteral("toast"));
+
+        platform_.fileDialogs->nextChoices.enqueue(dir.filePath(QStringLiteral("missing/dir/build.log")));
+        QCoro::waitFor(panel_->saveLog());
+        QCOMPARE(platform_.notifications->shown.last().kind, QStringLiteral("error"));
+    }
+};
+
+QTEST_MAIN(TestBuildLogsPanel)
+#include "tst_build_logs_panel.moc"

@@ -1,0 +1,217 @@
+#include "builds/provider/build_provider.h"
+#include "builds/services/build_services.h"
+#include "builds/view_models/build_detail_view_model.h"
+#include "commons/http/api_request.h"
+#include "fake_platform.h"
+#include "local_service_process.h"
+#include "locator.h"
+#include "service_sign_in.h"
+#include "shared_providers.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+// The build detail state object following simulated builds of the local service.
+class TestBuildDetail : public QObject {
+    Q_OBJECT
+private:
+    LocalServiceProcess service_;
+    FakePlatform platform_;
+    std::unique_ptr<SharedProviders> providers_;
+
+    BuildProvider& buildProvider() { return providers_->get<BuildProvider>(); }
+
+    Build startBuild(const QString& type, const QString& name, const QString& outcome = QStringLiteral("succeeded"))
+    {
+        const auto started = QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/builds/"),
+            QJsonObject{{"build_type", type}, {"name", name}, {"outcome", outcome}}));
+        Build build = Build::fromJson(*started.data).value_or(Build{});
+        build.statusCode = QStringLiteral("in_progress"); // as the start form records it
+        return build;
+    }
+
+    QString statusAtService(const Build& build)
+    {
+        const auto fetched = QCoro::waitFor(BuildServices::fetchBuild(*build.key));
+        return fetched.hasError ? QStringLiteral("<error>") : fetched.data->statusCode.value_or(QString());
+    }
+
+    Build waitForStatus(const Build& build, const QString& status)
+    {
+        QDeadlineTimer deadline(10s);
+        while (!deadline.hasExpired() && statusAtService(build) != status)
+            QTest::qWait(50);
+        return *QCoro::waitFor(BuildServices::fetchBuild(*build.key)).data;
+    }
+
+    std::unique_ptr<BuildDetailViewModel> open(const Build& build, bool previewFromList)
+    {
+        auto model = std::make_unique<BuildDetailViewModel>(buildProvider(), build, std::nullopt, previewFromList);
+        model->setRetryDelays(100ms, 400ms);
+        return model;
+    }
+
+    QList<RecordingNotifications::Shown> shown(const QString& kind) const
+    {
+        QList<RecordingNotifications::Shown> found;
+        for (const auto& item : platform_.notifications->shown)
+            if (item.kind == kind)
+                found.append(item);
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service_.start({"--build-seconds", "2"}));
+        qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
+        platform_.install();
+        providers_ = std::make_unique<SharedProviders>([] {});
+        QVERIFY(signInAtService(providers_->userProvider()));
+        QTRY_VERIFY(buildProvider().builds().has_value());
+    }
+
+    void init() { platform_.notifications->shown.clear(); }
+
+    void succeededAdHocBuildFromTheList()
+    {
+        const Build listed = waitForStatus(startBuild("ad-hoc", "listed-success"), "succeeded");
+        auto model = open(listed, true);
+        QTRY_VERIFY(!model->isLoading());
+        QVERIFY(!model->isStreamingLogs());
+        QVERIFY(model->logs().text().contains(QStringLiteral("Build finished")));
+        QVERIFY(!model->logs().text().contains(QStringLiteral("----- Start of the logs -----")));
+        QVERIFY(model->ipaUrl());
+
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> download(network.get(QNetworkRequest(QUrl(*model->ipaUrl()))));
+        QTRY_VERIFY(download->isFinished());
+        QVERIFY(download->readAll().startsWith("PK\x03\x04"));
+        QVERIFY(shown("desktop").isEmpty()); // not followed here
+    }
+
+    void runningBuildFromTheListIsLeftRunning()
+    {
+        const Build listed = waitForStatus(startBuild("ad-hoc", "listed-running"), "in_progress");
+        auto model = open(listed, true);
+        QTRY_VERIFY(!model->isLoading());
+        QVERIFY(model->isStreamingLogs());
+        QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Resolving dependencies")));
+
+        QSignalSpy left(model.get(), &BuildDetailViewModel::left);
+        model->exitPage();
+        QTRY_COMPARE(left.size(), 1);
+        QVERIFY(!model->isStreamingLogs());
+        QCOMPARE(statusAtService(listed), QStringLiteral("in_progress"));
+    }
+
+    void buildFollowedToItsEnd()
+    {
+        const Build started = startBuild("ad-hoc", "followed");
+        auto model = open(started, false);
+        QVERIFY(model->isStreamingLogs());
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasSucceeded(), 10000);
+        QTRY_VERIFY(model->ipaUrl());
+        QVERIFY(!model->isStreamingLogs());
+        QVERIFY(model->logs().text().startsWith(QStringLiteral("Cloning repository")));
+        QVERIFY(model->logs().text().contains(QString::fromUtf8("Uploading artifacts \xF0\x9F\x9A\x80")));
+        QCOMPARE(shown("desktop").size(), 1);
+        QCOMPARE(shown("desktop").first().title, QStringLiteral("Build followed succeeded"));
+    }
+
+    void failedBuildHasNoIpa()
+    {
+        auto model = open(startBuild("ad-hoc", "broken", "failed"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasFailed(), 10000);
+        QTRY_COMPARE(shown("desktop").size(), 1);
+        QVERIFY(!model->ipaUrl());
+        QVERIFY(model->logs().text().contains(QStringLiteral("Build failed")));
+        QCOMPARE(shown("desktop").first().title, QStringLiteral("Build broken failed"));
+    }
+
+    void leavingAStartedBuildStopsItAndPutsItOnTop()
+    {
+        const Build started = startBuild("ad-hoc", "left-with-yes");
+        auto model = open(started, false);
+        QTRY_VERIFY(model->lastBuildInfo() && model->lastBuildInfo()->isInProgressOrConfig());
+        QSignalSpy left(model.get(), &BuildDetailViewModel::left);
+        model->exitPage();
+        QTRY_COMPARE(left.size(), 1);
+        QCOMPARE(statusAtService(started), QStringLiteral("stopped"));
+        QCOMPARE(model->lastBuildInfo()->statusCode, QStringLiteral("stopped"));
+        QCOMPARE(buildProvider().builds()->first().key, started.key);
+        QCOMPARE(buildProvider().builds()->first().statusCode, QStringLiteral("stopped"));
+    }
+
+    void stopButtonTakesTheStoppedBuild()
+    {
+        const Build started = startBuild("ad-hoc", "stopped-here");
+        auto model = open(started, false);
+        QTRY_VERIFY(!model->isLoading());
+        QCoro::waitFor(model->stopBuild());
+        QVERIFY(!model->isStopping());
+        QVERIFY(!model->isStreamingLogs());
+        QCOMPARE(model->lastBuildInfo()->statusCode, QStringLiteral("stopped"));
+    }
+
+    void logoutLeavesAndStopsTheBuild()
+    {
+        const Build started = startBuild("ad-hoc", "logged-out");
+        auto model = open(started, false);
+        QTRY_VERIFY(!model->isLoading());
+        UserProvider& session = providers_->userProvider();
+        connect(&session, &UserProvider::changed, model.get(), [&session, &model] { model->updateProviders(session); });
+        QSignalSpy left(model.get(), &BuildDetailViewModel::left);
+        QCoro::waitFor(session.logout());
+        QTRY_COMPARE(left.size(), 1);
+        QVERIFY(signInAtService(session));
+        QCOMPARE(statusAtService(started), QStringLiteral("stopped"));
+    }
+
+    void droppedStreamReconnects()
+    {
+        auto model = open(startBuild("ad-hoc", "dropped"), false);
+        QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Cloning repository")));
+        QSignalSpy changed(model.get(), &BuildDetailViewModel::changed);
+        QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/drop-event-streams/"), {}, false));
+        QTRY_VERIFY(model->isReconnecting());
+        QTRY_VERIFY(!model->isReconnecting());
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasSucceeded(), 10000);
+        // The full log replaced what was streamed: every line once.
+        QCOMPARE(model->logs().text().count(QStringLiteral("Cloning repository")), 1);
+        QVERIFY(model->logs().text().contains(QStringLiteral("Build finished")));
+    }
+
+    void failedFirstFetchIsRetried()
+    {
+        const Build started = startBuild("ad-hoc", "fetch-retried");
+        QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                                        QJsonObject{{"status", 503}, {"path", "/api/v1/builds/" + *started.key + "/"}},
+                                        false));
+        auto model = open(started, false);
+        QTRY_VERIFY(model->loadFailed());
+        QVERIFY(model->isLoading());
+        QTRY_VERIFY(!model->isLoading());
+        QVERIFY(!model->loadFailed());
+        model->exitPage();
+    }
+
+    void configurationBuildStaysInConfigUntilStopped()
+    {
+        const Build started = startBuild("configuration", "mac-session");
+        auto model = open(started, false);
+        QSignalSpy config(model.get(), &BuildDetailViewModel::configReached);
+        QTRY_VERIFY_WITH_TIMEOUT(config.size() >= 1, 10000);
+        QTRY_VERIFY(model->lastBuildInfo() && model->lastBuildInfo()->isConfig());
+        QCoro::waitFor(model->stopBuild());
+        QCOMPARE(statusAtService(started), QStringLiteral("stopped"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuildDetail)
+#include "tst_build_detail.moc"

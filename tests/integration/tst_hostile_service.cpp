@@ -1,0 +1,271 @@
+#include "commons/http/api_request.h"
+#include "hostile_answers.h"
+#include "locator.h"
+#include "scripted_http_server.h"
+#include "user/models/token_model.h"
+#include "user/services/token_manager.h"
+#include "user/services/user_service.h"
+
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Which service call meets the answer: the records it builds are what the
+// client would show.
+enum class Call { user, questions, token, download };
+
+struct Script {
+    Script() = default;
+    Script(ScriptedHttpServer::Responder responder)
+        : responder(std::move(responder))
+    {
+    }
+    ScriptedHttpServer::Responder responder;
+};
+
+QByteArray answer(const QByteArray& status, const QByteArray& body,
+                  const QByteArray& type = "application/json")
+{
+    return ScriptedHttpServer::answer("HTTP/1.1 " + status, body, type);
+}
+
+Script bytes(const QByteArray& raw)
+{
+    return {[raw](QTcpSocket* socket) {
+        socket->write(raw);
+        socket->disconnectFromHost();
+    }};
+}
+
+Script ok(const QByteArray& body, const QByteArray& type = "application/json")
+{
+    return bytes(answer("200 OK", body, type));
+}
+
+Script redirect(const QByteArray& status, const QByteArray& location)
+{
+    return bytes("HTTP/1.1 " + status + "\r\nLocation: " + location +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+}
+
+QByteArray user(const QByteArray& username = "\"demo\"", const QByteArray& email = "\"demo@quorix.local\"",
+                const QByteArray& type = "\"individual\"")
+{
+    return "{\"username\":" + username + ",\"email\":" + email + ",\"type\":" + type + "}";
+}
+
+QByteArray questionWithAnswerId(const QByteArray& id)
+{
+    return "[{\"question\":\"Team size?\",\"answers\":[{\"id\":" + id + ",\"answer\":\"Just me\"}]}]";
+}
+
+QByteArray nested(int depth, const QByteArray& open, const QByteArray& close)
+{
+    return open.repeated(depth) + close.repeated(depth);
+}
+
+QString kindName(APIErrors kind)
+{
+    return toString(kind).section(QLatin1Char('.'), 1);
+}
+
+// The outcome in one line: the failure kind, the refusal with its messages, or
+// what the client would show.
+template <class T, class Show> QString outcomeOf(const APIResponse<T>& response, Show show)
+{
+    if (response.errorType)
+        return kindName(*response.errorType);
+    if (response.hasError) {
+        QStringList errors;
+        for (auto it = response.errors.begin(); it != response.errors.end(); ++it)
+            errors << it.key() + "=" + it.value();
+        return QStringLiteral("refused \"%1\" %2").arg(response.detail, errors.join(QLatin1Char(',')));
+    }
+    return show(*response.data);
+}
+
+QString outcomeOf(Call call)
+{
+    switch (call) {
+    case Call::user:
+        return outcomeOf(QCoro::waitFor(UserService::getCurrentUser()),
+                         [](const User& user) { return "user " + user.username; });
+    case Call::questions:
+        return outcomeOf(QCoro::waitFor(UserService::getOnboardingQuestions()),
+                         [](const QList<Question>& questions) {
+                             QStringList ids;
+                             for (const Question& question : questions) {
+                                 for (const Answer& answer : question.answers)
+                                     ids << QString::number(answer.id);
+                             }
+                             return "answers " + ids.join(QLatin1Char(','));
+                         });
+    case Call::token:
+        return outcomeOf(QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "pw")),
+                         [](const TokenModel& token) { return "token " + token.token; });
+    case Call::download:
+        return outcomeOf(QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/"))),
+                         [](const HttpResponse& response) {
+                             return QStringLiteral("%1 bytes").arg(response.body.size());
+                         });
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(Script)
+
+// The client against a service that answers badly in every way it can: every
+// answer ends in a defined result, a failure of the right kind or data that
+// can be shown, within the time limits and the size caps of the request layer.
+class TestHostileService : public QObject {
+    Q_OBJECT
+private:
+    ScriptedHttpServer service_;
+    ScriptedHttpServer elsewhere_; // another origin, which a redirect may name
+
+    static void row(const char* name, Call call, const QList<Script>& script, const QString& outcome,
+                    const QList<Script>& elsewhere = {})
+    {
+        QTest::newRow(name) << call << script << elsewhere << outcome;
+    }
+
+    QByteArray elsewhereUrl(const QByteArray& path) const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(elsewhere_.port()) + path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service_.listen());
+        QVERIFY(elsewhere_.listen());
+        qputenv("QUORIX_BASE_URL", "http://127.0.0.1:" + QByteArray::number(service_.port()));
+        // The time limits, shortened: 30 s for a JSON call, 60 s without progress
+        // for a download.
+        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "2000");
+        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "1000");
+        TokenManager::registerToken(TokenModel{"tok-secret"});
+    }
+
+    void init()
+    {
+        for (ScriptedHttpServer* server : {&service_, &elsewhere_}) {
+            server->clearScript();
+            server->clearRequests();
+        }
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QList<Script>>("script");     // the service's answers, in turn
+        QTest::addColumn<QList<Script>>("elsewhere");  // the other origin's answers
+        QTest::addColumn<QString>("outcome");
+
+
+        // Wrong JSON types for every kind of field.
+        row("text field holds a number", Call::user, {ok(user("42"))}, "defaultError");
+        row("text field holds null", Call::user, {ok(user("\"demo\"", "null"))}, "defaultError");
+        row("text field holds an array", Call::user, {ok(user("\"demo\"", "\"a@b.c\"", "[\"team\"]"))}, "defaultError");
+        row("text field holds an object", Call::user, {ok(user("{\"first\":\"de\"}"))}, "defaultError");
+        row("text field missing", Call::user, {ok("{\"username\":\"demo\",\"type\":\"individual\"}")}, "defaultError");
+        row("record is an array", Call::user, {ok("[" + user() + "]")}, "defaultError");
+        row("record is a text", Call::user, {ok("\"demo\"")}, "defaultError");
+        row("record is a number", Call::user, {ok("12")}, "defaultError");
+        row("unknown members are ignored", Call::user, {ok("{\"extra\":[1,{}],\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")}, "user demo");
+        row("number field holds a text", Call::questions, {ok(questionWithAnswerId("\"1\""))}, "defaultError");
+        row("number field holds a boolean", Call::questions, {ok(questionWithAnswerId("true"))}, "defaultError");
+        row("number field holds a fraction", Call::questions, {ok(questionWithAnswerId("1.5"))}, "defaultError");
+        row("number field beyond an int", Call::questions, {ok(questionWithAnswerId("18446744073709551616"))}, "defaultError");
+        row("list field holds an object", Call::questions, {ok("[{\"question\":\"Q\",\"answers\":{\"id\":1}}]")}, "defaultError");
+        row("token holds a number", Call::token, {ok("{\"token\":12345}")}, "defaultError");
+        row("token holds null", Call::token, {ok("{\"token\":null}")}, "defaultError");
+
+        // Numbers and keys that JSON does not allow, or allows twice.
+        row("NaN", Call::questions, {ok(questionWithAnswerId("NaN"))}, "formatError");
+        row("Infinity", Call::questions, {ok(questionWithAnswerId("Infinity"))}, "formatError");
+        row("huge number", Call::questions, {ok(questionWithAnswerId("1e400"))}, "formatError");
+        row("huge number in an unread member", Call::user, {ok("{\"n\":1e400,\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")}, "formatError");
+        row("duplicate keys", Call::user, {ok("{\"username\":\"first\",\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")}, "user demo");
+
+        // Broken and monstrous JSON.
+        row("truncated inside a text", Call::user, {ok("{\"username\":\"de")}, "formatError");
+        row("truncated after a member", Call::user, {ok("{\"username\":\"demo\",")}, "formatError");
+        row("body shorter than announced", Call::user, {bytes("HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n" + user())}, "socketError");
+        row("10,000 nested arrays", Call::user, {ok(nested(10000, "[", "]"))}, "formatError");
+        row("10,000 nested objects in an error", Call::user, {bytes(answer("400 Bad Request", "{\"a\":" + nested(9999, "{\"a\":", "}") + "}"))}, "formatError");
+
+        // Character sets.
+        row("invalid UTF-8", Call::user, {ok(user("\"de\xff\xfemo\""))}, "formatError");
+        row("Latin-1 declared as UTF-8", Call::user, {ok(user("\"Jos\xe9\""), "application/json; charset=utf-8")}, "formatError");
+        row("overlong UTF-8", Call::user, {ok(user("\"\xc0\xaf" "etc\""))}, "formatError");
+        row("UTF-8 encoded surrogate", Call::user, {ok(user("\"\xed\xa0\x80\""))}, "formatError");
+        row("UTF-16 body", Call::user, {ok(QByteArray("\xff\xfe{\0}\0", 6))}, "formatError");
+        row("NUL byte in the body", Call::user, {ok(user() + QByteArray(1, '\0'))}, "formatError");
+        row("unknown charset", Call::user, {ok(user(), "application/json; charset=x-klingon")}, "user demo");
+        row("escaped lone surrogate", Call::user, {ok(user("\"\\ud800demo\""))}, "user " + QString(QChar(0xd800)) + "demo");
+
+        // Statuses and bodies that do not fit.
+        row("HTML 502", Call::user, {bytes(answer("502 Bad Gateway", "<html><body>Bad gateway</body></html>", "text/html"))}, "formatError");
+        row("200 with an empty body", Call::user, {ok("", "")}, "defaultError");
+        row("204 where a record is expected", Call::user, {bytes(answer("204 No Content", "", ""))}, "defaultError");
+        row("500 with a detail", Call::user, {bytes(answer("500 Internal Server Error", "{\"detail\":\"Server error.\"}"))}, "refused \"Server error.\" detail=Server error.");
+        row("error member holds an object", Call::token, {bytes(answer("400 Bad Request", "{\"email\":{\"code\":7}}"))}, "refused \"\" email={\"code\":7}");
+        row("error detail holds a number", Call::user, {bytes(answer("401 Unauthorized", "{\"detail\":401}"))}, "defaultError");
+        row("error body is an array", Call::user, {bytes(answer("400 Bad Request", "[\"bad\"]"))}, "defaultError");
+        row("error member holds an empty array", Call::token, {bytes(answer("400 Bad Request", "{\"password\":[]}"))}, "defaultError");
+        row("status line that is not HTTP", Call::user, {bytes("SSH-2.0-OpenSSH_9.2\r\n\r\n")}, "socketError");
+        row("status out of range", Call::user, {bytes(answer("999 Strange", "{}"))}, "formatError");
+
+        // Answers too large to keep.
+        const QByteArray hundredMegabytes = QByteArray::number(100 * 1024 * 1024);
+        row("100 MB answer", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + hundredMegabytes + "\r\n\r\n[", QByteArray(64 * 1024, ' '), 100 * 1024 * 1024)}, "defaultError");
+        row("100 MB answer without a length", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[", QByteArray(64 * 1024, ' '), 100 * 1024 * 1024)}, "defaultError");
+        const HostileAnswers::GzipBomb bomb = HostileAnswers::gzipBomb();
+        row("gzip bomb", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" + bomb.head, bomb.chunk, qint64(4096) * bomb.chunk.size())}, "defaultError");
+
+        // Connections that break or stall.
+        row("answer trickled one byte at a time", Call::user, {ScriptedHttpServer::trickled(answer("200 OK", user()), 150, 40ms)}, "timeOutError");
+        row("accepts and never answers", Call::user, {ScriptedHttpServer::silence()}, "timeOutError");
+        row("download stalls mid-body", Call::download, {HostileAnswers::stallAfter(answer("200 OK", QByteArray(4096, 'p'), "application/zip"), 1000)}, "timeOutError");
+        const QByteArray whole = answer("200 OK", user());
+        row("reset mid-body", Call::user, {HostileAnswers::resetAfter(whole, whole.indexOf("\r\n\r\n") + 20)}, "socketError");
+        row("closed without an answer", Call::user, {HostileAnswers::hangUp()}, "socketError");
+
+        // Redirects.
+        QList<Script> loop;
+        for (int i = 0; i < 10; ++i)
+            loop << redirect("302 Found", "/api/v1/my-account/");
+        row("redirect loop", Call::user, loop, "defaultError");
+        row("redirect within the service", Call::user, {redirect("301 Moved Permanently", "/api/v2/my-account/"), ok(user())}, "user demo");
+        row("redirect to another host", Call::user, {redirect("307 Temporary Redirect", elsewhereUrl("/account"))}, "user demo", {ok(user())});
+        row("download redirected to storage elsewhere", Call::download, {redirect("302 Found", elsewhereUrl("/bucket/quorix.patch?signature=s3cr3t"))}, "5 bytes", {ok("diff\n", "text/x-diff")});
+        row("redirect to a file", Call::user, {redirect("302 Found", "file:///etc/passwd")}, "defaultError");
+        row("redirect of a POST is not followed", Call::token, {redirect("302 Found", elsewhereUrl("/token"))}, "defaultError", {ok("{\"token\":\"stolen\"}")});
+    }
+
+    void answers()
+    {
+        QFETCH(Call, call);
+        QFETCH(QList<Script>, script);
+        QFETCH(QList<Script>, elsewhere);
+        // The transport may send a request again when the first answer broke
+        // off, so the last answer is repeated.
+        for (const Script& step : script + QList<Script>(5, script.last()))
+            service_.enqueue(step.responder);
+        for (const Script& step : elsewhere)
+            elsewhere_.enqueue(step.responder);
+
+        QTEST(outcomeOf(call), "outcome");
+        for (const QByteArray& request : elsewhere_.requests())
+            QVERIFY2(!request.toLower().contains("authorization"), "the token went to another host");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileService)
+#include "tst_hostile_service.moc"

@@ -1,0 +1,93 @@
+#include "commons/http/server_sent_event_reader.h"
+
+#include <QtTest>
+
+namespace {
+
+using Events = QList<QStringList>; // each event as {id, event, data}
+
+Events read(const QList<QByteArray>& pieces)
+{
+    Events events;
+    ServerSentEventReader reader(
+        [&events](ServerSentEvent&& event) { events.append({event.id, event.event, event.data}); });
+    for (const QByteArray& piece : pieces)
+        reader.feed(piece);
+    return events;
+}
+
+// Every way of cutting the bytes in two.
+QList<QList<QByteArray>> everyCut(const QByteArray& bytes)
+{
+    QList<QList<QByteArray>> cuts;
+    for (qsizetype at = 0; at <= bytes.size(); ++at)
+        cuts.append({bytes.left(at), bytes.mid(at)});
+    return cuts;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Events)
+
+class TestServerSentEvents : public QObject {
+    Q_OBJECT
+private slots:
+    void readsEvents_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Events>("expected");
+        const QString euro = QString::fromUtf8("\xE2\x82\xAC");
+
+        QTest::newRow("log event") << QByteArray("event: log\ndata: \"Compiling\\n\"\n\n")
+                                   << Events{{"", "log", " \"Compiling\\n\"\n"}};
+        QTest::newRow("crlf") << QByteArray("event: status\r\nid: 7\r\ndata:in_progress\r\n\r\n")
+                              << Events{{"7", "status", "in_progress\n"}};
+        QTest::newRow("lone cr") << QByteArray("event: substatus\rdata: x\r\r")
+                                 << Events{{"", "substatus", " x\n"}};
+        QTest::newRow("multi-byte character") << QByteArray("data: 10 \xE2\x82\xAC\n\n")
+                                              << Events{{"", "", " 10 " + euro + "\n"}};
+        QTest::newRow("several data lines") << QByteArray("data: a\ndata:b\ndata\n\n")
+                                            << Events{{"", "", " a\nb\n\n"}};
+        QTest::newRow("event without fields") << QByteArray("\n") << Events{{"", "", ""}};
+        QTest::newRow("comment line") << QByteArray(": keep-alive\nevent: log\n\n")
+                                      << Events{{"", "log", ""}};
+        QTest::newRow("unknown fields and retry") << QByteArray("retry: 10\nfoo: bar\nevent:x\n\n")
+                                                  << Events{{"", "x", ""}};
+        QTest::newRow("field without colon") << QByteArray("event\n\n") << Events{{"", "", ""}};
+        QTest::newRow("one blank only") << QByteArray("event:  two\n\n") << Events{{"", " two", ""}};
+        QTest::newRow("unfinished event is kept back") << QByteArray("event: log\n\nevent: status\n")
+                                                       << Events{{"", "log", ""}};
+        QTest::newRow("two events") << QByteArray("event: a\r\n\r\nevent: b\n\n")
+                                    << Events{{"", "a", ""}, {"", "b", ""}};
+    }
+
+    // The same events whatever the place at which the network cut the bytes.
+    void readsEvents()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Events, expected);
+        QCOMPARE(read({bytes}), expected);
+        for (const auto& pieces : everyCut(bytes))
+            QCOMPARE(read(pieces), expected);
+        QList<QByteArray> single;
+        for (char byte : bytes)
+            single.append(QByteArray(1, byte));
+        QCOMPARE(read(single), expected);
+    }
+
+    void crAtTheEndOfAReadIsOneLineEnd()
+    {
+        QCOMPARE(read({"event: a\r", "\n", "\r", "\n"}), (Events{{"", "a", ""}}));
+        QCOMPARE(read({"event: a\r", "\r"}), (Events{{"", "a", ""}}));
+    }
+
+    void malformedUtf8DoesNotStopTheStream()
+    {
+        const Events events = read({"data: \xFF\xFE\n\nevent: log\n\n"});
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[1][1], QStringLiteral("log"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerSentEvents)
+#include "tst_server_sent_events.moc"
