@@ -2,15 +2,17 @@
 #include "app_fixture.h"
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/toast_notification.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "main/home_view.h"
 #include "profile/provider/profile_provider.h"
+#include "profile/view_models/generate_api_key_view_model.h"
 #include "profile/views/profile_detail_view.h"
 #include "router.h"
 #include "screenshot.h"
 #include "shared_providers.h"
-#include "signed_in_session.h"
+#include "service_sign_in.h"
 #include "styles/theme.h"
 
 #include <QAbstractButton>
@@ -49,6 +51,13 @@ class TestProfileScreen : public QObject {
     {
         return locator().get<SharedProviders>()->get<ProfileProvider>();
     }
+    // The root view shows toasts itself, over the screens.
+    bool toastShown(const QString& title)
+    {
+        const auto toasts = fixture.app->findChildren<ToastNotification*>();
+        return std::any_of(toasts.begin(), toasts.end(),
+                           [&](ToastNotification* toast) { return toast->title() == title; });
+    }
     QString modalTitle()
     {
         DefaultModal* modal = openModal();
@@ -62,7 +71,7 @@ private slots:
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         applyDarkTheme(*qApp);
         fixture.start(AppFixture::Splash::quiet, {1280, 860});
-        QVERIFY(signIn(locator().get<SharedProviders>()->userProvider(), "demo@quorix.local",
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(), "demo@quorix.local",
                        "demo-password"));
         locator().get<AppRouter>()->navigate(HomeRoute({ProfileHomeRoute()}));
         QTRY_VERIFY(screen());
@@ -97,11 +106,12 @@ private slots:
 
         click(openModal()->findChild<QAbstractButton*>("copyApiKeyButton"));
         QCOMPARE(platform.clipboard->content, key);
-        QCOMPARE(platform.notifications->shown.last().title, "API key copied");
+        QVERIFY(toastShown("API key copied"));
 
         click(openModal()->findChild<QAbstractButton*>("DefaultModalConfirm"));
         QTRY_VERIFY(!openModal());
-        QVERIFY(fixture.app->findChildren<QLabel*>("generatedApiKey").isEmpty());
+        QTRY_VERIFY(fixture.app->findChildren<QLabel*>("generatedApiKey").isEmpty());
+        QVERIFY(!fixture.app->findChild<GenerateApiKeyViewModel*>());
 
         click(find<QAbstractButton>("apiKeyDelete_" + key.left(8)));
         QCOMPARE(modalTitle(), "Delete API Key");
@@ -110,7 +120,7 @@ private slots:
         click(openModal()->findChild<QAbstractButton*>("DefaultModalConfirm"));
         QTRY_VERIFY(!openModal());
         QTRY_VERIFY(find<QLabel>("ApiKeysListEmpty"));
-        QCOMPARE(platform.notifications->shown.last().title, "Api Key " + key.left(8) + " removed");
+        QVERIFY(toastShown("Api Key " + key.left(8) + " removed"));
     }
 };
 

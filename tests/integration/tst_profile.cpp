@@ -7,7 +7,7 @@
 #include "profile/view_models/generate_api_key_view_model.h"
 #include "profile/view_models/profile_detail_view_model.h"
 #include "shared_providers.h"
-#include "signed_in_session.h"
+#include "service_sign_in.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -25,10 +25,12 @@ void captureMessage(QtMsgType, const QMessageLogContext& context, const QString&
 }
 
 // Every line of the client's categories, debug ones included, whatever the
-// environment's rules say.
+// environment's rules say. Installing the filter runs it before the previous
+// one is known.
 void enableClientCategories(QLoggingCategory* category)
 {
-    previousFilter(category);
+    if (previousFilter)
+        previousFilter(category);
     if (QByteArray(category->categoryName()).startsWith("quorix."))
         category->setEnabled(QtDebugMsg, true);
 }
@@ -94,7 +96,7 @@ private slots:
     void init()
     {
         providers = std::make_unique<SharedProviders>([] {});
-        QVERIFY(signIn(providers->userProvider(), "demo@quorix.local", "demo-password"));
+        QVERIFY(signInAtService(providers->userProvider(), "demo@quorix.local", "demo-password"));
         waitForList();
         toasts().clear();
     }

@@ -9,7 +9,7 @@
 #include "local_service_process.h"
 #include "locator.h"
 #include "shared_providers.h"
-#include "signed_in_session.h"
+#include "service_sign_in.h"
 #include "team/provider/team_provider.h"
 #include "team/services/team_services.h"
 #include "team/view_models/team_add_member_view_model.h"
@@ -37,7 +37,7 @@ class TestTeams : public QObject {
     void signInAs(const QString& user)
     {
         providers = std::make_unique<SharedProviders>([] {});
-        QVERIFY(signIn(providers->userProvider(), user + "@quorix.local", user + "-password"));
+        QVERIFY(signInAtService(providers->userProvider(), user + "@quorix.local", user + "-password"));
     }
     template <class T> T value(QCoro::Task<APIResponse<T>> task)
     {
