@@ -17,6 +17,8 @@
 #include "failure_injector.h"
 #include "onboarding_routes.h"
 #include "request_authenticator.h"
+#include "remote_session_routes.h"
+#include "remote_sessions.h"
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
@@ -63,6 +65,8 @@ private:
     SshMachines sshMachines_;
     SshMachineRoutes sshMachineRoutes_;
     BuildStore builds_;
+    RemoteSessions remoteSessions_;
+    RemoteSessionRoutes remoteSessionRoutes_;
     BuildSimulator buildSimulator_;
     BuildEvents buildEvents_;
     BuildMachine buildMachine_;

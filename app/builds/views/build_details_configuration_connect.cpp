@@ -13,10 +13,11 @@
 #include <QVBoxLayout>
 
 BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
-    BuildConfigurationSession& session, Stop stop, QWidget* parent)
+    BuildConfigurationSession& session, Stop stop, QWidget* screen, QWidget* parent)
     : QWidget(parent)
     , session_(&session)
     , stop_(std::move(stop))
+    , screen_(screen)
     , connectButton_(new CustomElevatedButton(
           {}, [this] { connectToBuild(); }, this))
     , stopButton_(new CustomElevatedButton(
@@ -70,9 +71,9 @@ void BuildDetailsConfigurationConnect::refresh() {
 void BuildDetailsConfigurationConnect::connectToBuild() {
     if (!session_)
         return;
-    QPointer<BuildDetailsConfigurationConnect> self(this);
-    session_->startRustdesk([self](const BuildConnectModel& details) {
-        if (self)
-            openManualConnectionDialog(self, details);
+    QPointer<QWidget> screen = screen_;
+    session_->startRustdesk([screen](const BuildConnectModel& details) {
+        if (screen)
+            openManualConnectionDialog(screen, details);
     });
 }
