@@ -32,7 +32,9 @@ BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
     tunnelState_->setObjectName(QStringLiteral("buildDetailTunnelState"));
     tunnelState_->setTextFormat(Qt::PlainText);
     tunnelState_->setWordWrap(true);
-    tunnelState_->setMaximumWidth(420);
+    // As wide as the connect button: a wrapped label needs a width to know its height.
+    tunnelState_->setFixedWidth(300);
+    tunnelState_->setAlignment(Qt::AlignHCenter);
     tunnelState_->setFont(TextStyles::font(13));
     tunnelState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette palette = tunnelState_->palette();
