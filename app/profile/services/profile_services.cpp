@@ -2,30 +2,20 @@
 
 #include "commons/http/api_request.h"
 #include "commons/http/path_segment.h"
+#include "profile/models/api_key_answers.h"
 #include "profile/profile_logging.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
-
 
 QCoro::Task<APIResponse<QStringList>> ProfileServices::fetchApiKeys()
 {
     const auto response = co_await APIRequest::get(QStringLiteral("api/v1/apikeys/"));
     if (response.hasError)
         co_return APIResponse<QStringList>::from(response);
-    if (!response.data->isArray()) {
-        qCWarning(lcProfile) << "the API key list is not an array";
+    std::optional<QStringList> keys = ApiKeyAnswers::keyList(*response.data);
+    if (!keys) {
+        qCWarning(lcProfile) << "the API key list is not a list of texts";
         co_return APIResponse<QStringList>::failure(APIErrors::defaultError);
     }
-    QStringList keys;
-    for (const QJsonValue& value : response.data->toArray()) {
-        if (!value.isString()) {
-            qCWarning(lcProfile) << "the API key list holds a value that is not a text";
-            co_return APIResponse<QStringList>::failure(APIErrors::defaultError);
-        }
-        keys.append(value.toString());
-    }
-    co_return APIResponse<QStringList>::success(keys);
+    co_return APIResponse<QStringList>::success(std::move(*keys));
 }
 
 QCoro::Task<APIResponse<QString>> ProfileServices::createApiKey()
@@ -34,12 +24,12 @@ QCoro::Task<APIResponse<QString>> ProfileServices::createApiKey()
                                                     APIRequest::BodyLogging::secret);
     if (response.hasError)
         co_return APIResponse<QString>::from(response);
-    const QJsonValue key = response.data->toObject().value(QStringLiteral("key"));
-    if (!key.isString() || key.toString().size() < 8) {
+    std::optional<QString> key = ApiKeyAnswers::generatedKey(*response.data);
+    if (!key) {
         qCWarning(lcProfile) << "the API key creation answered without a usable key";
         co_return APIResponse<QString>::failure(APIErrors::defaultError);
     }
-    co_return APIResponse<QString>::success(key.toString());
+    co_return APIResponse<QString>::success(std::move(*key));
 }
 
 QCoro::Task<APIResponse<bool>> ProfileServices::deleteApiKey(QString key)

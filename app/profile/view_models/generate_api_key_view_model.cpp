@@ -2,6 +2,7 @@
 
 #include "locator.h"
 #include "platform/notifications.h"
+#include "profile/models/api_key_answers.h"
 #include "profile/profile_logging.h"
 #include "profile/provider/profile_provider.h"
 #include "profile/services/profile_services.h"
@@ -29,6 +30,6 @@ QCoro::Task<bool> GenerateApiKeyViewModel::onCreateApiKeySubmit()
     }
     generatedKey_ = *response.data;
     emit changed();
-    profileProvider_.addApiKey(generatedKey_->left(8));
+    profileProvider_.addApiKey(generatedKey_->left(ApiKeyAnswers::listedLength));
     co_return true;
 }
