@@ -164,7 +164,7 @@ private slots:
         QTRY_VERIFY(!modal());
         QVERIFY(toastShown("Applications updated successfully"));
         const QStringList applications = labelsOf("teamApplicationsTable");
-        QCOMPARE(applications.count("Weather"), 1);
+        QCOMPARE(applications.count("com.quorix.weather"), 1);
         QVERIFY(applications.contains("Client App"));
         shot("team-detail-manager");
 
