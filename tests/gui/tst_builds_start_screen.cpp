@@ -196,10 +196,10 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("app/.app.zip")));
 
         QWidget* detail = screen();
-        StackRouter* stack = home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome));
-        QCOMPARE(stack->stack().back(), RouteId::buildDetail);
-        stack->pop();
-        QTRY_COMPARE(screenName(), QStringLiteral("BuildsView"));
+        // Leaving the running build asks first, then stops it.
+        click(find<QAbstractButton>("backButton"));
+        answerModal("DefaultModalConfirm");
+        QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsView"), 10000);
         QVERIFY(screen() != detail);
         QCOMPARE(find<TextFormInput>("buildsFlavorInput")->text(), "prod");
         QCOMPARE(view()->viewModel()->folderPath(), dir.filePath("app"));
