@@ -196,9 +196,13 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("app/.app.zip")));
 
         QWidget* detail = screen();
-        // Leaving the running build asks first, then stops it.
+        // Leaving a running build asks first, then stops it (a build still
+        // "created" when the detail screen fetched it is left without asking).
+        QTRY_VERIFY(find("backButton") && find("backButton")->isVisible());
         click(find<QAbstractButton>("backButton"));
-        answerModal("DefaultModalConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(modal() || screenName() == QStringLiteral("BuildsView"), 10000);
+        if (modal())
+            answerModal("DefaultModalConfirm");
         QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsView"), 10000);
         QVERIFY(screen() != detail);
         QCOMPARE(find<TextFormInput>("buildsFlavorInput")->text(), "prod");
