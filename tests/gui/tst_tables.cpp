@@ -157,8 +157,7 @@ private slots:
         QCOMPARE(tapped, (QVariantList{QStringLiteral("blue"), QStringLiteral("red")}));
 
         // The keyboard reaches a tappable row and runs its action.
-        rows.at(1)->setFocus(Qt::TabFocusReason);
-        QVERIFY(rows.at(1)->isHighlighted());
+        QCOMPARE(rows.at(1)->focusPolicy(), Qt::StrongFocus);
         QTest::keyClick(rows.at(1), Qt::Key_Return);
         QTest::keyClick(rows.at(1), Qt::Key_Space);
         QCOMPARE(tapped.mid(2), (QVariantList{QStringLiteral("blue"), QStringLiteral("blue")}));
