@@ -14,7 +14,11 @@ const QColor hoverColour(255, 255, 255, 0x0F);
 const QColor pressedColour(255, 255, 255, 0x1F);
 const QColor headingColour(255, 255, 255, 0x0D);
 const QColor dividerColour(255, 255, 255, 0x1A);
-const QColor focusColour(255, 255, 255, 0x99);
+
+bool isActivationKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
 } // namespace
 
 DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
@@ -34,6 +38,7 @@ DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
     }
     if (isTappable()) {
         setCursor(Qt::PointingHandCursor);
+        // Tab reaches the row; Enter or Space runs its action like a click.
         setFocusPolicy(Qt::StrongFocus);
         watch(this);
     }
@@ -78,6 +83,12 @@ bool DataRowView::event(QEvent* event)
     case QEvent::FocusOut:
         update();
         break;
+    case QEvent::KeyPress:
+        if (isTappable() && isActivationKey(static_cast<QKeyEvent*>(event)->key())) {
+            onTap_();
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -115,16 +126,6 @@ bool DataRowView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DataRowView::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (isTappable() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        onTap_();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void DataRowView::watch(QObject* object)
 {
     if (!object->isWidgetType())
@@ -156,11 +157,6 @@ void DataRowView::paintEvent(QPaintEvent*)
         QPainterPath path;
         path.addRoundedRect(band.adjusted(0, 2, 0, -2), 8, 8);
         painter.fillPath(path, pressed_ ? pressedColour : hoverColour);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(focusColour, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(band.adjusted(1, 2.75, -1, -2.75), 8, 8);
     }
     if (divider_ != Divider::none) {
         const int y = divider_ == Divider::above ? 0 : rowHeight;
