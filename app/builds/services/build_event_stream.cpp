@@ -23,8 +23,10 @@ BuildEventStream::BuildEventStream(QNetworkReply* reply, QObject* parent)
     connect(reply_, &QNetworkReply::readyRead, this, &BuildEventStream::scheduleRead);
     connect(reply_, &QNetworkReply::finished, this, [this] {
         finished_ = true;
-        if (reply_->error() != QNetworkReply::NoError && reply_->error() != QNetworkReply::OperationCanceledError)
+        if (reply_->error() != QNetworkReply::NoError && reply_->error() != QNetworkReply::OperationCanceledError) {
+            failed_ = true;
             qCDebug(lcBuilds) << "SSE error:" << reply_->errorString();
+        }
         scheduleRead();
     });
 }
@@ -60,9 +62,17 @@ void BuildEventStream::readSlice()
         return;
     QPointer<BuildEventStream> self(this);
     const QByteArray bytes = reply_->read(sliceBytes);
-    reader_.feed(bytes);
+    const bool readable = reader_.feed(bytes);
     if (!self || cancelled_ || !reply_)
         return;
+    if (!readable) {
+        qCWarning(lcBuilds) << "SSE line longer than" << HttpLimits::maxEventStreamLineBytes
+                            << "bytes: the stream is closed";
+        failed_ = true;
+        cancel();
+        emit ended();
+        return;
+    }
     if (reply_->bytesAvailable() > 0)
         scheduleRead();
     else if (finished_) {
