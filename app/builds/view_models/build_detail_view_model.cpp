@@ -120,6 +120,9 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     if (isRunning(build))
         sawRunning_ = true;
     if (isFinished(build)) {
+        // The full log replaces what was streamed: nothing more is read, so
+        // no chunk lands after it.
+        closeLogsStream();
         co_await fetchLogs();
         if (!self)
             co_return false;
@@ -128,7 +131,6 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
             if (!self)
                 co_return false;
         }
-        closeLogsStream();
         notifyEnd(build);
     }
     isLoading_ = false;
