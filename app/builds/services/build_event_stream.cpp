@@ -7,7 +7,7 @@
 namespace {
 
 // Bytes taken in per turn of the event loop.
-constexpr qint64 sliceBytes = 256 * 1024;
+constexpr qsizetype sliceBytes = 256 * 1024;
 
 } // namespace
 
@@ -61,8 +61,11 @@ void BuildEventStream::readSlice()
     if (cancelled_ || !reply_)
         return;
     QPointer<BuildEventStream> self(this);
-    const QByteArray bytes = reply_->read(sliceBytes);
-    const bool readable = reader_.feed(bytes);
+    // One buffer for every slice: a fresh block of this size per read would
+    // be mapped and unmapped by the allocator each time.
+    slice_.resize(sliceBytes);
+    const qint64 read = reply_->read(slice_.data(), sliceBytes);
+    const bool readable = reader_.feed(QByteArrayView(slice_).first(std::max<qint64>(read, 0)));
     if (!self || cancelled_ || !reply_)
         return;
     if (!readable) {

@@ -31,6 +31,7 @@ private:
 
     QPointer<QNetworkReply> reply_;
     ServerSentEventReader reader_;
+    QByteArray slice_;
     bool readScheduled_ = false;
     bool finished_ = false;
     bool cancelled_ = false;
