@@ -5,6 +5,7 @@
 #include "apple_development/views/applications_form_views.h"
 #include "apple_development/views/applications_list_view.h"
 #include "builds/views/build_detail_view.h"
+#include "builds/views/builds_view.h"
 #include "main/home_view.h"
 #include "main/splash_view.h"
 #include "router/app_router.h"
@@ -19,6 +20,7 @@ void registerScreens(AppRouter& router)
     router.setScreenFactory(RouteId::register_, [](const RouteArgs&) { return new RegisterView; });
     router.setScreenFactory(RouteId::onboardingForm, [](const RouteArgs&) { return new OnboardingFormView; });
     router.setScreenFactory(RouteId::home, [](const RouteArgs&) { return new HomeView; });
+    router.setScreenFactory(RouteId::builds, [](const RouteArgs&) { return new BuildsView; });
     router.setScreenFactory(RouteId::buildDetail, [](const RouteArgs& args) -> QWidget* {
         const auto* detail = args.as<BuildDetailRouteArgs>();
         return new BuildDetailView(detail ? *detail : BuildDetailRouteArgs{});

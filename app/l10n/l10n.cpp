@@ -66,10 +66,27 @@ QString L10n::bottomVersion(const QString& version) const
     return fill(bottomVersionPattern(), {version});
 }
 
-QString L10n::buildsStartWarningBuildNumberContent(int entered, int highest) const
+QString L10n::buildsStartWarningBuildNumberContent(qint64 entered, int highest) const
 {
     return fill(buildsStartWarningBuildNumberContentPattern(),
                 {QString::number(entered), QString::number(highest)});
+}
+
+QString L10n::buildsStartProgressPacking(int filesDone, int fileCount, const QString& bytesDone,
+                                        const QString& totalBytes) const
+{
+    return fill(buildsStartProgressPackingPattern(),
+                {QString::number(filesDone), QString::number(fileCount), bytesDone, totalBytes});
+}
+
+QString L10n::buildsStartProgressUploading(const QString& sent, const QString& total, const QString& speed) const
+{
+    return fill(buildsStartProgressUploadingPattern(), {sent, total, speed});
+}
+
+QString L10n::buildsStartPreviewSummary(int files, const QString& bytes) const
+{
+    return fill(buildsStartPreviewSummaryPattern(), {QString::number(files), bytes});
 }
 
 QString L10n::buildDetailNotificationFailed(const QString& name) const

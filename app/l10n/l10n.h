@@ -16,7 +16,12 @@ public:
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString bottomVersion(const QString& version) const;
-    QString buildsStartWarningBuildNumberContent(int entered, int highest) const;
+    QString buildsStartWarningBuildNumberContent(qint64 entered, int highest) const;
+    QString buildsStartProgressPacking(int filesDone, int fileCount, const QString& bytesDone,
+                                       const QString& totalBytes) const;
+    QString buildsStartProgressUploading(const QString& sent, const QString& total,
+                                         const QString& speed) const;
+    QString buildsStartPreviewSummary(int files, const QString& bytes) const;
     QString buildDetailNotificationFailed(const QString& name) const;
     QString buildDetailNotificationStopped(const QString& name) const;
     QString buildDetailNotificationSucceeded(const QString& name) const;

@@ -2,6 +2,7 @@
 
 #include "json_body.h"
 #include "json_reply.h"
+#include "visible_build.h"
 
 #include <limits>
 #include <memory>
@@ -11,11 +12,6 @@ namespace {
 constexpr std::chrono::milliseconds kEventWait{500};
 constexpr std::size_t kBulkChunkBytes = 256 * 1024;
 constexpr std::size_t kMaxBulkLogBytes = 1'000'000'000;
-
-bool mayFollow(const ServiceBuild& build, const std::string& username)
-{
-    return build.creator == username || build.sharedWith.count(username) != 0;
-}
 
 // A small zip archive standing in for the app: "Payload/Runner.app/Info.plist", stored.
 std::string ipaBytes(const std::string& key)
@@ -102,30 +98,16 @@ void BuildDetailRoutes::install(httplib::Server& server)
                 [this](const auto& request, auto& response) { bulkLogKnob(request, response); });
 }
 
-std::optional<ServiceBuild> BuildDetailRoutes::visibleBuild(const httplib::Request& request,
-                                                            httplib::Response& response) const
-{
-    const auto caller = authenticator_.authenticate(request, response);
-    if (!caller)
-        return std::nullopt;
-    const auto build = store_.find(request.matches[1]);
-    if (!build || !mayFollow(*build, caller->account.username)) {
-        replyDetail(response, 404, "Not found.");
-        return std::nullopt;
-    }
-    return build;
-}
-
 void BuildDetailRoutes::detail(const httplib::Request& request, httplib::Response& response) const
 {
-    if (const auto build = visibleBuild(request, response))
+    if (const auto build = visibleBuild(store_, authenticator_, request, response))
         replyJson(response, 200, build->toJson());
 }
 
 // Stopping an ended build changes nothing and answers it as it is.
 void BuildDetailRoutes::stop(const httplib::Request& request, httplib::Response& response)
 {
-    const auto build = visibleBuild(request, response);
+    const auto build = visibleBuild(store_, authenticator_, request, response);
     if (!build)
         return;
     if (!isRunningStatus(build->statusCode)) {
@@ -143,7 +125,7 @@ void BuildDetailRoutes::stop(const httplib::Request& request, httplib::Response&
 
 void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& response) const
 {
-    const auto build = visibleBuild(request, response);
+    const auto build = visibleBuild(store_, authenticator_, request, response);
     if (!build)
         return;
     if (build->statusCode != "succeeded" || build->buildType != "Ad Hoc") {
@@ -156,7 +138,7 @@ void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& 
 
 void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response& response) const
 {
-    if (const auto build = visibleBuild(request, response))
+    if (const auto build = visibleBuild(store_, authenticator_, request, response))
         response.set_content(fullLogBody(machine_.fullLog(build->key)), "application/json");
 }
 

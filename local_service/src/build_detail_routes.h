@@ -23,9 +23,6 @@ public:
     void install(httplib::Server& server);
 
 private:
-    // The build when the caller may see it; answers 401 or 404 itself otherwise.
-    std::optional<ServiceBuild> visibleBuild(const httplib::Request& request, httplib::Response& response) const;
-
     void detail(const httplib::Request& request, httplib::Response& response) const;
     void stop(const httplib::Request& request, httplib::Response& response);
     void ipa(const httplib::Request& request, httplib::Response& response) const;

@@ -84,6 +84,11 @@ void BuildMachine::setOutcome(const std::string& key, const std::string& outcome
     outcomes_[key] = outcome;
 }
 
+void BuildMachine::onRemoteSession(std::function<bool(const ServiceBuild&)> prepare)
+{
+    prepareRemoteSession_ = std::move(prepare);
+}
+
 std::string BuildMachine::fullLog(const std::string& key) const
 {
     const std::lock_guard lock(mutex_);
@@ -145,6 +150,13 @@ void BuildMachine::finish(const std::string& key)
     if (!build || build->statusCode != "in_progress")
         return;
     if (build->buildType == "Configuration") {
+        if (prepareRemoteSession_ && !prepareRemoteSession_(*build)) {
+            log(key, "The project could not be prepared on the build machine.");
+            store_.update(key, [](ServiceBuild& changed) { changed.errorMessage = "Remote session not prepared"; });
+            store_.setStatus(key, "failed");
+            return;
+        }
+        log(key, "The build machine is ready for your remote session.");
         store_.update(key, [](ServiceBuild& changed) {
             changed.statusCode = "config";
             changed.remoteDesktopStatus = "running";

@@ -5,6 +5,7 @@
 #include "build_store.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,9 @@ public:
 
     // The outcome of one build, "succeeded" or "failed".
     void setOutcome(const std::string& key, const std::string& outcome);
+    // Prepares the remote session of a configuration build before it reaches
+    // "config"; a build whose session cannot be prepared fails.
+    void onRemoteSession(std::function<bool(const ServiceBuild&)> prepare);
     // The whole log so far, as plain text.
     std::string fullLog(const std::string& key) const;
 
@@ -35,6 +39,7 @@ private:
     BuildEvents& events_;
     const std::chrono::milliseconds inProgressTime_;
     const std::string defaultOutcome_;
+    std::function<bool(const ServiceBuild&)> prepareRemoteSession_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> outcomes_;
     std::map<std::string, std::string> logs_;

@@ -49,6 +49,12 @@ std::filesystem::path uploadsFolder()
     return std::filesystem::temp_directory_path() / ("quorix-local-service-uploads-" + std::to_string(::getpid()));
 }
 
+// The build machines' copies of the projects of this run of the service.
+std::filesystem::path machinesFolder()
+{
+    return std::filesystem::temp_directory_path() / ("quorix-local-service-machines-" + std::to_string(::getpid()));
+}
+
 }  // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
@@ -61,6 +67,8 @@ LocalService::LocalService(const ServiceOptions& options)
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
       sshMachineRoutes_(sshMachines_),
+      remoteSessions_(builds_, sshMachines_, machinesFolder(), *macChangeNamed(options.macChange)),
+      remoteSessionRoutes_(builds_, remoteSessions_, authenticator_),
       buildSimulator_(builds_, std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsPerStage / 5)),
       buildMachine_(builds_, buildSimulator_, buildEvents_,
                     std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsInProgress / 5),
@@ -71,6 +79,7 @@ LocalService::LocalService(const ServiceOptions& options)
       appleRoutes_(appleState_, authenticator_)
 {
     const RegistrationOutcome demo = state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    buildMachine_.onRemoteSession([this](const ServiceBuild& build) { return remoteSessions_.open(build); });
     if (options.seed == "demo") {
         seedDemoBuilds(builds_, "demo");
         seedDemoApple(appleState_, *demo.account);
@@ -104,6 +113,7 @@ LocalService::LocalService(const ServiceOptions& options)
     sshMachineRoutes_.install(server_);
     buildRoutes_.install(server_);
     buildDetailRoutes_.install(server_);
+    remoteSessionRoutes_.install(server_);
     buildStart_.install(server_);
     appleRoutes_.install(server_);
     installErrorAnswers();

@@ -15,6 +15,8 @@
 #include "failure_injector.h"
 #include "onboarding_routes.h"
 #include "request_authenticator.h"
+#include "remote_session_routes.h"
+#include "remote_sessions.h"
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
@@ -57,6 +59,8 @@ private:
     SshMachines sshMachines_;
     SshMachineRoutes sshMachineRoutes_;
     BuildStore builds_;
+    RemoteSessions remoteSessions_;
+    RemoteSessionRoutes remoteSessionRoutes_;
     BuildSimulator buildSimulator_;
     BuildEvents buildEvents_;
     BuildMachine buildMachine_;

@@ -80,7 +80,12 @@ bool isRunningStatus(const std::string& statusCode)
 
 std::string utcNow()
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return utcAfter(std::chrono::seconds(0));
+}
+
+std::string utcAfter(std::chrono::seconds delay)
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + delay);
     std::tm parts{};
     gmtime_r(&now, &parts);
     char text[32];

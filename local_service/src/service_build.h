@@ -2,6 +2,7 @@
 
 #include "json_reply.h"
 
+#include <chrono>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,3 +49,5 @@ bool isRunningStatus(const std::string& statusCode);
 
 // Now as an ISO 8601 UTC text with a "Z" designator.
 std::string utcNow();
+// The same, that long from now.
+std::string utcAfter(std::chrono::seconds delay);

@@ -74,6 +74,11 @@ const std::map<std::string, Setter>& setters()
              o.buildOutcome = v;
              return v == "succeeded" || v == "failed";
          }},
+        {"--mac-change",
+         [](ServiceOptions& o, const std::string& v) {
+             o.macChange = v;
+             return v == "edit" || v == "none" || v == "conflict";
+         }},
         {"--unknown-bundle-id", textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
     };
     return table;
@@ -139,6 +144,8 @@ Options:
   --build-seconds N      how long a simulated build runs from "created" to its end;
                          decimals allowed, 0.1..3600 (default 5)
   --build-outcome OUTCOME  how simulated builds end: succeeded or failed (default succeeded)
+  --mac-change CHANGE    what the developer on a configuration build's machine changes:
+                         edit, none or conflict (default edit)
   --help                 show this text
 )";
 }

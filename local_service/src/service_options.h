@@ -22,6 +22,8 @@ struct ServiceOptions {
     // How long a simulated build runs from "created" to its end, and how it ends.
     std::int64_t buildMilliseconds = 5000;
     std::string buildOutcome = "succeeded";
+    // What the simulated developer changes on a configuration build's machine.
+    std::string macChange = "edit";
 };
 
 struct ParsedCommandLine {

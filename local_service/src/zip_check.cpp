@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -21,6 +23,7 @@ struct CentralEntry {
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;
+    std::uint32_t externalAttributes = 0;
 };
 
 class ZipReader {
@@ -74,6 +77,7 @@ public:
             const std::size_t nameLength = readLittle(&directory[at + 28], 2);
             const std::size_t extraLength = readLittle(&directory[at + 30], 2);
             const std::size_t commentLength = readLittle(&directory[at + 32], 2);
+            entry.externalAttributes = static_cast<std::uint32_t>(readLittle(&directory[at + 38], 4));
             entry.localOffset = readLittle(&directory[at + 42], 4);
             if (at + 46 + nameLength + extraLength + commentLength > directory.size())
                 return false;
@@ -85,8 +89,10 @@ public:
         return true;
     }
 
-    // Inflates (or copies) the entry's data and compares its CRC-32.
-    bool crcMatches(const CentralEntry& entry)
+    using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
+
+    // Inflates (or copies) the entry's data into the sink and compares its CRC-32.
+    bool crcMatches(const CentralEntry& entry, const Sink& sink = {})
     {
         const std::vector<unsigned char> local = read(entry.localOffset, 30);
         if (local.size() != 30 || readLittle(local.data(), 4) != 0x04034b50)
@@ -106,6 +112,8 @@ public:
                 if (!file_.read(reinterpret_cast<char*>(input.data()), static_cast<std::streamsize>(chunk)))
                     return false;
                 crc = crc32(crc, input.data(), static_cast<uInt>(chunk));
+                if (sink && !sink(input.data(), chunk))
+                    return false;
                 produced += chunk;
                 left -= chunk;
             }
@@ -131,6 +139,10 @@ public:
                     break;
                 const std::size_t got = output.size() - stream.avail_out;
                 crc = crc32(crc, output.data(), static_cast<uInt>(got));
+                if (sink && !sink(output.data(), got)) {
+                    status = Z_DATA_ERROR;
+                    break;
+                }
                 produced += got;
             }
             inflateEnd(&stream);
@@ -175,7 +187,65 @@ private:
     std::ifstream file_;
 };
 
+// A relative path of plain components: no root, no "." or "..", no backslash.
+bool isSafeEntryName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if ((part.empty() && end != name.size()) || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isInsideGitFolder(const std::string& name)
+{
+    return name == ".git" || name.rfind(".git/", 0) == 0 || name.find("/.git/") != std::string::npos ||
+           (name.size() > 5 && name.compare(name.size() - 5, 5, "/.git") == 0);
+}
+
 }  // namespace
+
+bool extractZip(const std::string& archive, const std::filesystem::path& folder)
+{
+    ZipReader reader(archive);
+    std::vector<CentralEntry> entries;
+    if (!reader.readDirectory(entries))
+        return false;
+    for (const CentralEntry& entry : entries) {
+        if (!isSafeEntryName(entry.name))
+            return false;
+        const std::uint32_t mode = entry.externalAttributes >> 16;
+        const std::filesystem::path target = folder / entry.name;
+        std::error_code error;
+        if (isInsideGitFolder(entry.name))
+            continue;
+        if (entry.name.back() == '/') {
+            std::filesystem::create_directories(target, error);
+            continue;
+        }
+        if (S_ISLNK(mode))
+            continue;  // links could point anywhere; the projects need none
+        std::filesystem::create_directories(target.parent_path(), error);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        const bool written = out && reader.crcMatches(entry, [&out](const unsigned char* data, std::size_t size) {
+            return static_cast<bool>(out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)));
+        });
+        out.close();
+        if (!written)
+            return false;
+        if ((mode & S_IXUSR) != 0)
+            std::filesystem::permissions(target, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_exec,
+                                         std::filesystem::perm_options::add, error);
+    }
+    return true;
+}
 
 ZipCheck ZipCheck::of(const std::string& path)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,9 @@ struct ZipCheck {
 
     bool hasTopLevelFile(const std::string& name) const;
 };
+
+// Writes every entry of the archive under the folder, refusing the whole
+// archive when a name would leave it (a root, "..", a backslash) or an entry
+// is damaged. Links and git folders (whose settings could run programs when
+// the service runs git) are left out; executable entries stay executable.
+bool extractZip(const std::string& archive, const std::filesystem::path& folder);

@@ -38,8 +38,14 @@ SshTunnel::SshTunnel(SshTunnelSettings settings, QObject* parent)
     state_.localPort = settings.localPort;
     SshTunnelWorker::Callbacks callbacks;
     callbacks.stateChanged = [this](const TunnelState& state) {
+        // A closed tunnel stays closed, whatever reports were still queued.
         QMetaObject::invokeMethod(
-            this, [this, state] { apply(state); }, Qt::QueuedConnection);
+            this,
+            [this, state] {
+                if (state_.phase != TunnelState::Phase::closed)
+                    apply(state);
+            },
+            Qt::QueuedConnection);
     };
     callbacks.hostKeyAccepted = [this](const QString& fingerprint) {
         QMetaObject::invokeMethod(
@@ -72,6 +78,13 @@ QCoro::Task<> SshTunnel::close() {
     co_await qCoro(thread_).waitForFinished();
     if (!self)
         co_return;
+    // The worker's last report may still be queued: once its thread is gone,
+    // the tunnel is closed whatever the queue holds.
+    if (state_.phase != TunnelState::Phase::failed && state_.phase != TunnelState::Phase::closed) {
+        TunnelState closed = state_;
+        closed.phase = TunnelState::Phase::closed;
+        apply(closed);
+    }
     qCDebug(lcTunnel) << "Closed ssh tunnel.";
 }
 

@@ -4,6 +4,7 @@
 #include "builds/provider/build_provider.h"
 #include "builds/services/build_event_stream.h"
 #include "builds/services/build_services.h"
+#include "builds/view_models/build_configuration_session.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/notifications.h"
@@ -37,6 +38,14 @@ BuildDetailViewModel::BuildDetailViewModel(BuildProvider& buildProvider, Build o
     , logs_(new BuildLog(this))
 {
     setObjectName(QStringLiteral("BuildDetailViewModel"));
+    if (openedBuild_.buildType == QLatin1String("configuration")) {
+        configurationSession_ = new BuildConfigurationSession(
+            openedBuild_.key.value_or(QString()), openedBuild_.projectFolder.value_or(QString()),
+            tunnelInformation_, this);
+        connect(configurationSession_, &BuildConfigurationSession::changed, this, &BuildDetailViewModel::changed);
+        connect(this, &BuildDetailViewModel::configReached, configurationSession_,
+                [session = configurationSession_] { session->buildConnect(); });
+    }
     logs_->append(startOfLogs);
     sawRunning_ = !isFinished(openedBuild_);
     startUp();
@@ -257,6 +266,11 @@ QCoro::Task<> BuildDetailViewModel::exitPage()
     QPointer<BuildDetailViewModel> self(this);
     leaving_ = true;
     closeLogsStream();
+    if (configurationSession_) {
+        co_await configurationSession_->closeSshTunnel();
+        if (!self)
+            co_return;
+    }
     // Without a fetched build, a build started here is stopped as it was opened.
     const Build build = lastBuildInfo_.value_or(openedBuild_);
     if (!previewFromList_ && (lastBuildInfo_ || !isFinished(openedBuild_))) {
@@ -292,6 +306,11 @@ QCoro::Task<> BuildDetailViewModel::stopBuild()
     isStopping_ = true;
     emit changed();
     closeLogsStream();
+    if (configurationSession_) {
+        co_await configurationSession_->closeSshTunnel();
+        if (!self)
+            co_return;
+    }
     const APIResponse<Build> response = co_await BuildServices::buildStop(openedBuild_.key.value_or(QString()));
     if (!self)
         co_return;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 
+class BuildConfigurationSession;
 class BuildEventStream;
 class BuildProvider;
 class UserProvider;
@@ -39,6 +40,9 @@ public:
     bool loadFailed() const { return loadFailed_; }
     bool isStopping() const { return isStopping_; }
     const std::optional<QString>& ipaUrl() const { return ipaUrl_; }
+    // The remote session of a configuration build (connection details,
+    // tunnel, patch and code); none for the other build types.
+    BuildConfigurationSession* configurationSession() const { return configurationSession_; }
     BuildLog& logs() { return *logs_; }
     bool isStreamingLogs() const { return isStreamingLogs_; }
     // The stream dropped and is being reopened.
@@ -63,8 +67,9 @@ public:
 
 signals:
     void changed();
-    // A "status" or "substatus" event whose data names "config": the remote
-    // session of a configuration build can be opened.
+    // A "status" or "substatus" event whose data names "config", or a build
+    // opened from the list in "config": the remote session fetches the
+    // connection details (and opens the tunnel for a build started here).
     void configReached();
     // The leave sequence has ended (its stop request answered, if it sent one).
     void left();
@@ -88,6 +93,7 @@ private:
     bool isStopping_ = false;
     bool leaving_ = false;
     std::optional<QString> ipaUrl_;
+    BuildConfigurationSession* configurationSession_ = nullptr;
     BuildLog* logs_;
     bool isStreamingLogs_ = false;
     QPointer<BuildEventStream> logsSubscription_;

@@ -1,12 +1,13 @@
 #include "builds/views/build_detail_view.h"
 
 #include "builds/provider/build_provider.h"
+#include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
+#include "builds/views/build_details_configuration_connect.h"
 #include "builds/views/build_detail_window_handler.h"
 #include "builds/views/build_details_logs.h"
 #include "builds/views/build_information_boxes.h"
 #include "builds/views/build_progress_bar.h"
-#include "builds/views/build_status_panel.h"
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/spinner.h"
@@ -30,6 +31,14 @@ Build buildOf(const BuildDetailRouteArgs& args)
 bool asksBeforeLeaving(const std::optional<Build>& build)
 {
     return !build || build->isInProgress() || build->isConfig() || build->isWaitingInstance();
+}
+
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
 }
 
 QWidget* centredSpinner(const QString& name)
@@ -58,11 +67,25 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    upper_ = new QWidget;
-    new QVBoxLayout(upper_);
-    upper_->layout()->setContentsMargins(0, 0, 0, 0);
+    loading_ = new QWidget;
+    new QVBoxLayout(loading_);
+    loading_->layout()->setContentsMargins(0, 0, 0, 0);
+    row_ = new QWidget;
+    auto* columns = new QHBoxLayout(row_);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(30);
+    boxes_ = new QWidget;
+    auto* boxes = new QVBoxLayout(boxes_);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(20);
+    panelSlot_ = new QWidget;
+    new QVBoxLayout(panelSlot_);
+    panelSlot_->layout()->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(boxes_, 1, Qt::AlignTop);
+    columns->addWidget(panelSlot_, 1);
     logsPanel_ = new BuildDetailsLogs(viewModel_->logs());
-    column->addWidget(upper_);
+    column->addWidget(loading_);
+    column->addWidget(row_);
     column->addWidget(logsPanel_);
     column->addStretch();
 
@@ -111,41 +134,51 @@ void BuildDetailView::redraw()
     if (!viewModel_->isLoading() && !viewModel_->previewFromList() && viewModel_->lastBuildInfo())
         trailing->addWidget(new BuildProgressBar(*viewModel_->lastBuildInfo()));
 
-    QLayout* upper = upper_->layout();
-    while (QLayoutItem* item = upper->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (viewModel_->isLoading()) {
-        upper->addWidget(centredSpinner(QStringLiteral("BuildDetailLoading")));
-        if (viewModel_->loadFailed()) {
+    if (viewModel_->isLoading() || !viewModel_->lastBuildInfo()) {
+        row_->hide();
+        clear(loading_->layout());
+        loading_->layout()->addWidget(centredSpinner(QStringLiteral("BuildDetailLoading")));
+        if (viewModel_->isLoading() && viewModel_->loadFailed()) {
             auto* failed = new QLabel(L10n().buildDetailLoadFailed());
             failed->setObjectName(QStringLiteral("buildDetailLoadFailed"));
             failed->setAlignment(Qt::AlignCenter);
             failed->setFont(TextStyles::font(15));
-            upper->addWidget(failed);
+            loading_->layout()->addWidget(failed);
         }
+        loading_->show();
         return;
     }
-    if (!viewModel_->lastBuildInfo()) {
-        upper->addWidget(centredSpinner(QStringLiteral("BuildDetailLoading")));
-        return;
-    }
+    loading_->hide();
+    clear(loading_->layout());
+    redrawBoxes();
+    updateStatusPanel();
+    row_->show();
+}
+
+void BuildDetailView::redrawBoxes()
+{
     const Build& build = *viewModel_->lastBuildInfo();
-    auto* row = new QWidget;
-    auto* columns = new QHBoxLayout(row);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(30);
-    auto* boxes = new QVBoxLayout;
-    boxes->setSpacing(20);
-    boxes->addWidget(new BuildGeneralInformationBox(build));
-    boxes->addWidget(new BuildConfigBox(build));
-    columns->addLayout(boxes, 1);
-    if (QWidget* panel = buildStatusPanel(*viewModel_))
-        columns->addWidget(panel, 1, Qt::AlignTop | Qt::AlignHCenter);
-    else
-        columns->addStretch(1);
-    upper->addWidget(row);
+    const BuildConfigurationSession* session = viewModel_->configurationSession();
+    const std::optional<BuildConnectModel> details =
+        session ? session->connectionDetails() : std::optional<BuildConnectModel>();
+    clear(boxes_->layout());
+    boxes_->layout()->addWidget(new BuildGeneralInformationBox(build, details));
+    boxes_->layout()->addWidget(new BuildConfigBox(build));
+}
+
+void BuildDetailView::updateStatusPanel()
+{
+    const BuildStatusPanelKind kind = buildStatusPanelKind(*viewModel_);
+    if (statusPanel_ && kind == statusPanelKind_) {
+        if (auto* connectPanel = qobject_cast<BuildDetailsConfigurationConnect*>(statusPanel_))
+            connectPanel->refresh();
+        return;
+    }
+    delete statusPanel_;
+    statusPanelKind_ = kind;
+    statusPanel_ = buildStatusPanel(kind, *viewModel_, this);
+    if (statusPanel_)
+        static_cast<QVBoxLayout*>(panelSlot_->layout())->addWidget(statusPanel_, 0, Qt::AlignTop | Qt::AlignHCenter);
 }
 
 void BuildDetailView::popWithLastBuild()

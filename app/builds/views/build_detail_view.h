@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builds/views/build_status_panel.h"
 #include "router/route_args.h"
 
 #include <QCoroTask>
@@ -26,11 +27,19 @@ public:
 private:
     void scheduleRedraw();
     void redraw();
+    void redrawBoxes();
+    void updateStatusPanel();
     void popWithLastBuild();
 
     BuildDetailViewModel* viewModel_;
     QWidget* headerTrailing_;
-    QWidget* upper_;
+    QWidget* loading_;
+    QWidget* row_;
+    QWidget* boxes_;
+    QWidget* panelSlot_;
+    // Kept while its kind stays, so that focus and open dialogs survive redraws.
+    QPointer<QWidget> statusPanel_;
+    BuildStatusPanelKind statusPanelKind_ = BuildStatusPanelKind::none;
     BuildDetailsLogs* logsPanel_;
     QTimer redraw_;
 };

@@ -13,10 +13,11 @@
 #include <QVBoxLayout>
 
 BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
-    BuildConfigurationSession& session, Stop stop, QWidget* parent)
+    BuildConfigurationSession& session, Stop stop, QWidget* screen, QWidget* parent)
     : QWidget(parent)
     , session_(&session)
     , stop_(std::move(stop))
+    , screen_(screen)
     , connectButton_(new CustomElevatedButton(
           {}, [this] { connectToBuild(); }, this))
     , stopButton_(new CustomElevatedButton(
@@ -31,7 +32,9 @@ BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
     tunnelState_->setObjectName(QStringLiteral("buildDetailTunnelState"));
     tunnelState_->setTextFormat(Qt::PlainText);
     tunnelState_->setWordWrap(true);
-    tunnelState_->setMaximumWidth(420);
+    // As wide as the connect button: a wrapped label needs a width to know its height.
+    tunnelState_->setFixedWidth(300);
+    tunnelState_->setAlignment(Qt::AlignHCenter);
     tunnelState_->setFont(TextStyles::font(13));
     tunnelState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette palette = tunnelState_->palette();
@@ -70,9 +73,9 @@ void BuildDetailsConfigurationConnect::refresh() {
 void BuildDetailsConfigurationConnect::connectToBuild() {
     if (!session_)
         return;
-    QPointer<BuildDetailsConfigurationConnect> self(this);
-    session_->startRustdesk([self](const BuildConnectModel& details) {
-        if (self)
-            openManualConnectionDialog(self, details);
+    QPointer<QWidget> screen = screen_;
+    session_->startRustdesk([screen](const BuildConnectModel& details) {
+        if (screen)
+            openManualConnectionDialog(screen, details);
     });
 }

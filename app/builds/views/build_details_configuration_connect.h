@@ -20,7 +20,8 @@ public:
         std::function<void()> stopBuild;
     };
 
-    BuildDetailsConfigurationConnect(BuildConfigurationSession& session, Stop stop,
+    // The credentials dialog opens on `screen`.
+    BuildDetailsConfigurationConnect(BuildConfigurationSession& session, Stop stop, QWidget* screen,
                                      QWidget* parent = nullptr);
 
     // Redraws from the state objects.
@@ -31,6 +32,7 @@ private:
 
     QPointer<BuildConfigurationSession> session_;
     Stop stop_;
+    QPointer<QWidget> screen_;
     CustomElevatedButton* connectButton_;
     CustomElevatedButton* stopButton_;
     QLabel* tunnelState_;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfigurationSession& session,
-                                                               QWidget* parent)
+                                                               QWidget* screen, QWidget* parent)
     : QWidget(parent)
     , session_(&session)
     , codeButton_(new CustomElevatedButton(
@@ -58,12 +58,12 @@ BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfiguratio
         button->setFixedSize(250, 45);
         layout->addWidget(button, 0, Qt::AlignLeft);
     }
-    QPointer<BuildDetailsConfigurationPatch> self(this);
+    QPointer<QWidget> dialogParent(screen);
     session.setConfirmPatch(
-        [self](QList<PatchFileChange> files, QString folder) -> QCoro::Task<bool> {
-            if (!self)
+        [dialogParent](QList<PatchFileChange> files, QString folder) -> QCoro::Task<bool> {
+            if (!dialogParent)
                 return []() -> QCoro::Task<bool> { co_return false; }();
-            return confirmPatchDialog(self, std::move(files), std::move(folder));
+            return confirmPatchDialog(dialogParent, std::move(files), std::move(folder));
         });
     connect(&session, &BuildConfigurationSession::changed, this,
             &BuildDetailsConfigurationPatch::refresh);

@@ -11,8 +11,9 @@ class CustomElevatedButton;
 class BuildDetailsConfigurationPatch : public QWidget {
     Q_OBJECT
 public:
-    explicit BuildDetailsConfigurationPatch(BuildConfigurationSession& session,
-                                            QWidget* parent = nullptr);
+    // The patch confirmation opens on `screen`.
+    BuildDetailsConfigurationPatch(BuildConfigurationSession& session, QWidget* screen,
+                                   QWidget* parent = nullptr);
 
     void refresh();
 

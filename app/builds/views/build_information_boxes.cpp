@@ -2,9 +2,12 @@
 
 #include "builds/views/status_color.h"
 #include "l10n/l10n.h"
+#include "settings.h"
 #include "styles/text_styles.h"
 
 #include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -21,7 +24,9 @@ QLabel* statusChip(const Build& build)
 
 } // namespace
 
-BuildGeneralInformationBox::BuildGeneralInformationBox(const Build& build, QWidget* parent)
+BuildGeneralInformationBox::BuildGeneralInformationBox(const Build& build,
+                                                       const std::optional<BuildConnectModel>& connectionDetails,
+                                                       QWidget* parent)
     : InfoBox(L10n().buildDetailGeneralInfoBoxTitle(), parent)
 {
     setObjectName(QStringLiteral("BuildGeneralInformationBox"));
@@ -31,6 +36,30 @@ BuildGeneralInformationBox::BuildGeneralInformationBox(const Build& build, QWidg
     addRow(new InfoBoxRow(texts.buildDetailStatus(), statusChip(build)));
     addRow(new InfoBoxRow(texts.buildDetailRemoteAccess(), build.remoteDesktopStatus.value_or(QString())));
     addRow(new InfoBoxRow(texts.buildDetailCreator(), build.creator.value_or(QString())));
+    if (connectionDetails)
+        addRow(new BuildConnectionDetails(*connectionDetails));
+}
+
+BuildConnectionDetails::BuildConnectionDetails(const BuildConnectModel& details, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BuildConnectionDetails"));
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    const QString vnc = QStringLiteral("vnc://%1:%2").arg(details.hostIp).arg(details.remoteDesktopPort);
+    const QList<std::pair<QString, QString>> values = {
+        {QStringLiteral("RustDesk relay server: "), QUrl(settings().base).host()},
+        {QStringLiteral("RustDesk ID: "), details.rustdeskId},
+        {QStringLiteral("RustDesk password: "), details.rustdeskPassword},
+        {QStringLiteral("VNC: "), vnc},
+        {QStringLiteral("user: "), QStringLiteral("quorix")},
+        {QStringLiteral("password: "), details.password},
+        {QStringLiteral("Stop time: "),
+         details.stopTime.toLocalTime().toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))},
+    };
+    for (const auto& [label, value] : values)
+        rows->addWidget(new InfoBoxRow(label, value));
 }
 
 BuildConfigBox::BuildConfigBox(const Build& build, QWidget* parent)

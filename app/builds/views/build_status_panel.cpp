@@ -1,9 +1,13 @@
 #include "builds/views/build_status_panel.h"
 
+#include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
+#include "builds/views/build_details_configuration_connect.h"
+#include "builds/views/build_details_configuration_patch.h"
 #include "builds/views/build_details_ipa.h"
 #include "commons/controls/spinner.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,17 +22,48 @@ QWidget* runningSpinner()
     return box;
 }
 
+QWidget* connectPanel(BuildDetailViewModel& viewModel, QWidget* screen)
+{
+    QPointer<BuildDetailViewModel> model(&viewModel);
+    BuildDetailsConfigurationConnect::Stop stop{[model] { return model && model->isStopping(); },
+                                                [model] {
+                                                    if (model)
+                                                        model->stopBuild();
+                                                }};
+    return new BuildDetailsConfigurationConnect(*viewModel.configurationSession(), std::move(stop), screen);
+}
+
 } // namespace
 
-QWidget* buildStatusPanel(BuildDetailViewModel& viewModel)
+BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
 {
     const Build& build = *viewModel.lastBuildInfo();
     if (build.isWaitingInstance() || build.isInProgress())
-        return runningSpinner();
-    const bool configuration = build.buildType == QLatin1String("configuration");
-    if (configuration && (build.isConfig() || build.isStopped()))
-        return nullptr; // the remote session's connect and patch panels go here
+        return BuildStatusPanelKind::running;
+    const bool remoteSession =
+        build.buildType == QLatin1String("configuration") && viewModel.configurationSession();
+    if (remoteSession && build.isConfig())
+        return BuildStatusPanelKind::connect;
+    if (remoteSession && build.isStopped())
+        return BuildStatusPanelKind::patch;
     if (build.isAdHoc() && build.hasSucceeded() && viewModel.ipaUrl())
+        return BuildStatusPanelKind::ipa;
+    return BuildStatusPanelKind::none;
+}
+
+QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewModel, QWidget* screen)
+{
+    switch (kind) {
+    case BuildStatusPanelKind::running:
+        return runningSpinner();
+    case BuildStatusPanelKind::connect:
+        return connectPanel(viewModel, screen);
+    case BuildStatusPanelKind::patch:
+        return new BuildDetailsConfigurationPatch(*viewModel.configurationSession(), screen);
+    case BuildStatusPanelKind::ipa:
         return new BuildDetailsIPA(*viewModel.ipaUrl());
+    case BuildStatusPanelKind::none:
+        break;
+    }
     return nullptr;
 }

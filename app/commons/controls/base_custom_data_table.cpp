@@ -33,6 +33,7 @@ BaseCustomDataTable::BaseCustomDataTable(const QStringList& columns, QWidget* pa
     layout->addWidget(scrollArea_);
 
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,6 +1,7 @@
 #include "commons/controls/check_box.h"
 
 #include "commons/controls/check_box_controller.h"
+#include "commons/controls/focus_mark.h"
 #include "styles/colors.h"
 
 #include <QPainter>
@@ -46,10 +47,8 @@ void CheckBox::paintEvent(QPaintEvent*)
     QColor fill = QColor::fromRgba(Colors::accent);
     if (locked)
         fill = fill.darker(130);
-    if (hasFocus()) {
-        painter.setPen(QPen(QColor(255, 255, 255, 0x60), 2));
-        painter.drawRoundedRect(box.adjusted(-3, -3, 3, 3), 7, 7);
-    }
+    if (hasFocus())
+        FocusMark::paintRounded(painter, box.adjusted(-3.5, -3.5, 3.5, 3.5), 8);
     if (ticked) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);

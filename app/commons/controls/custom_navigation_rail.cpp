@@ -108,6 +108,7 @@ QWidget* CustomNavigationRail::buildEntries()
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("railEntries"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);

@@ -1,5 +1,6 @@
 #include "commons/controls/custom_navigation_rail_item.h"
 
+#include "commons/controls/focus_mark.h"
 #include "commons/controls/tinted_svg.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -66,10 +67,8 @@ void CustomNavigationRailItem::paintEvent(QPaintEvent*)
         painter.fillPath(path, QColor(1, 120, 255, 28));
     else if (hovered_)
         painter.fillPath(path, QColor(255, 255, 255, 14));
-    if (hasFocus()) {
-        painter.setPen(QPen(QColor(255, 255, 255, 120), 1.2));
-        painter.drawPath(path);
-    }
+    if (hasFocus())
+        FocusMark::paintRounded(painter, rect(), 12);
 }
 
 void CustomNavigationRailItem::mouseReleaseEvent(QMouseEvent* event)

@@ -1,5 +1,7 @@
 #include "commons/controls/custom_radio.h"
 
+#include "commons/controls/focus_mark.h"
+
 #include <QPainter>
 
 namespace {
@@ -7,8 +9,8 @@ constexpr int halo = 8;
 }
 
 CustomRadio::CustomRadio(const QVariant& value, const QVariant& groupValue,
-                         std::function<void(const QVariant&)> onChanged,
-                         const QColor& activeColour, int size, QWidget* parent)
+                         std::function<void(const QVariant&)> onChanged, const QColor& activeColour,
+                         int size, QWidget* parent)
     : QAbstractButton(parent)
     , value_(value)
     , groupValue_(groupValue)
@@ -55,7 +57,7 @@ void CustomRadio::paintEvent(QPaintEvent*)
         painter.setBrush(wave);
         const double radius = size_ / 2.0 + halo * progress;
         painter.drawEllipse(centre, radius, radius);
-    } else if (hasFocus() || underMouse()) {
+    } else if (underMouse()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 0x18));
         painter.drawEllipse(centre, size_ / 2.0 + halo - 2, size_ / 2.0 + halo - 2);
@@ -68,5 +70,10 @@ void CustomRadio::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(activeColour_);
         painter.drawEllipse(centre, 5.0 * size_ / 15.0 - 0.5, 5.0 * size_ / 15.0 - 0.5);
+    }
+    if (hasFocus()) {
+        const double ring = size_ / 2.0 + halo / 2.0;
+        FocusMark::paintRound(painter,
+                              QRectF(centre.x() - ring, centre.y() - ring, 2 * ring, 2 * ring));
     }
 }

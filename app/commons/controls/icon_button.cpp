@@ -1,5 +1,7 @@
 #include "commons/controls/icon_button.h"
 
+#include "commons/controls/focus_mark.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,7 +37,7 @@ void IconButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (isEnabled() && (underMouse() || isDown() || hasFocus()))
+    if (isEnabled() && (underMouse() || isDown()))
         painter.setBrush(QColor(255, 255, 255, isDown() ? 0x30 : 0x18));
     else
         painter.setBrush(Qt::NoBrush);
@@ -116,4 +118,6 @@ void IconButton::paintEvent(QPaintEvent*)
         break;
     }
     }
+    if (hasFocus())
+        FocusMark::paintRound(painter, rect());
 }

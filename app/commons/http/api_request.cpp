@@ -483,11 +483,18 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
         co_return failed<QJsonValue>(*failure);
 
     QHttpMultiPart* multiPart = std::get<QHttpMultiPart*>(form);
+    if (progress.cancel && progress.cancel->isCancelled()) {
+        delete multiPart;
+        co_return failed<QJsonValue>({APIErrors::defaultError, QStringLiteral("upload cancelled")});
+    }
     ReplyPointer reply(network().post(std::get<QNetworkRequest>(request), multiPart));
     multiPart->setParent(reply.get());
     if (progress.receiver && progress.report)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, progress.receiver.data(),
                          progress.report);
+    if (progress.cancel)
+        QObject::connect(progress.cancel.data(), &TransferCancel::cancelled, reply.get(),
+                         &QNetworkReply::abort);
     const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress,
                                            HttpLimits::maxJsonAnswerBytes);
     if (const auto* failure = std::get_if<Failure>(&received))

@@ -3,6 +3,7 @@
 #include "commons/http/api_response.h"
 #include "commons/http/http_response.h"
 #include "commons/http/multipart_file.h"
+#include "commons/http/transfer_cancel.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -33,6 +34,8 @@ public:
     struct UploadProgress {
         QPointer<QObject> receiver;
         std::function<void(qint64 sent, qint64 total)> report;
+        // Aborts the upload when cancelled; a cancelled upload fails as defaultError.
+        QPointer<TransferCancel> cancel;
     };
 
     static QCoro::Task<APIResponse<QJsonValue>> get(QString path,

@@ -56,6 +56,7 @@ AccountFrame::AccountFrame(TopBar topBar, QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("accountScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->verticalScrollBar()->setStyleSheet(scrollBarStyle);

@@ -1,5 +1,7 @@
 #include "user/views/link_button.h"
 
+#include "commons/controls/focus_mark.h"
+
 #include <QPainter>
 
 LinkButton::LinkButton(const QString& text, const TextStyle& style, QWidget* parent)
@@ -17,7 +19,7 @@ LinkButton::LinkButton(const QString& text, const TextStyle& style, QWidget* par
 QSize LinkButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2, metrics.height() + 2};
+    return {metrics.horizontalAdvance(text()) + 2 * padding, metrics.height() + 2 * padding};
 }
 
 void LinkButton::paintEvent(QPaintEvent*)
@@ -28,7 +30,9 @@ void LinkButton::paintEvent(QPaintEvent*)
         colour = colour.lighter(130);
     painter.setPen(colour);
     QFont shown = font();
-    shown.setUnderline(style_.underlined || hasFocus() || underMouse());
+    shown.setUnderline(style_.underlined || underMouse());
     painter.setFont(shown);
     painter.drawText(rect(), Qt::AlignCenter, text());
+    if (hasFocus())
+        FocusMark::paintRounded(painter, rect(), 4);
 }

@@ -18,5 +18,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Room around the text for the focus ring.
+    static constexpr int padding = 4;
+
     TextStyle style_;
 };

@@ -2,6 +2,8 @@
 
 #include "styles/text_styles.h"
 
+#include "commons/controls/focus_mark.h"
+
 #include <QPainter>
 
 QuestionMarkButton::QuestionMarkButton(int size, QWidget* parent)
@@ -23,7 +25,7 @@ void QuestionMarkButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (underMouse() || isDown() || hasFocus()) {
+    if (underMouse() || isDown()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, isDown() ? 0x30 : 0x18));
         painter.drawEllipse(box);
@@ -35,4 +37,6 @@ void QuestionMarkButton::paintEvent(QPaintEvent*)
     painter.drawEllipse(box.center(), ring, ring);
     painter.setFont(TextStyles::font(size_ * 0.42, QFont::DemiBold));
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
+    if (hasFocus())
+        FocusMark::paintRound(painter, rect());
 }

@@ -1,0 +1,25 @@
+#include "builds/packaging/project_packing.h"
+
+#include "builds/packaging/background.h"
+#include "builds/packaging/project_listing.h"
+
+QCoro::Task<PackOutcome> ProjectPacking::run(QString folderPath, IgnoreRules rules,
+                                             QString archivePath, qint64 limit,
+                                             std::shared_ptr<State> state) {
+    return runInBackground<PackOutcome>([folderPath, rules, archivePath, limit, state] {
+        const ProjectListing listing =
+            ProjectListing::scan(folderPath, rules.withBuiltIns(), &state->cancel);
+        if (listing.cancelled)
+            return PackOutcome::cancelled;
+        state->fileCount = listing.fileCount;
+        state->totalBytes = listing.totalBytes;
+        ProjectArchiver::Options options;
+        options.limit = limit;
+        options.cancel = &state->cancel;
+        options.progress = [state](const PackProgress& progress) {
+            state->filesDone = progress.filesDone;
+            state->bytesDone = progress.bytesDone;
+        };
+        return ProjectArchiver::write(listing, archivePath, options);
+    });
+}

@@ -1,0 +1,430 @@
+#include "builds/views/build_start_form.h"
+
+#include "apple_development/views/link_line.h"
+#include "apple_development/views/view_parts.h"
+#include "builds/packaging/start_settings_rules.h"
+#include "builds/view_models/builds_view_model.h"
+#include "builds/views/build_start_preview.h"
+#include "builds/views/build_start_progress.h"
+#include "commons/controls/check_box.h"
+#include "commons/controls/check_box_controller.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/expandable_panel.h"
+#include "commons/controls/expansion_tile_card.h"
+#include "commons/controls/form_input_label_info_vertical.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/text_editing_controller.h"
+#include "commons/controls/text_form_input.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/app_router.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int fieldGap = 18;
+constexpr int saveMessageLines = 4;
+
+QUrl help(const char* anchor)
+{
+    return QUrl(ViewParts::documentation(QStringLiteral("/en/latest/reference_guide/index.html#") +
+                                         QLatin1String(anchor)));
+}
+
+// An input under its label line; the input is named for tests.
+FormInputLabelInfoVertical* labelled(const QString& label, const char* anchor,
+                                     const QString& objectName, TextFormInputOptions options,
+                                     TextFormInput*& input)
+{
+    auto* field = new FormInputLabelInfoVertical(label, help(anchor), std::move(options));
+    input = field->input();
+    input->setObjectName(objectName);
+    return field;
+}
+
+// A validator that refuses a non-empty text of the wrong form.
+std::function<std::optional<QString>(const QString&)> formatCheck(bool (*matches)(const QString&),
+                                                                  QString message)
+{
+    return [matches, message](const QString& text) -> std::optional<QString> {
+        if (!text.isEmpty() && !matches(text))
+            return message;
+        return std::nullopt;
+    };
+}
+
+// Keeps the drop-down's text on what the form's state holds when the state
+// changes it (a project file, a cleared selection).
+void followText(DropdownMenuLabelVertical* dropdown, TextEditingController* text)
+{
+    auto* edit = dropdown->findChild<QLineEdit*>(QStringLiteral("DropdownEdit"));
+    if (!text->text().isEmpty())
+        edit->setText(text->text());
+    QObject::connect(text, &TextEditingController::textChanged, edit, [edit](const QString& value) {
+        if (edit->text() != value)
+            edit->setText(value);
+    });
+}
+
+QList<DropdownEntry> entriesOf(const QList<StartOption>& options)
+{
+    QList<DropdownEntry> entries;
+    for (const StartOption& option : options)
+        entries.append({option.identifier, option.label});
+    return entries;
+}
+
+QString applicationText(const Application& application)
+{
+    return application.name + QStringLiteral(" (") + application.key + QLatin1Char(')');
+}
+
+void replaceIn(QVBoxLayout* slot, QWidget* old, QWidget* replacement)
+{
+    if (old) {
+        slot->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    slot->addWidget(replacement);
+}
+
+} // namespace
+
+BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(viewModel)
+    , settings_(new QWidget)
+    , applicationSlot_(new QVBoxLayout)
+    , flutterVersionSlot_(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("BuildsStartForm"));
+    const L10n l;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(fieldGap);
+
+    column->addWidget(labelled(l.buildsStartFormFolderLabel(), "select-a-folder",
+                               QStringLiteral("buildsFolderInput"),
+                               {.controller = viewModel_->folderField,
+                                .placeholder = l.buildsStartFormFolderPlaceholder(),
+                                .isRequired = true,
+                                .validationMessage = l.buildsStartFormFolderValidator(),
+                                .onTap = [this] { openFolder(); },
+                                .readOnly = true,
+                                .isFilePicker = true,
+                                .filePickerButtonText = l.buildsFolderSelect()},
+                               folder_));
+
+    auto* settings = new QVBoxLayout(settings_);
+    settings->setContentsMargins(0, 0, 0, 0);
+    settings->setSpacing(fieldGap);
+    column->addWidget(settings_);
+
+    // Application, with its clear button and the way to create one.
+    auto* applicationRow = new QHBoxLayout;
+    applicationRow->setSpacing(8);
+    applicationSlot_->setContentsMargins(0, 0, 0, 0);
+    applicationRow->addLayout(applicationSlot_, 1);
+    auto* clear = new IconButton(IconButton::Icon::close, 32);
+    clear->setObjectName(QStringLiteral("buildsApplicationClear"));
+    connect(clear, &IconButton::clicked, viewModel_, &BuildsViewModel::clearApplication);
+    clearApplication_ = clear;
+    applicationRow->addWidget(clear, 0, Qt::AlignVCenter);
+    settings->addLayout(applicationRow);
+    auto* noApplication =
+        new LinkLine({{l.buildsStartFormApplicationValidatorNoAppPart1()},
+                      {l.buildsStartFormApplicationValidatorNoAppPart2(), QStringLiteral("create"),
+                       [] {
+                           locator().get<AppRouter>()->navigate(
+                               ApplicationsHomeRoute({ApplicationsCreateRoute()}));
+                       }}},
+                     15);
+    noApplication->setObjectName(QStringLiteral("buildsNoApplicationLine"));
+    noApplicationLine_ = noApplication;
+    settings->addWidget(noApplication);
+    rebuildApplicationDropdown();
+
+    buildType_ = new DropdownMenuLabelVertical(
+        {.label = l.buildsStartFormBuildTypeLabel(),
+         .information = help("build-type"),
+         .entries = entriesOf(buildTypeMap()),
+         .initialSelection = viewModel_->selectedBuildType(),
+         .filterController = viewModel_->buildTypeField,
+         .hintText = l.buildsStartFormBuildTypePlaceholder(),
+         .onSelected = [this](const QVariant& value) {
+             viewModel_->buildTypeField->setText(
+                 labelOf(buildTypeMap(), value.toString()).value_or(QString()));
+             viewModel_->setSelectedBuildType(value.toString());
+         }});
+    buildType_->setObjectName(QStringLiteral("buildsBuildTypeDropdown"));
+    followText(buildType_, viewModel_->buildTypeField);
+    settings->addWidget(buildType_);
+
+    flutterVersionSlot_->setContentsMargins(0, 0, 0, 0);
+    settings->addLayout(flutterVersionSlot_);
+    rebuildFlutterVersionDropdown();
+
+    // Save as default.
+    auto* saveRow = new QHBoxLayout;
+    saveRow->setSpacing(12);
+    auto* saveController =
+        new CheckBoxController(viewModel_->saveAsDefault(), false, std::nullopt, this);
+    auto* save = new CheckBox(saveController);
+    save->setObjectName(QStringLiteral("buildsSaveAsDefault"));
+    connect(saveController, &CheckBoxController::changed, viewModel_, [this, saveController] {
+        viewModel_->setDotQuorix(saveController->value().value_or(false));
+    });
+    connect(viewModel_, &BuildsViewModel::changed, saveController, [this, saveController] {
+        if (saveController->value() != viewModel_->saveAsDefault())
+            saveController->setValue(viewModel_->saveAsDefault());
+    });
+    auto* saveText = new QLabel(l.buildsSaveSettingsMessage());
+    saveText->setObjectName(QStringLiteral("buildsSaveSettingsMessage"));
+    saveText->setWordWrap(true);
+    saveText->setFont(TextStyles::font(14));
+    saveText->setMaximumHeight(saveMessageLines * saveText->fontMetrics().lineSpacing());
+    saveRow->addWidget(save, 0, Qt::AlignTop);
+    saveRow->addWidget(saveText, 1);
+    settings->addLayout(saveRow);
+
+    // Advanced settings.
+    mode_ = new DropdownMenuLabelVertical(
+        {.label = l.buildsStartFormModeLabel(),
+         .information = help("mode"),
+         .entries = entriesOf(modeMap()),
+         .initialSelection = viewModel_->selectedMode(),
+         .filterController = viewModel_->modeField,
+         .hintText = l.buildsStartFormModePlaceholder(),
+         .onSelected = [this](const QVariant& value) {
+             viewModel_->modeField->setText(
+                 labelOf(modeMap(), value.toString()).value_or(QString()));
+             viewModel_->setSelectedMode(value.toString());
+         }});
+    mode_->setObjectName(QStringLiteral("buildsModeDropdown"));
+    followText(mode_, viewModel_->modeField);
+    advancedPanel_ = new ExpandablePanel(
+        l.buildsAdvancedSettings(),
+        {labelled(l.buildsStartFormMinimalIOSVersionLabel(), "minimal-ios-version",
+                  QStringLiteral("buildsMinimalIosVersionInput"),
+                  {.controller = viewModel_->minimalIosVersionField,
+                   .placeholder = l.buildsStartFormMinimalIOSVersionPlaceholder(),
+                   .validator =
+                       formatCheck(isIosVersion, l.buildsStartFormMinimalIOSVersionWrongFormat())},
+                  minimalIosVersion_),
+         labelled(
+             l.buildsStartFormAppVersionLabel(), "app-version",
+             QStringLiteral("buildsAppVersionInput"),
+             {.controller = viewModel_->appVersionField,
+              .placeholder = l.buildsStartFormAppVersionPlaceholder(),
+              .validator = formatCheck(isAppVersion, l.buildsStartFormAppVersionWrongFormat())},
+             appVersion_),
+         labelled(l.buildsStartFormBuildNumberLabel(), "build-number",
+                  QStringLiteral("buildsBuildNumberInput"),
+                  {.controller = viewModel_->buildNumberField,
+                   .placeholder = l.buildsStartFormBuildNumberPlaceholder(),
+                   .keyboardType = KeyboardType::number},
+                  buildNumber_),
+         mode_,
+         labelled(l.buildsStartFormTargetLabel(), "target", QStringLiteral("buildsTargetInput"),
+                  {.controller = viewModel_->targetField,
+                   .placeholder = l.buildsStartFormTargetPlaceholder(),
+                   .isRequired = true,
+                   .validationMessage = l.buildsStartFormTargetValidator(),
+                   .onTap = [this] { viewModel_->pickTargetFile(); },
+                   .readOnly = true,
+                   .isFilePicker = true},
+                  target_),
+         labelled(l.buildsStartFormFlavorLabel(), "flavor", QStringLiteral("buildsFlavorInput"),
+                  {.controller = viewModel_->flavorField,
+                   .placeholder = l.buildsStartFormFlavorPlaceholder()},
+                  flavor_)});
+    advancedPanel_->setObjectName(QStringLiteral("buildsAdvancedSettings"));
+    settings->addWidget(advancedPanel_);
+
+    tunnelPanel_ = new ExpandablePanel(
+        l.buildsStartFormSshTunnelSettings(),
+        {labelled(l.buildsStartFormTunnelPortLabel(), "tunnel-port",
+                  QStringLiteral("buildsTunnelPortInput"),
+                  {.controller = viewModel_->tunnelPortField,
+                   .placeholder = l.buildsStartFormTunnelPortPlaceholder(),
+                   .keyboardType = KeyboardType::number},
+                  tunnelPort_),
+         labelled(l.buildsStartFormTunnelHostLabel(), "tunnel-host",
+                  QStringLiteral("buildsTunnelHostInput"),
+                  {.controller = viewModel_->tunnelHostField,
+                   .placeholder = l.buildsStartFormTunnelHostPlaceholder()},
+                  tunnelHost_),
+         labelled(l.buildsStartFormTunnelRemotePortLabel(), "tunnel-remote-port",
+                  QStringLiteral("buildsTunnelRemotePortInput"),
+                  {.controller = viewModel_->tunnelRemotePortField,
+                   .placeholder = l.buildsStartFormTunnelRemotePortPlaceholder(),
+                   .keyboardType = KeyboardType::number},
+                  tunnelRemotePort_)});
+    tunnelPanel_->setObjectName(QStringLiteral("buildsSshTunnelSettings"));
+    settings->addWidget(tunnelPanel_);
+    connect(viewModel_, &BuildsViewModel::tunnelSettingsNeeded, tunnelPanel_,
+            [this] { tunnelPanel_->card()->setExpanded(true); });
+
+    preview_ = new BuildStartPreview(viewModel_);
+    settings->addWidget(preview_);
+
+    nonFieldErrors_ = ViewParts::errorLine(QStringLiteral("buildsNonFieldErrors"));
+    detail_ = ViewParts::errorLine(QStringLiteral("buildsDetail"));
+    column->addWidget(nonFieldErrors_);
+    column->addWidget(detail_);
+    progress_ = new BuildStartProgress(viewModel_);
+    column->addWidget(progress_);
+
+    connect(viewModel_, &BuildsViewModel::changed, this, &BuildStartForm::refresh);
+    connect(viewModel_, &BuildsViewModel::progressChanged, progress_, &BuildStartProgress::refresh);
+    connect(viewModel_, &BuildsViewModel::progressChanged, this,
+            [this] { settings_->setEnabled(!viewModel_->progress()); });
+    refresh();
+}
+
+bool BuildStartForm::validate()
+{
+    bool valid = true;
+    for (TextFormInput* input : findChildren<TextFormInput*>()) {
+        if (input->isVisibleTo(this))
+            valid = input->validate() && valid;
+    }
+    return valid;
+}
+
+void BuildStartForm::rebuildApplicationDropdown()
+{
+    const L10n l;
+    const std::optional<QList<Application>> applications = viewModel_->applications();
+    std::optional<QList<DropdownEntry>> entries;
+    std::optional<QStringList> keys;
+    if (applications && !applications->isEmpty()) {
+        entries.emplace();
+        keys.emplace();
+        for (const Application& application : *applications) {
+            entries->append({application.key, applicationText(application)});
+            keys->append(application.key);
+        }
+    }
+    if (application_ && keys == shownApplications_)
+        return;
+    shownApplications_ = keys;
+    const auto& selected = viewModel_->selectedApplication();
+    auto* dropdown = new DropdownMenuLabelVertical(
+        {.label = l.buildsStartFormApplicationLabel(),
+         .information = help("application"),
+         .entries = entries,
+         .initialSelection = selected ? QVariant(selected->key) : QVariant(),
+         .filterController = viewModel_->applicationField,
+         .enableFilter = true,
+         .hintText = l.buildsStartFormApplicationPlaceholder(),
+         .onSelected = [this](const QVariant& key) {
+             const auto list = viewModel_->applications();
+             for (const Application& application : list.value_or(QList<Application>{})) {
+                 if (application.key == key.toString()) {
+                     viewModel_->applicationField->setText(applicationText(application));
+                     viewModel_->setSelectedApplication(application);
+                 }
+             }
+         }});
+    dropdown->setObjectName(QStringLiteral("buildsApplicationDropdown"));
+    followText(dropdown, viewModel_->applicationField);
+    replaceIn(applicationSlot_, application_, dropdown);
+    application_ = dropdown;
+}
+
+void BuildStartForm::rebuildFlutterVersionDropdown()
+{
+    const L10n l;
+    const auto& versions = viewModel_->flutterVersions();
+    const std::optional<FlutterVersionSource> source = viewModel_->flutterVersionSource();
+    const std::optional<QString> sourceLabel =
+        source ? std::optional(labelOf(*source)) : std::nullopt;
+    if (flutterVersion_ && versions == shownFlutterVersions_ && sourceLabel == shownFlutterSource_)
+        return;
+    shownFlutterVersions_ = versions;
+    shownFlutterSource_ = sourceLabel;
+    std::optional<QList<DropdownEntry>> entries;
+    if (versions && !versions->isEmpty()) {
+        entries.emplace();
+        for (const QString& version : *versions)
+            entries->append({version, version});
+    }
+    const auto& selected = viewModel_->selectedFlutterVersion();
+    auto* dropdown = new DropdownMenuLabelVertical(
+        {.label = l.buildsStartFormFlutterVersionLabel(),
+         .information = help("flutter"),
+         .entries = entries,
+         .initialSelection = selected ? QVariant(*selected) : QVariant(),
+         .filterController = viewModel_->flutterVersionField,
+         .enableFilter = true,
+         .hintText = l.buildsStartFormFlutterVersionPlaceholder(),
+         .onSelected =
+             [this](const QVariant& version) {
+                 viewModel_->flutterVersionField->setText(version.toString());
+                 viewModel_->setSelectedFlutterVersion(version.toString());
+             },
+         .informationText = sourceLabel});
+    dropdown->setObjectName(QStringLiteral("buildsFlutterVersionDropdown"));
+    followText(dropdown, viewModel_->flutterVersionField);
+    replaceIn(flutterVersionSlot_, flutterVersion_, dropdown);
+    flutterVersion_ = dropdown;
+}
+
+void BuildStartForm::refresh()
+{
+    rebuildApplicationDropdown();
+    rebuildFlutterVersionDropdown();
+    const auto& errors = viewModel_->fieldErrors();
+    const auto error = [&errors](std::optional<QString> BuildErrors::*member) {
+        return errors ? (*errors).*member : std::nullopt;
+    };
+    settings_->setVisible(!viewModel_->folderField->text().isEmpty());
+    folder_->setErrorText(error(&BuildErrors::folder));
+    const std::optional<QString> applicationError = error(&BuildErrors::application);
+    application_->setErrorText(applicationError ? applicationError
+                                                : error(&BuildErrors::provisioningProfile));
+    noApplicationLine_->setVisible(applicationError && !shownApplications_);
+    clearApplication_->setVisible(viewModel_->showClearApplication());
+    buildType_->setErrorText(error(&BuildErrors::buildType));
+    flutterVersion_->setErrorText(error(&BuildErrors::flutterVersion));
+    minimalIosVersion_->setErrorText(error(&BuildErrors::minSdk));
+    appVersion_->setErrorText(error(&BuildErrors::appVersion));
+    buildNumber_->setErrorText(error(&BuildErrors::buildNumber));
+    mode_->setErrorText(error(&BuildErrors::mode));
+    target_->setErrorText(error(&BuildErrors::target));
+    flavor_->setErrorText(error(&BuildErrors::flavor));
+    tunnelPort_->setErrorText(error(&BuildErrors::tunnelPort));
+    tunnelHost_->setErrorText(error(&BuildErrors::tunnelHost));
+    tunnelRemotePort_->setErrorText(error(&BuildErrors::tunnelRemotePort));
+    tunnelPanel_->setVisible(viewModel_->selectedBuildType() == QLatin1String("configuration"));
+    ViewParts::showErrorLine(nonFieldErrors_, error(&BuildErrors::nonFieldErrors));
+    ViewParts::showErrorLine(detail_, error(&BuildErrors::detail));
+    preview_->refresh();
+}
+
+QCoro::Task<> BuildStartForm::openFolder()
+{
+    if (viewModel_->isPicking())
+        co_return;
+    BuildsViewModel::Confirm confirm = [this](QString message) {
+        return confirmForeignFolder(std::move(message));
+    };
+    co_await viewModel_->openFolder(std::move(confirm));
+}
+
+QCoro::Task<bool> BuildStartForm::confirmForeignFolder(QString message)
+{
+    const std::optional<bool> answer = co_await defaultModalFunction(
+        this, QStringLiteral("Error"), message, QStringLiteral("Cancel"), QStringLiteral("Force"));
+    co_return answer == true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class BuildStartPreview;
+class BuildStartProgress;
+class BuildsViewModel;
+class DropdownMenuLabelVertical;
+class ExpandablePanel;
+class QLabel;
+class QVBoxLayout;
+class TextFormInput;
+struct Application;
+
+// The start-build form: the folder first; once one is chosen, the
+// application, build type and Flutter version, the save-as-default check box,
+// the advanced settings and (configuration builds) the SSH tunnel settings,
+// what will be uploaded, the refusal's general lines and the progress of a
+// running start. Inputs of a collapsed panel take no part in the validation.
+class BuildStartForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit BuildStartForm(BuildsViewModel* viewModel, QWidget* parent = nullptr);
+
+    // Checks the inputs on screen and shows their messages.
+    bool validate();
+
+    ExpandablePanel* advancedPanel() const { return advancedPanel_; }
+    ExpandablePanel* tunnelPanel() const { return tunnelPanel_; }
+
+private:
+    void refresh();
+    void rebuildApplicationDropdown();
+    void rebuildFlutterVersionDropdown();
+    QCoro::Task<> openFolder();
+    QCoro::Task<bool> confirmForeignFolder(QString message);
+
+    BuildsViewModel* viewModel_;
+    TextFormInput* folder_;
+    QWidget* settings_;
+    QVBoxLayout* applicationSlot_;
+    DropdownMenuLabelVertical* application_ = nullptr;
+    std::optional<QStringList> shownApplications_;
+    QWidget* clearApplication_;
+    QWidget* noApplicationLine_;
+    DropdownMenuLabelVertical* buildType_;
+    QVBoxLayout* flutterVersionSlot_;
+    DropdownMenuLabelVertical* flutterVersion_ = nullptr;
+    std::optional<QStringList> shownFlutterVersions_;
+    std::optional<QString> shownFlutterSource_;
+    ExpandablePanel* advancedPanel_;
+    TextFormInput* minimalIosVersion_;
+    TextFormInput* appVersion_;
+    TextFormInput* buildNumber_;
+    DropdownMenuLabelVertical* mode_;
+    TextFormInput* target_;
+    TextFormInput* flavor_;
+    ExpandablePanel* tunnelPanel_;
+    TextFormInput* tunnelPort_;
+    TextFormInput* tunnelHost_;
+    TextFormInput* tunnelRemotePort_;
+    BuildStartPreview* preview_;
+    QLabel* nonFieldErrors_;
+    QLabel* detail_;
+    BuildStartProgress* progress_;
+};

@@ -1,0 +1,87 @@
+#include "builds/views/build_start_preview.h"
+
+#include "builds/view_models/builds_view_model.h"
+#include "l10n/l10n.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* line(const QString& objectName, double size, QFont::Weight weight = QFont::Normal)
+{
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(TextStyles::font(size, weight));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(Colors::text));
+    label->setPalette(palette);
+    return label;
+}
+
+QString bytes(qint64 count)
+{
+    return QLocale().formattedDataSize(count, 1, QLocale::DataSizeSIFormat);
+}
+
+} // namespace
+
+BuildStartPreview::BuildStartPreview(BuildsViewModel* viewModel, QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(viewModel)
+    , summary_(line(QStringLiteral("buildsStartPreviewSummary"), 15, QFont::DemiBold))
+    , largest_(line(QStringLiteral("buildsStartPreviewLargest"), 14))
+    , excluded_(line(QStringLiteral("buildsStartPreviewExcluded"), 14))
+{
+    setObjectName(QStringLiteral("BuildStartPreview"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#BuildStartPreview { background: rgba(255, 255, 255, 0.04);"
+                                 " border-radius: 10px; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+    QLabel* title = line(QStringLiteral("buildsStartPreviewTitle"), 16, QFont::Bold);
+    title->setText(L10n().buildsStartPreviewTitle());
+    column->addWidget(title);
+    column->addWidget(summary_);
+    column->addWidget(largest_);
+    column->addWidget(excluded_);
+    refresh();
+}
+
+void BuildStartPreview::refresh()
+{
+    const L10n l10n;
+    const auto& preview = viewModel_->preview();
+    setVisible(viewModel_->folderPath().has_value());
+    largest_->setVisible(preview.has_value());
+    excluded_->setVisible(preview.has_value());
+    if (!preview) {
+        summary_->setText(l10n.buildsStartPreviewLoading());
+        return;
+    }
+    if (preview->ignoreFileUnreadable) {
+        summary_->setText(l10n.buildsStartIgnoreFileUnreadable());
+        largest_->hide();
+        excluded_->hide();
+        return;
+    }
+    summary_->setText(
+        l10n.buildsStartPreviewSummary(preview->fileCount, bytes(preview->totalBytes)));
+    QStringList largest;
+    for (const auto& [name, size] : preview->largest)
+        largest << QStringLiteral("  %1  (%2)").arg(name, bytes(size));
+    largest_->setText(l10n.buildsStartPreviewLargest() + QLatin1Char('\n') +
+                      largest.join(QLatin1Char('\n')));
+    largest_->setVisible(!largest.isEmpty());
+    excluded_->setText(l10n.buildsStartPreviewExcluded() + QStringLiteral(": ") +
+                       (preview->excluded.isEmpty()
+                            ? l10n.buildsStartPreviewNothingExcluded()
+                            : preview->excluded.join(QStringLiteral(", "))));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class BuildsViewModel;
+class QLabel;
+
+// What the chosen folder will upload, as the packer will pack it: the number
+// of files and bytes, the largest files and what the ignore rules leave out.
+class BuildStartPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit BuildStartPreview(BuildsViewModel* viewModel, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    BuildsViewModel* viewModel_;
+    QLabel* summary_;
+    QLabel* largest_;
+    QLabel* excluded_;
+};

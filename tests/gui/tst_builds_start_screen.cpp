@@ -1,0 +1,210 @@
+#include "app.h"
+#include "app_fixture.h"
+#include "apple_development/provider/applications_provider.h"
+#include "builds/view_models/builds_view_model.h"
+#include "builds/views/build_start_form.h"
+#include "builds/views/builds_view.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/expandable_panel.h"
+#include "commons/controls/expansion_tile_card.h"
+#include "commons/controls/text_editing_controller.h"
+#include "commons/controls/text_form_input.h"
+#include "l10n/l10n.h"
+#include "local_service_process.h"
+#include "locator.h"
+#include "main/home_view.h"
+#include "router.h"
+#include "router/route_table.h"
+#include "screenshot.h"
+#include "service_sign_in.h"
+#include "shared_providers.h"
+#include "styles/theme.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The start-build screen offscreen against a local service: choosing a
+// folder, the preview, field errors, the tunnel panel opened for a bad port,
+// a start that reaches the build's detail screen, and the form kept on return.
+class TestBuildsStartScreen : public QObject {
+    Q_OBJECT
+
+    LocalServiceProcess service;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
+    QTemporaryDir dir;
+
+    AppRouter* router() { return locator().get<AppRouter>().get(); }
+    HomeView* home() { return qobject_cast<HomeView*>(router()->root()->currentScreen()); }
+    QWidget* screen()
+    {
+        StackRouter* stack =
+            home() ? home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
+        return stack ? stack->currentScreen() : nullptr;
+    }
+    QString screenName() { return screen() ? screen()->objectName() : QString(); }
+    BuildsView* view() { return qobject_cast<BuildsView*>(screen()); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return screen() ? screen()->findChild<T*>(name) : nullptr;
+    }
+    void click(QAbstractButton* button)
+    {
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString error(const QString& input)
+    {
+        auto* field = find<TextFormInput>(input);
+        return field ? field->errorMessage().value_or(QString()) : QStringLiteral("<no input>");
+    }
+    QString dropdownError(const QString& name)
+    {
+        return find<DropdownMenuLabelVertical>(name)->findChild<QLabel*>("DropdownError")->text();
+    }
+    void choose(const QString& dropdownName, const QString& label)
+    {
+        auto* dropdown = find<DropdownMenuLabelVertical>(dropdownName);
+        QVERIFY(dropdown);
+        dropdown->openMenu();
+        const auto items = dropdown->menu()->findItems(label, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        emit dropdown->menu()->itemClicked(items.first());
+    }
+    DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
+    void answerModal(const char* button)
+    {
+        QTRY_VERIFY(modal());
+        click(modal()->findChild<QAbstractButton*>(button));
+        QTRY_VERIFY(!modal());
+    }
+    void shot(const char* name)
+    {
+        if (!qEnvironmentVariableIsSet("QUORIX_SCREENSHOT_DIR"))
+            return;
+        QTest::qWait(400);
+        QVERIFY(saveScreenshot(fixture.app, name));
+    }
+    static void write(const QString& path, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    void pickFolder(const QString& folder)
+    {
+        platform.fileDialogs->nextChoices.enqueue(folder);
+        click(find<TextFormInput>("buildsFolderInput")
+                  ->findChild<QAbstractButton*>("FilePickerButton"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(service.start({"--seed", "demo"}));
+        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+        applyDarkTheme(*qApp);
+        fixture.start(AppFixture::Splash::quiet, {1280, 1400});
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
+        router()->replace(HomeRoute());
+        QTRY_VERIFY(
+            locator().get<SharedProviders>()->get<ApplicationsProvider>().hasApplications());
+    }
+
+    void cleanupTestCase() { fixture.stop(); }
+
+    void onlyTheFolderUntilOneIsChosen()
+    {
+        router()->navigate(BuildsRoute());
+        QTRY_COMPARE(screenName(), QStringLiteral("BuildsView"));
+        QTRY_VERIFY(view()->viewModel()->flutterVersions());
+        QVERIFY(find("buildsFolderInput")->isVisible());
+        QVERIFY(!find("buildsApplicationDropdown")->isVisible());
+        QVERIFY(!find("buildsStartFormButton")->isVisible());
+
+        // A folder without pubspec.yaml is taken only when forced.
+        const QString foreign = dir.filePath("notes");
+        write(foreign + "/readme.txt", "notes");
+        pickFolder(foreign);
+        QTRY_VERIFY(modal());
+        QCOMPARE(modal()->findChild<QLabel*>("DefaultModalTitle")->text(), "Error");
+        answerModal("DefaultModalCancel");
+        QVERIFY(!view()->viewModel()->folderPath());
+        QVERIFY(!find("buildsStartFormButton")->isVisible());
+    }
+
+    void fieldErrorsAndTheTunnelPanel()
+    {
+        const QString folder = dir.filePath("app");
+        write(folder + "/pubspec.yaml", "name: app\nversion: 1.4.0+7\n");
+        write(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(40));
+        write(folder + "/assets/logo.png", QByteArray(20000, 'p'));
+        write(folder + "/build/app.o", QByteArray(50000, 'o'));
+        pickFolder(folder);
+        QTRY_COMPARE(view()->viewModel()->folderPath(), folder);
+        QTRY_VERIFY(find<QLabel>("buildsStartPreviewSummary")->text().startsWith("3 files"));
+        QVERIFY(find<QLabel>("buildsStartPreviewExcluded")->text().contains("build/"));
+        QVERIFY(find<QLabel>("buildsStartPreviewLargest")->text().contains("assets/logo.png"));
+        QVERIFY(find("buildsStartFormButton")->isVisible());
+        QVERIFY(find("buildsSshTunnelSettings")->isVisible());
+        QCOMPARE(find<TextFormInput>("buildsTargetInput")->text(), "lib/main.dart");
+        shot("builds-start-preview");
+
+        // Another build type without an application.
+        choose("buildsBuildTypeDropdown", "Development");
+        QTRY_VERIFY(!find("buildsSshTunnelSettings")->isVisible());
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_COMPARE(dropdownError("buildsApplicationDropdown"),
+                     L10n().buildsStartFormApplicationValidator());
+        // A bad app version counts only while the advanced panel is open.
+        find<TextFormInput>("buildsAppVersionInput")->setText("1.4");
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_VERIFY(!view()->viewModel()->loading());
+        QCOMPARE(error("buildsAppVersionInput"), QString());
+        find<ExpandablePanel>("buildsAdvancedSettings")->card()->setExpanded(true);
+        QTRY_VERIFY(find("buildsAppVersionInput")->isVisible());
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_COMPARE(error("buildsAppVersionInput"), L10n().buildsStartFormAppVersionWrongFormat());
+        shot("builds-start-field-errors");
+        find<TextFormInput>("buildsAppVersionInput")->setText("1.4.0");
+
+        // A tunnel port that is not a number, in the collapsed panel, opens it.
+        choose("buildsBuildTypeDropdown", "Configuration");
+        QTRY_VERIFY(find("buildsSshTunnelSettings")->isVisible());
+        auto* tunnel = find<ExpandablePanel>("buildsSshTunnelSettings");
+        QVERIFY(!tunnel->card()->isExpanded());
+        find<TextFormInput>("buildsTunnelPortInput")->setText("80x");
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_VERIFY(tunnel->card()->isExpanded());
+        QCOMPARE(error("buildsTunnelPortInput"), "\"80x\" is not a valid signed integer");
+        QVERIFY(!modal());
+    }
+
+    void startReachesTheBuildAndTheFormIsKept()
+    {
+        find<TextFormInput>("buildsTunnelPortInput")->setText("8080");
+        find<TextFormInput>("buildsFlavorInput")->setText("prod");
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildDetailView"), 10000);
+        QVERIFY(!QFile::exists(dir.filePath("app/.app.zip")));
+
+        QWidget* detail = screen();
+        StackRouter* stack = home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome));
+        QCOMPARE(stack->stack().back(), RouteId::buildDetail);
+        stack->pop();
+        QTRY_COMPARE(screenName(), QStringLiteral("BuildsView"));
+        QVERIFY(screen() != detail);
+        QCOMPARE(find<TextFormInput>("buildsFlavorInput")->text(), "prod");
+        QCOMPARE(view()->viewModel()->folderPath(), dir.filePath("app"));
+    }
+};
+
+QTEST_MAIN(TestBuildsStartScreen)
+#include "tst_builds_start_screen.moc"

@@ -1,0 +1,152 @@
+#include "app.h"
+#include "app_fixture.h"
+#include "commons/controls/check_box.h"
+#include "commons/controls/check_box_controller.h"
+#include "commons/controls/custom_navigation_rail_item.h"
+#include "commons/controls/custom_radio.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/rounded_button.h"
+#include "locator.h"
+#include "router.h"
+#include "styles/theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QtTest>
+
+// Keyboard users see where they are: every Tab stop of a screen is a visible
+// control that looks different while it has the focus.
+class TestFocusMarks : public QObject {
+    Q_OBJECT
+
+    AppFixture fixture;
+
+    AppRouter* router() { return locator().get<AppRouter>().get(); }
+    QWidget* screen() { return router()->root()->currentScreen(); }
+
+    static QImage picture(QWidget* widget)
+    {
+        QCoreApplication::processEvents();
+        return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // Pixels whose colour moved by more than a faint tint.
+    static int changedPixels(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size())
+            return a.width() * a.height();
+        int changed = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y);
+                const QColor q = b.pixelColor(x, y);
+                const int distance = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                                     std::abs(p.blue() - q.blue());
+                if (distance > 90)
+                    ++changed;
+            }
+        }
+        return changed;
+    }
+
+    static QString describe(QWidget* widget)
+    {
+        return QStringLiteral("%1 (%2)").arg(
+            widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
+    }
+
+    // Walks the Tab chain of the current screen once round and checks each stop.
+    void checkTabStops()
+    {
+        QApplication::setActiveWindow(fixture.app);
+        QVERIFY(QTest::qWaitForWindowActive(fixture.app));
+        QWidget* first = QApplication::focusWidget();
+        QVERIFY(first);
+        QList<QWidget*> seen;
+        QWidget* current = first;
+        do {
+            QVERIFY2(current->isVisible() && !current->visibleRegion().isEmpty(),
+                     qPrintable(describe(current) + " takes the focus but shows nothing"));
+            QVERIFY2(screen()->isAncestorOf(current), qPrintable(describe(current)));
+            seen << current;
+            const QImage focused = picture(screen());
+            current->clearFocus();
+            const QImage unfocused = picture(screen());
+            current->setFocus(Qt::TabFocusReason);
+            const int changed = changedPixels(focused, unfocused);
+            QVERIFY2(changed >= current->width() + current->height(),
+                     qPrintable(describe(current) + " shows no clear focus mark: " +
+                                QString::number(changed) + " pixels change"));
+            QTest::keyClick(current, Qt::Key_Tab);
+            current = QApplication::focusWidget();
+            QVERIFY(current);
+        } while (current != first && seen.size() < 40);
+        QVERIFY2(seen.size() > 3, "the Tab chain is too short");
+    }
+
+    static QWidget* control(const QString& kind, QWidget* parent)
+    {
+        if (kind == "icon button")
+            return new IconButton(IconButton::Icon::close, 32, parent);
+        if (kind == "check box")
+            return new CheckBox(new CheckBoxController(false, false, std::nullopt, parent), parent);
+        if (kind == "radio")
+            return new CustomRadio(
+                1, 2, [](const QVariant&) {}, QColor(0xFF0178FF), 18, parent);
+        if (kind == "rail item")
+            return new CustomNavigationRailItem(QStringLiteral("Builds"), QString(), parent);
+        return new RoundedButton(QStringLiteral("Save"), parent);
+    }
+
+private slots:
+    void initTestCase() { applyDarkTheme(*qApp); }
+    void init() { fixture.start(AppFixture::Splash::quiet, {1280, 860}); }
+    void cleanup() { fixture.stop(); }
+
+    void everyStopOfTheAccountScreensIsMarked_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::newRow("sign-in") << 0;
+        QTest::newRow("sign-up") << 1;
+    }
+    void everyStopOfTheAccountScreensIsMarked()
+    {
+        QFETCH(int, route);
+        if (route == 0)
+            router()->replace(LoginRoute());
+        else
+            router()->replace(RegisterRoute());
+        QCoreApplication::processEvents();
+        checkTabStops();
+    }
+
+    void everyControlOfTheKitIsMarked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"icon button", "check box", "radio", "rail item", "button"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void everyControlOfTheKitIsMarked()
+    {
+        QFETCH(QString, kind);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("background: #0E0E0E;"));
+        auto* layout = new QHBoxLayout(&window);
+        auto* before = new RoundedButton(QStringLiteral("Before"), &window);
+        QWidget* shown = control(kind, &window);
+        layout->addWidget(before);
+        layout->addWidget(shown);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = picture(&window);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), shown);
+        QVERIFY(changedPixels(picture(&window), unfocused) >= shown->width() + shown->height());
+    }
+};
+
+QTEST_MAIN(TestFocusMarks)
+#include "tst_focus_marks.moc"

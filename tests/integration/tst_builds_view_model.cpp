@@ -1,0 +1,409 @@
+#include "apple_development/provider/applications_provider.h"
+#include "builds/services/build_services.h"
+#include "builds/view_models/builds_view_model.h"
+#include "commons/controls/text_editing_controller.h"
+#include "fake_platform.h"
+#include "l10n/l10n.h"
+#include "local_service_process.h"
+#include "service_sign_in.h"
+#include "shared_providers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The start-build form's state against the local service: what a start
+// checks, asks, sends and leaves behind.
+class TestBuildsViewModel : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    LocalServiceProcess service_;
+    FakePlatform platform_;
+    std::unique_ptr<SharedProviders> providers_;
+    std::unique_ptr<BuildsViewModel> model_;
+    QList<std::pair<Build, std::optional<TunnelInformation>>> opened_;
+    QStringList messages_;
+    int buildNumberQuestions_ = 0;
+    int projects_ = 0;
+
+    ApplicationsProvider& applications() { return providers_->get<ApplicationsProvider>(); }
+
+    static void write(const QString& path, const QByteArray& content) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // A fresh small Flutter-like project folder; `pubspec` empty leaves it out.
+    QString makeProject(const QByteArray& pubspec = "name: app\nversion: 1.0.0+1\n") {
+        const QString folder = dir_.filePath(QStringLiteral("project%1").arg(++projects_));
+        if (!pubspec.isEmpty())
+            write(folder + "/pubspec.yaml", pubspec);
+        write(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(50));
+        write(folder + "/build/ios/big.o", QByteArray(4096, 'x'));
+        return folder;
+    }
+
+    // A form over a fresh model whose screen hooks record what they are asked.
+    void newForm() {
+        model_ = std::make_unique<BuildsViewModel>(applications());
+        opened_.clear();
+        messages_.clear();
+        buildNumberQuestions_ = 0;
+        model_->openBuildDetail = [this](const Build& build,
+                                         std::optional<TunnelInformation> tunnel) {
+            opened_.append({build, tunnel});
+        };
+        model_->confirmBuildNumber = [this](qint64, int) -> QCoro::Task<bool> {
+            ++buildNumberQuestions_;
+            co_return false;
+        };
+        QTRY_VERIFY(model_->flutterVersions().has_value());
+    }
+
+    // Chooses the folder through the folder dialog; `force` answers the
+    // question asked for a folder without pubspec.yaml.
+    void choose(const QString& folder, bool force = false) {
+        platform_.fileDialogs->nextChoices.enqueue(folder);
+        QCoro::waitFor(
+            model_->openFolder([force](QString) -> QCoro::Task<bool> { co_return force; }));
+    }
+
+    void start() {
+        QCoro::waitFor(model_->startBuild([this](QString message) { messages_.append(message); }));
+    }
+
+    QString applicationText(int index) {
+        const Application& application = applications().applications()->at(index);
+        return application.name + " (" + application.key + ")";
+    }
+
+    void failNextStart(int status) {
+        const auto armed = QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                             QJsonObject{{"status", status}, {"path", "/api/v1/builds/"}}, false));
+        QVERIFY(!armed.hasError);
+    }
+
+    int startRequests() const {
+        QFile log(dir_.filePath("requests.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const QJsonObject request = QJsonDocument::fromJson(line).object();
+            count += request["method"] == "POST" && request["path"] == "/api/v1/builds/";
+        }
+        return count;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY(
+            service_.start({"--seed", "demo", "--log-requests", dir_.filePath("requests.log")}));
+        qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
+        platform_.install();
+        providers_ = std::make_unique<SharedProviders>([] {});
+        QVERIFY(signInAtService(providers_->userProvider()));
+        QTRY_VERIFY(applications().hasApplications());
+    }
+
+    void init() { newForm(); }
+
+    void folderFillsTheForm() {
+        const QString folder = makeProject("name: app\nversion: 2.0.1+17\n");
+        write(folder + "/.quorix",
+              "build-type=ad-hoc\nmode=profile\napp-version=1.2\nbuild-number=3\nflavor=prod\n");
+        choose(folder);
+        QCOMPARE(model_->folderPath(), folder);
+        QCOMPARE(model_->folderField->text(), folder);
+        QCOMPARE(model_->selectedBuildType(), "ad-hoc");
+        QCOMPARE(model_->buildTypeField->text(), "Ad-hoc");
+        QCOMPARE(model_->selectedMode(), "profile");
+        QCOMPARE(model_->flavorField->text(), "prod");
+        QCOMPARE(model_->appVersionField->text(), "2.0.1");
+        QCOMPARE(model_->buildNumberField->text(), "17");
+        QCOMPARE(model_->targetField->text(), "lib/main.dart");
+        QCOMPARE(model_->selectedFlutterVersion(), model_->flutterVersions()->first());
+        QCOMPARE(model_->flutterVersionSource(), FlutterVersionSource::lastAvailableVersion);
+        QVERIFY(!model_->isPicking());
+
+        // The preview follows the packer's rules.
+        QTRY_VERIFY(model_->preview().has_value());
+        QCOMPARE(model_->preview()->fileCount, 3); // pubspec.yaml, .quorix, lib/main.dart
+        QCOMPARE(model_->preview()->excluded, QStringList{"build/"});
+        QCOMPARE(model_->preview()->largest.first().first, "lib/main.dart");
+    }
+
+    void folderWithoutPubspecNeedsConsent() {
+        const QString folder = makeProject({});
+        choose(folder, false);
+        QVERIFY(!model_->folderPath());
+        QVERIFY(!model_->isPicking());
+        choose(folder, true);
+        QCOMPARE(model_->folderPath(), folder);
+    }
+
+    void savedSettingsReadBack() {
+        const QString folder = makeProject();
+        choose(folder);
+        model_->applicationField->setText(applicationText(0));
+        model_->modeField->setText("Debug");
+        model_->tunnelPortField->setText("8080");
+        model_->setDotQuorix(true);
+        model_->cancelStart(); // nothing runs: no effect
+        start();
+        QCOMPARE(opened_.size(), 1);
+
+        newForm();
+        choose(folder);
+        QCOMPARE(model_->selectedApplication()->key, applications().applications()->at(0).key);
+        QCOMPARE(model_->selectedMode(), "debug");
+        QCOMPARE(model_->tunnelPortField->text(), "8080");
+        QCOMPARE(model_->flutterVersionSource(), FlutterVersionSource::quorixFile);
+    }
+
+    void refusedBeforeSending_data() {
+        QTest::addColumn<QString>("buildType");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("flutterVersion");
+        QTest::addColumn<QString>("tunnelPort");
+        QTest::addColumn<QString>("tunnelHost");
+        QTest::addColumn<QString>("expected");
+
+        const L10n l;
+        QTest::newRow("no application") << "Development"
+                                        << "Release"
+                                        << ""
+                                        << ""
+                                        << "localhost" << l.buildsStartFormApplicationValidator();
+        QTest::newRow("unknown build type") << "Nightly"
+                                            << "Release"
+                                            << ""
+                                            << ""
+                                            << "localhost" << l.buildsStartFormBuildTypeValidator();
+        QTest::newRow("mode typed wrong") << "Configuration"
+                                          << "Fast"
+                                          << ""
+                                          << ""
+                                          << "localhost" << l.buildsStartFormModeValidator();
+        QTest::newRow("flutter version not offered")
+            << "Configuration"
+            << "Release"
+            << "0.0.1"
+            << ""
+            << "localhost" << l.buildsStartFormFlutterVersionValidator();
+        QTest::newRow("tunnel without host") << "Configuration"
+                                             << "Release"
+                                             << ""
+                                             << "8080"
+                                             << "" << l.buildsStartFormTunnelHostValidator();
+        QTest::newRow("tunnel port not a number") << "Configuration"
+                                                  << "Release"
+                                                  << ""
+                                                  << "80x"
+                                                  << "localhost"
+                                                  << "\"80x\" is not a valid signed integer";
+    }
+    void refusedBeforeSending() {
+        QFETCH(QString, buildType);
+        QFETCH(QString, mode);
+        QFETCH(QString, flutterVersion);
+        QFETCH(QString, tunnelPort);
+        QFETCH(QString, tunnelHost);
+        QFETCH(QString, expected);
+        choose(makeProject());
+        model_->buildTypeField->setText(buildType);
+        model_->modeField->setText(mode);
+        if (!flutterVersion.isEmpty())
+            model_->flutterVersionField->setText(flutterVersion);
+        model_->tunnelPortField->setText(tunnelPort);
+        model_->tunnelHostField->setText(tunnelHost);
+        QSignalSpy panelNeeded(model_.get(), &BuildsViewModel::tunnelSettingsNeeded);
+        const int sent = startRequests();
+        start();
+
+        const BuildErrors& errors = *model_->fieldErrors();
+        const QStringList shown{errors.application.value_or(""), errors.buildType.value_or(""),
+                                errors.mode.value_or(""),        errors.flutterVersion.value_or(""),
+                                errors.tunnelHost.value_or(""),  errors.tunnelPort.value_or("")};
+        QVERIFY2(shown.contains(expected), qPrintable(shown.join('|')));
+        QCOMPARE(panelNeeded.size(), errors.tunnelPort ? 1 : 0);
+        QVERIFY(opened_.isEmpty());
+        QVERIFY(!model_->loading());
+        QCOMPARE(startRequests(), sent);
+    }
+
+    void withoutFolderOnlyTheFolderIsAsked() {
+        start();
+        QCOMPARE(model_->fieldErrors()->folder, L10n().buildsStartFormFolderValidator());
+        QVERIFY(!model_->fieldErrors()->application); // a configuration build needs none
+    }
+
+    void configurationWithoutApplicationStarts_data() {
+        QTest::addColumn<QString>("tunnelPort");
+        QTest::addColumn<QString>("remotePort");
+        QTest::addColumn<std::optional<TunnelInformation>>("expected");
+        QTest::newRow("no tunnel") << ""
+                                   << "" << std::optional<TunnelInformation>();
+        QTest::newRow("tunnel, any remote port")
+            << "8080"
+            << "" << std::optional(TunnelInformation{8080, "localhost", std::nullopt});
+        QTest::newRow("tunnel and remote port")
+            << "8080"
+            << "9000" << std::optional(TunnelInformation{8080, "localhost", 9000});
+    }
+    void configurationWithoutApplicationStarts() {
+        QFETCH(QString, tunnelPort);
+        QFETCH(QString, remotePort);
+        QFETCH(std::optional<TunnelInformation>, expected);
+        const QString folder = makeProject();
+        choose(folder);
+        model_->tunnelPortField->setText(tunnelPort);
+        model_->tunnelRemotePortField->setText(remotePort);
+        QSignalSpy progress(model_.get(), &BuildsViewModel::progressChanged);
+        start();
+
+        QVERIFY2(
+            opened_.size() == 1,
+            qPrintable(model_->fieldErrors() ? model_->fieldErrors()->detail.value_or("") : ""));
+        const Build& build = opened_.first().first;
+        QCOMPARE(build.statusCode, "in_progress");
+        QCOMPARE(build.projectFolder, folder);
+        QCOMPARE(build.buildType, "configuration");
+        QCOMPARE(opened_.first().second, expected);
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+        QVERIFY(!model_->loading());
+        QVERIFY(!model_->progress());
+        QVERIFY(!progress.isEmpty());
+    }
+
+    void publicationAsksAboutAnOldBuildNumber_data() {
+        QTest::addColumn<QString>("buildNumber");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("same as the highest") << "12" << true;
+        QTest::newRow("above the highest") << "13" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void publicationAsksAboutAnOldBuildNumber() {
+        QFETCH(QString, buildNumber);
+        QFETCH(bool, asked);
+        const Application& application = applications().applications()->at(1);
+        static bool seeded = false;
+        if (!seeded) {
+            // A first publication build with number 12; nothing higher exists yet.
+            choose(makeProject("name: app\nversion: 1.0.0+12\n"));
+            model_->applicationField->setText(applicationText(1));
+            model_->buildTypeField->setText("Publication");
+            start();
+            QCOMPARE(buildNumberQuestions_, 0);
+            QCOMPARE(opened_.size(), 1);
+            seeded = true;
+            newForm();
+        }
+        QCOMPARE(model_->applications()->at(1).key, application.key);
+        const QString folder = makeProject();
+        choose(folder);
+        model_->applicationField->setText(applicationText(1));
+        model_->buildTypeField->setText("Publication");
+        model_->buildNumberField->setText(buildNumber);
+        start();
+        QCOMPARE(buildNumberQuestions_, asked ? 1 : 0);
+        // The question is answered "Cancel": nothing is packed or sent.
+        QCOMPARE(opened_.size(), asked ? 0 : 1);
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+    }
+
+    void buildNumberLookupFailureStopsTheStart() {
+        choose(makeProject());
+        model_->applicationField->setText(applicationText(0));
+        model_->buildTypeField->setText("Publication");
+        const auto armed = QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/fail-next/"),
+            QJsonObject{{"status", 500},
+                        {"path", "/api/v1/applications/" +
+                                     applications().applications()->at(0).key + "/buildnumber"}},
+            false));
+        QVERIFY(!armed.hasError);
+        platform_.notifications->shown.clear();
+        start();
+        QVERIFY(opened_.isEmpty());
+        QCOMPARE(platform_.notifications->shown.size(), 1);
+        QCOMPARE(platform_.notifications->shown.first().message,
+                 L10n().buildsStartWarningBuildNumberError());
+    }
+
+    void refusalShowsFieldErrors() {
+        const QString folder = makeProject({});
+        choose(folder, true);
+        start();
+        QVERIFY(opened_.isEmpty());
+        QVERIFY(
+            model_->fieldErrors()->folder.has_value()); // no pubspec.yaml at the top of the archive
+        QVERIFY(!model_->fieldErrors()->detail);
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+    }
+
+    void failureWithoutFieldErrorsShowsADetail() {
+        const QString folder = makeProject();
+        choose(folder);
+        failNextStart(500);
+        start();
+        QVERIFY(opened_.isEmpty());
+        const auto detail = model_->fieldErrors()->detail;
+        QVERIFY(detail && !detail->isEmpty());
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+    }
+
+    void cancelStopsEitherPhase_data() {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("packing") << int(StartProgress::Phase::packing);
+        QTest::newRow("uploading") << int(StartProgress::Phase::uploading);
+    }
+    void cancelStopsEitherPhase() {
+        QFETCH(int, phase);
+        const QString folder = makeProject();
+        QByteArray noise(24 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        write(folder + "/assets/noise.bin", noise);
+        choose(folder);
+        connect(model_.get(), &BuildsViewModel::progressChanged, this, [this, phase] {
+            const auto& progress = model_->progress();
+            if (progress && int(progress->phase) == phase &&
+                (progress->phase == StartProgress::Phase::packing || progress->bytesDone > 0))
+                model_->cancelStart();
+        });
+        const int sent = startRequests();
+        start();
+        QVERIFY(opened_.isEmpty());
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(!model_->fieldErrors());
+        QVERIFY(!model_->loading());
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+        if (phase == int(StartProgress::Phase::packing))
+            QCOMPARE(startRequests(), sent);
+    }
+
+    // Last: the service goes away.
+    void unreachableServiceIsSaid() {
+        const QString folder = makeProject();
+        choose(folder);
+        QVERIFY(service_.stop());
+        start();
+        QCOMPARE(model_->fieldErrors()->detail, L10n().errorServiceUnreachable());
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+    }
+
+    void cleanupTestCase() {
+        model_.reset();
+        providers_.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuildsViewModel)
+#include "tst_builds_view_model.moc"
