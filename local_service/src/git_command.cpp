@@ -18,10 +18,10 @@ std::vector<std::string> gitEnvironment()
         if (variable.rfind("GIT_", 0) != 0)
             variables.push_back(variable);
     }
-    for (const char* fixed : {"GIT_CONFIG_NOSYSTEM=1", "GIT_CONFIG_GLOBAL=/dev/null", "GIT_TERMINAL_PROMPT=0",
-                              "GIT_AUTHOR_NAME=Quorix build machine", "GIT_AUTHOR_EMAIL=machine@quorix.local",
-                              "GIT_COMMITTER_NAME=Quorix build machine",
-                              "GIT_COMMITTER_EMAIL=machine@quorix.local"})
+    for (const char* fixed :
+         {"GIT_CONFIG_NOSYSTEM=1", "GIT_CONFIG_GLOBAL=/dev/null", "GIT_TERMINAL_PROMPT=0",
+          "GIT_AUTHOR_NAME=Quorix build machine", "GIT_AUTHOR_EMAIL=machine@quorix.local",
+          "GIT_COMMITTER_NAME=Quorix build machine", "GIT_COMMITTER_EMAIL=machine@quorix.local"})
         variables.emplace_back(fixed);
     return variables;
 }
@@ -35,13 +35,20 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 GitResult runGit(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
 {
     GitResult result;
-    std::vector<std::string> argv = {"git", "-C", folder.string(), "-c", "core.hooksPath=/dev/null",
-                                     "-c", "commit.gpgsign=false", "-c", "core.autocrlf=false"};
+    std::vector<std::string> argv = {"git",
+                                     "-C",
+                                     folder.string(),
+                                     "-c",
+                                     "core.hooksPath=/dev/null",
+                                     "-c",
+                                     "commit.gpgsign=false",
+                                     "-c",
+                                     "core.autocrlf=false"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = gitEnvironment();
     std::vector<char*> argvPointers = pointers(argv);
@@ -63,8 +70,8 @@ GitResult runGit(const std::filesystem::path& folder, const std::vector<std::str
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int spawned =
-        ::posix_spawnp(&pid, "git", &actions, &attributes, argvPointers.data(), environmentPointers.data());
+    const int spawned = ::posix_spawnp(&pid, "git", &actions, &attributes, argvPointers.data(),
+                                       environmentPointers.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);

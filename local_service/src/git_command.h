@@ -7,7 +7,7 @@
 struct GitResult {
     bool started = false;
     int exitCode = -1;
-    std::string output;  // standard output
+    std::string output; // standard output
 };
 
 // Runs "git" with the arguments in the folder, without a shell, and waits for

@@ -6,9 +6,9 @@
 
 // What the simulated developer on the build machine does to the project.
 enum class MacChange {
-    edit,      // edits ios/Runner/Info.plist and adds files under ios/ (one of them binary)
-    none,      // changes nothing: the build has no patch
-    conflict,  // the same, plus a line the local project never had, changed again
+    edit,     // edits ios/Runner/Info.plist and adds files under ios/ (one of them binary)
+    none,     // changes nothing: the build has no patch
+    conflict, // the same, plus a line the local project never had, changed again
 };
 
 std::optional<MacChange> macChangeNamed(const std::string& name);
@@ -16,7 +16,10 @@ std::optional<MacChange> macChangeNamed(const std::string& name);
 // The simulated developer working in the build machine's copy of the project.
 class MacDeveloper {
 public:
-    explicit MacDeveloper(MacChange change) : change_(change) {}
+    explicit MacDeveloper(MacChange change)
+        : change_(change)
+    {
+    }
 
     // Before the copy is recorded as uploaded: for a conflict, the machine's
     // Info.plist gets a line the local project does not have.

@@ -26,8 +26,8 @@ void refuse(httplib::Response& response, const std::string& message)
 
 // Streams the file as the answer and deletes it afterwards; with `cut`, the
 // connection drops after half of it.
-void replyFile(httplib::Response& response, const std::filesystem::path& file, const std::string& contentType,
-               const std::string& name, bool cut)
+void replyFile(httplib::Response& response, const std::filesystem::path& file,
+               const std::string& contentType, const std::string& name, bool cut)
 {
     const std::uint64_t size = std::filesystem::file_size(file);
     const std::uint64_t sent = cut ? size / 2 : size;
@@ -39,7 +39,8 @@ void replyFile(httplib::Response& response, const std::filesystem::path& file, c
             if (offset >= sent)
                 return false;
             char buffer[kFileChunkBytes];
-            const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, sent - offset));
+            const std::size_t wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, sent - offset));
             in->seekg(static_cast<std::streamoff>(offset));
             in->read(buffer, static_cast<std::streamsize>(wanted));
             return in->gcount() > 0 && sink.write(buffer, static_cast<std::size_t>(in->gcount()));
@@ -50,7 +51,7 @@ void replyFile(httplib::Response& response, const std::filesystem::path& file, c
         });
 }
 
-}  // namespace
+} // namespace
 
 void RemoteSessionRoutes::install(httplib::Server& server)
 {
@@ -102,7 +103,8 @@ void RemoteSessionRoutes::patch(const httplib::Request& request, httplib::Respon
     if (!session->copy->writePatch(file)) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
-        refuse(response, "There is no patch for this build: nothing was changed on the build machine.");
+        refuse(response,
+               "There is no patch for this build: nothing was changed on the build machine.");
         return;
     }
     replyFile(response, file, "text/x-diff", "quorix.patch", false);
@@ -125,11 +127,13 @@ void RemoteSessionRoutes::result(const httplib::Request& request, httplib::Respo
         replyDetail(response, 500, "The code of this build could not be packed.");
         return;
     }
-    replyFile(response, file, "application/zip", "source.zip", sessions_.knobs(build->key).cutDownloads);
+    replyFile(response, file, "application/zip", "source.zip",
+              sessions_.knobs(build->key).cutDownloads);
 }
 
 // {"mac_change": "edit"|"none"|"conflict", "wrong_password", "changing_host_key", "cut_downloads"};
-// keys left out keep their value. All but "cut_downloads" only count before the build reaches "config".
+// keys left out keep their value. All but "cut_downloads" only count before the build reaches
+// "config".
 void RemoteSessionRoutes::knobs(const httplib::Request& request, httplib::Response& response)
 {
     const auto body = readJsonObject(request, response);

@@ -12,8 +12,11 @@
 // zip file), and the knob POST /local-service/builds/{key}/remote/.
 class RemoteSessionRoutes {
 public:
-    RemoteSessionRoutes(BuildStore& store, RemoteSessions& sessions, const RequestAuthenticator& authenticator)
-        : store_(store), sessions_(sessions), authenticator_(authenticator)
+    RemoteSessionRoutes(BuildStore& store, RemoteSessions& sessions,
+                        const RequestAuthenticator& authenticator)
+        : store_(store)
+        , sessions_(sessions)
+        , authenticator_(authenticator)
     {
     }
 

@@ -20,11 +20,13 @@ std::string randomDigits(int count)
     return digits;
 }
 
-}  // namespace
+} // namespace
 
 RemoteSessions::RemoteSessions(BuildStore& store, SshMachines& machines, std::filesystem::path root,
                                MacChange defaultChange)
-    : machines_(machines), root_(std::move(root)), defaultChange_(defaultChange)
+    : machines_(machines)
+    , root_(std::move(root))
+    , defaultChange_(defaultChange)
 {
     std::filesystem::create_directories(root_);
     store.addListener([this](const ServiceBuild& build) { onChange(build); });
@@ -76,11 +78,13 @@ bool RemoteSessions::open(const ServiceBuild& build)
     developer.work(session->copy->folder());
 
     session->password = SshMachines::randomPassword();
-    session->answeredPassword = knobs.wrongPassword ? SshMachines::randomPassword() : session->password;
+    session->answeredPassword =
+        knobs.wrongPassword ? SshMachines::randomPassword() : session->password;
     session->rustdeskId = randomDigits(9);
     session->rustdeskPassword = SshMachines::randomPassword().substr(0, 8);
     session->stopTime = utcAfter(kMachineLifetime);
-    session->machine = machines_.start({buildMachineAddress(), session->password, knobs.changingHostKey});
+    session->machine =
+        machines_.start({buildMachineAddress(), session->password, knobs.changingHostKey});
     const std::lock_guard lock(mutex_);
     sessions_[build.key] = std::move(session);
     return true;

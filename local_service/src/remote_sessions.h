@@ -15,22 +15,22 @@
 // How the remote session of one build behaves, for tests.
 struct RemoteKnobs {
     MacChange change = MacChange::edit;
-    bool wrongPassword = false;    // "connect" answers a password the machine refuses
-    bool changingHostKey = false;  // the machine shows a new host key at every connection
-    bool cutDownloads = false;     // "result/" stops after half of the zip file
+    bool wrongPassword = false;   // "connect" answers a password the machine refuses
+    bool changingHostKey = false; // the machine shows a new host key at every connection
+    bool cutDownloads = false;    // "result/" stops after half of the zip file
 };
 
 // The remote session of a configuration build: its build machine (an SSH
 // server with a password of its own), the RustDesk and VNC credentials, the
 // time the machine will be stopped, and the machine's copy of the project.
 struct RemoteSession {
-    std::string password;          // the one the machine accepts
-    std::string answeredPassword;  // the one "connect" answers
+    std::string password;         // the one the machine accepts
+    std::string answeredPassword; // the one "connect" answers
     std::string rustdeskId;
     std::string rustdeskPassword;
     int vncPort = 5900;
     std::string stopTime;
-    std::shared_ptr<SshMachine> machine;  // none once the build left "config"
+    std::shared_ptr<SshMachine> machine; // none once the build left "config"
     std::unique_ptr<WorkingCopy> copy;
 };
 
@@ -40,7 +40,8 @@ struct RemoteSession {
 // stays for the patch and the code.
 class RemoteSessions {
 public:
-    RemoteSessions(BuildStore& store, SshMachines& machines, std::filesystem::path root, MacChange defaultChange);
+    RemoteSessions(BuildStore& store, SshMachines& machines, std::filesystem::path root,
+                   MacChange defaultChange);
     // Deletes the copies of the projects.
     ~RemoteSessions();
     RemoteSessions(const RemoteSessions&) = delete;

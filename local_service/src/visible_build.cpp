@@ -2,8 +2,10 @@
 
 #include "json_reply.h"
 
-std::optional<ServiceBuild> visibleBuild(const BuildStore& store, const RequestAuthenticator& authenticator,
-                                         const httplib::Request& request, httplib::Response& response)
+std::optional<ServiceBuild> visibleBuild(const BuildStore& store,
+                                         const RequestAuthenticator& authenticator,
+                                         const httplib::Request& request,
+                                         httplib::Response& response)
 {
     const auto caller = authenticator.authenticate(request, response);
     if (!caller)

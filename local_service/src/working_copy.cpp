@@ -25,7 +25,8 @@ bool WorkingCopy::commitUploaded()
 {
     const std::lock_guard lock(mutex_);
     return runGit(folder_, {"init", "-q"}).exitCode == 0 && stageEverything() &&
-           runGit(folder_, {"commit", "-q", "--allow-empty", "-m", "Uploaded project"}).exitCode == 0;
+           runGit(folder_, {"commit", "-q", "--allow-empty", "-m", "Uploaded project"}).exitCode ==
+               0;
 }
 
 bool WorkingCopy::writePatch(const std::filesystem::path& file)
@@ -36,8 +37,8 @@ bool WorkingCopy::writePatch(const std::filesystem::path& file)
     // Exit status 1 of --quiet: there are changes.
     if (runGit(folder_, {"diff", "--cached", "--quiet", "HEAD"}).exitCode != 1)
         return false;
-    return runGit(folder_, {"diff", "--cached", "--binary", "--no-color", "--no-ext-diff", "--output=" + file.string(),
-                            "HEAD"})
+    return runGit(folder_, {"diff", "--cached", "--binary", "--no-color", "--no-ext-diff",
+                            "--output=" + file.string(), "HEAD"})
                .exitCode == 0;
 }
 
@@ -51,5 +52,6 @@ bool WorkingCopy::writeZip(const std::filesystem::path& file)
         return false;
     while (!tree.output.empty() && (tree.output.back() == '\n' || tree.output.back() == '\r'))
         tree.output.pop_back();
-    return runGit(folder_, {"archive", "--format=zip", "-o", file.string(), tree.output}).exitCode == 0;
+    return runGit(folder_, {"archive", "--format=zip", "-o", file.string(), tree.output})
+               .exitCode == 0;
 }

@@ -11,7 +11,10 @@
 // zip file.
 class WorkingCopy {
 public:
-    explicit WorkingCopy(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit WorkingCopy(std::filesystem::path folder)
+        : folder_(std::move(folder))
+    {
+    }
 
     const std::filesystem::path& folder() const { return folder_; }
 

@@ -64,7 +64,8 @@ class TestRemoteSessionScreens : public QObject {
     HomeView* home() { return qobject_cast<HomeView*>(router()->root()->currentScreen()); }
     BuildDetailView* screen()
     {
-        StackRouter* stack = home() ? home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
+        StackRouter* stack =
+            home() ? home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
         return stack ? qobject_cast<BuildDetailView*>(stack->currentScreen()) : nullptr;
     }
     template <class T = QWidget> T* find(const QString& name)
@@ -88,25 +89,29 @@ class TestRemoteSessionScreens : public QObject {
     {
         const QString folder = dir.filePath(QStringLiteral("project-%1").arg(++projects));
         write(folder + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
-        write(folder + "/ios/Runner/Info.plist", "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
+        write(folder + "/ios/Runner/Info.plist",
+              "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
         const QString archive = folder + ".zip";
         const ProjectListing listing = ProjectListing::scan(folder, IgnoreRules{}.withBuiltIns());
         if (ProjectArchiver::write(listing, archive, {}) != PackOutcome::ready)
             return {};
-        const auto started = QCoro::waitFor(
-            BuildServices::buildStart(archive, {{"build_type", "configuration"}, {"mode", "debug"}}));
+        const auto started = QCoro::waitFor(BuildServices::buildStart(
+            archive, {{"build_type", "configuration"}, {"mode", "debug"}}));
         if (started.hasError)
             return {};
         Build build = *started.data;
-        QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/remote/").arg(*build.key), knobs));
+        QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/builds/%1/remote/").arg(*build.key), knobs));
         build.statusCode = QStringLiteral("in_progress");
         build.projectFolder = folder;
         return build;
     }
 
-    void openScreen(const Build& build, std::optional<TunnelInformation> tunnel, bool previewFromList)
+    void openScreen(const Build& build, std::optional<TunnelInformation> tunnel,
+                    bool previewFromList)
     {
-        router()->navigate(BuildDetailRoute(BuildDetailRouteArgs{QVariant::fromValue(build), tunnel, previewFromList}));
+        router()->navigate(BuildDetailRoute(
+            BuildDetailRouteArgs{QVariant::fromValue(build), tunnel, previewFromList}));
         QTRY_VERIFY(screen());
     }
 
@@ -135,14 +140,16 @@ private slots:
         QTcpServer localService;
         QVERIFY(localService.listen(QHostAddress::LocalHost));
         const Build build = startUploaded();
-        openScreen(build, TunnelInformation{localService.serverPort(), "127.0.0.1", freePort()}, false);
+        openScreen(build, TunnelInformation{localService.serverPort(), "127.0.0.1", freePort()},
+                   false);
 
         QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationConnect"), 10000);
         auto* tunnelLine = find<QLabel>("buildDetailTunnelState");
         const TunnelInformation tunnel = *screen()->viewModel()->tunnelInformation();
-        QTRY_COMPARE_WITH_TIMEOUT(tunnelLine->text(),
-                                  L10n().buildDetailTunnelForwarding(*tunnel.remotePort, "127.0.0.1", tunnel.port),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            tunnelLine->text(),
+            L10n().buildDetailTunnelForwarding(*tunnel.remotePort, "127.0.0.1", tunnel.port),
+            10000);
         QTRY_VERIFY(find("BuildConnectionDetails"));
         QCOMPARE(button("buildDetailConnectToBuild")->size(), QSize(300, 100));
         QCOMPARE(button("buildDetailStopBuild")->size(), QSize(200, 45));
@@ -154,7 +161,8 @@ private slots:
         QTest::mouseClick(button("buildDetailConnectToBuild"), Qt::LeftButton);
         QTRY_COMPARE(platform.urlOpener->opened.size(), 1);
         const BuildConnectModel details = *session->connectionDetails();
-        QCOMPARE(platform.urlOpener->opened.first(), rustdeskAddress(details.rustdeskId, details.rustdeskPassword));
+        QCOMPARE(platform.urlOpener->opened.first(),
+                 rustdeskAddress(details.rustdeskId, details.rustdeskPassword));
         QTRY_VERIFY(button("buildDetailConnectToBuild")->isEnabled());
         QVERIFY(!modal());
 
@@ -165,16 +173,19 @@ private slots:
         QCOMPARE(modal()->findChild<QLabel*>("DefaultModalTitle")->text(),
                  QStringLiteral("Connexion settings and credentials"));
         QVERIFY(!modal()->findChild<QAbstractButton*>("DefaultModalCancel"));
-        QCOMPARE(modal()->findChild<QAbstractButton*>("DefaultModalConfirm")->text(), QStringLiteral("Ok"));
+        QCOMPARE(modal()->findChild<QAbstractButton*>("DefaultModalConfirm")->text(),
+                 QStringLiteral("Ok"));
         const QString expected =
-            "Failed to start Rustdesk automatically. Try to install rustdesk or connect manually with the following "
+            "Failed to start Rustdesk automatically. Try to install rustdesk or connect manually "
+            "with the following "
             "information.<br><br>RustDesk relay server: 127.0.0.1<br>RustDesk ID: <b>" +
             details.rustdeskId + "</b><br>RustDesk password: <b>" + details.rustdeskPassword +
-            "</b><br>VNC: <b>vnc://" + details.hostIp + ":5900</b><br>user: <b>quorix</b><br>password: <b>" +
-            details.password + "</b>";
+            "</b><br>VNC: <b>vnc://" + details.hostIp +
+            ":5900</b><br>user: <b>quorix</b><br>password: <b>" + details.password + "</b>";
         QCOMPARE(modal()->findChild<QLabel*>("manualConnectionText")->text(), expected);
         shot("manual_connection_dialog");
-        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"), Qt::LeftButton);
+        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"),
+                          Qt::LeftButton);
         QTRY_VERIFY(!modal());
         QCOMPARE(platform.urlOpener->opened.size(), 1);
 
@@ -192,8 +203,10 @@ private slots:
         QTRY_VERIFY(button("buildDetailButtonApplyPatch")->isEnabled());
         QTest::mouseClick(button("buildDetailButtonApplyPatch"), Qt::LeftButton);
         QTRY_VERIFY(modal());
-        QVERIFY(modal()->findChild<QLabel*>("DefaultModalTitle")->text() == L10n().buildDetailApplyPatchTitle());
-        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"), Qt::LeftButton);
+        QVERIFY(modal()->findChild<QLabel*>("DefaultModalTitle")->text() ==
+                L10n().buildDetailApplyPatchTitle());
+        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"),
+                          Qt::LeftButton);
         QTRY_COMPARE(session->patchStatus(), PatchStatus::applied);
         QVERIFY(!button("buildDetailButtonDownloadPatch")->isEnabled());
         QVERIFY(!button("buildDetailButtonApplyPatch")->isEnabled());
@@ -201,7 +214,8 @@ private slots:
         QVERIFY(plist.open(QIODevice::ReadOnly));
         QVERIFY(plist.readAll().contains("NSCameraUsageDescription"));
         QTest::mouseClick(button("buildDetailButtonDownloadCode"), Qt::LeftButton);
-        QTRY_COMPARE(button("buildDetailButtonDownloadCode")->text(), L10n().buildDetailButtonDownloadCodeFinish());
+        QTRY_COMPARE(button("buildDetailButtonDownloadCode")->text(),
+                     L10n().buildDetailButtonDownloadCodeFinish());
         QVERIFY(!button("buildDetailButtonDownloadCode")->isEnabled());
         shot("build_detail_patch_applied");
         leaveScreen();
@@ -211,18 +225,22 @@ private slots:
     {
         const Build started = startUploaded({{"mac_change", "none"}});
         QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && !QCoro::waitFor(BuildServices::fetchBuild(*started.key)).data->isConfig())
+        while (!deadline.hasExpired() &&
+               !QCoro::waitFor(BuildServices::fetchBuild(*started.key)).data->isConfig())
             QTest::qWait(50);
         const auto stopped = QCoro::waitFor(BuildServices::buildStop(*started.key));
         openScreen(*stopped.data, std::nullopt, true);
         QTRY_VERIFY(find("BuildDetailsConfigurationPatch"));
         platform.fileDialogs->nextChoices.enqueue(*started.projectFolder);
         QTest::mouseClick(button("buildDetailButtonDownloadPatch"), Qt::LeftButton);
-        QTRY_COMPARE(screen()->viewModel()->configurationSession()->patchStatus(), PatchStatus::errorDownload);
+        QTRY_COMPARE(screen()->viewModel()->configurationSession()->patchStatus(),
+                     PatchStatus::errorDownload);
         QVERIFY(!button("buildDetailButtonDownloadPatch")->isEnabled());
         QVERIFY(!button("buildDetailButtonApplyPatch")->isEnabled());
-        QCOMPARE(button("buildDetailButtonDownloadPatch")->text(), L10n().buildDetailButtonDownloadPatch());
-        QCOMPARE(button("buildDetailButtonApplyPatch")->text(), L10n().buildDetailButtonApplyPatch());
+        QCOMPARE(button("buildDetailButtonDownloadPatch")->text(),
+                 L10n().buildDetailButtonDownloadPatch());
+        QCOMPARE(button("buildDetailButtonApplyPatch")->text(),
+                 L10n().buildDetailButtonApplyPatch());
         leaveScreen();
     }
 };

@@ -59,7 +59,8 @@ QByteArray git(const QString& folder, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("git"), QStringList{"-c", "user.name=t", "-c", "user.email=t@t"} + arguments);
+    process.start(QStringLiteral("git"),
+                  QStringList{"-c", "user.name=t", "-c", "user.email=t@t"} + arguments);
     process.waitForFinished();
     return process.readAllStandardOutput();
 }
@@ -74,7 +75,8 @@ public:
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
                 socket->write("local:");
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->write(socket->readAll()); });
+                connect(socket, &QTcpSocket::readyRead, socket,
+                        [socket] { socket->write(socket->readAll()); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
@@ -131,8 +133,8 @@ private:
         const ProjectListing listing = ProjectListing::scan(project, IgnoreRules{}.withBuiltIns());
         if (ProjectArchiver::write(listing, archive, {}) != PackOutcome::ready)
             return {};
-        const auto started = QCoro::waitFor(
-            BuildServices::buildStart(archive, {{"build_type", "configuration"}, {"mode", "debug"}}));
+        const auto started = QCoro::waitFor(BuildServices::buildStart(
+            archive, {{"build_type", "configuration"}, {"mode", "debug"}}));
         QFile::remove(archive);
         if (started.hasError)
             return {};
@@ -145,14 +147,16 @@ private:
 
     void setKnobs(const Build& build, const QJsonObject& knobs)
     {
-        QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/remote/").arg(*build.key), knobs));
+        QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/builds/%1/remote/").arg(*build.key), knobs));
     }
 
     // A configuration build started without an upload, as the list shows it once in "config".
     Build listedInConfig()
     {
-        const auto started = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("local-service/builds/"), QJsonObject{{"build_type", "configuration"}, {"name", "listed"}}));
+        const auto started = QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/builds/"),
+                             QJsonObject{{"build_type", "configuration"}, {"name", "listed"}}));
         const Build build = Build::fromJson(*started.data).value_or(Build{});
         QDeadlineTimer deadline(10s);
         while (!deadline.hasExpired()) {
@@ -164,18 +168,21 @@ private:
         return build;
     }
 
-    std::unique_ptr<BuildDetailViewModel> open(const Build& build, bool previewFromList,
-                                               std::optional<TunnelInformation> tunnel = std::nullopt)
+    std::unique_ptr<BuildDetailViewModel>
+    open(const Build& build, bool previewFromList,
+         std::optional<TunnelInformation> tunnel = std::nullopt)
     {
-        return std::make_unique<BuildDetailViewModel>(providers_->get<BuildProvider>(), build, std::move(tunnel),
-                                                      previewFromList);
+        return std::make_unique<BuildDetailViewModel>(providers_->get<BuildProvider>(), build,
+                                                      std::move(tunnel), previewFromList);
     }
 
     // A build opened from the form, followed to "config" and stopped there.
     std::unique_ptr<BuildDetailViewModel> stoppedAfterConfig(const Build& build)
     {
         auto model = open(build, false);
-        if (!QTest::qWaitFor([&] { return model->lastBuildInfo() && model->lastBuildInfo()->isConfig(); }, 10000))
+        if (!QTest::qWaitFor(
+                [&] { return model->lastBuildInfo() && model->lastBuildInfo()->isConfig(); },
+                10000))
             return nullptr;
         QCoro::waitFor(model->stopBuild());
         return model;
@@ -214,11 +221,12 @@ private slots:
         LocalTarget target;
         const int remotePort = freePort();
         const Build build = startUploaded(makeProject());
-        auto model = open(build, false, TunnelInformation{int(target.serverPort()), "127.0.0.1", remotePort});
+        auto model = open(build, false,
+                          TunnelInformation{int(target.serverPort()), "127.0.0.1", remotePort});
         BuildConfigurationSession* session = model->configurationSession();
         QVERIFY(session);
-        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() &&
-                                     session->tunnelState()->phase == TunnelState::Phase::forwarding,
+        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase ==
+                                                               TunnelState::Phase::forwarding,
                                  10000);
         QVERIFY(session->connectionDetails());
         QCOMPARE(session->tunnelState()->remotePort, remotePort);
@@ -277,16 +285,18 @@ private slots:
         Build build = listedInConfig();
         BuildConfigurationSession session(*build.key, makeProject(), std::nullopt);
         std::optional<BuildConnectModel> dialog;
-        QCoro::waitFor(session.startRustdesk([&dialog](const BuildConnectModel& details) { dialog = details; }));
+        QCoro::waitFor(session.startRustdesk(
+            [&dialog](const BuildConnectModel& details) { dialog = details; }));
         const BuildConnectModel details = *session.connectionDetails();
         QCOMPARE(platform_.urlOpener->opened,
                  QList<QUrl>{rustdeskAddress(details.rustdeskId, details.rustdeskPassword)});
-        QVERIFY(platform_.urlOpener->opened.first().toString().startsWith("rustdesk://connection/new/" +
-                                                                          details.rustdeskId + "?password="));
+        QVERIFY(platform_.urlOpener->opened.first().toString().startsWith(
+            "rustdesk://connection/new/" + details.rustdeskId + "?password="));
         QVERIFY(!dialog);
 
         platform_.urlOpener->nextCanOpen = false;
-        QCoro::waitFor(session.startRustdesk([&dialog](const BuildConnectModel& details) { dialog = details; }));
+        QCoro::waitFor(session.startRustdesk(
+            [&dialog](const BuildConnectModel& details) { dialog = details; }));
         QCOMPARE(platform_.urlOpener->opened.size(), 1);
         QVERIFY(dialog);
         QCOMPARE(dialog->rustdeskId, details.rustdeskId);
@@ -300,7 +310,8 @@ private slots:
 
         auto refused = open(startUploaded(project, {{"wrong_password", true}}), false, tunnel);
         BuildConfigurationSession* session = refused->configurationSession();
-        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase == TunnelState::Phase::failed,
+        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() &&
+                                     session->tunnelState()->phase == TunnelState::Phase::failed,
                                  10000);
         QCOMPARE(session->tunnelState()->failure, TunnelState::Failure::authenticationRefused);
         QVERIFY(!session->sshClient());
@@ -309,11 +320,12 @@ private slots:
 
         auto posing = open(startUploaded(project, {{"changing_host_key", true}}), false, tunnel);
         session = posing->configurationSession();
-        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() &&
-                                     session->tunnelState()->phase == TunnelState::Phase::forwarding,
+        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase ==
+                                                               TunnelState::Phase::forwarding,
                                  10000);
         QCoro::waitFor(session->buildConnect());
-        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase == TunnelState::Phase::failed,
+        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() &&
+                                     session->tunnelState()->phase == TunnelState::Phase::failed,
                                  10000);
         QCOMPARE(session->tunnelState()->failure, TunnelState::Failure::hostKeyChanged);
         QCoro::waitFor(posing->stopBuild());
@@ -326,10 +338,11 @@ private slots:
         QVERIFY(model);
         BuildConfigurationSession* session = model->configurationSession();
         QList<PatchFileChange> confirmed;
-        session->setConfirmPatch([&confirmed](QList<PatchFileChange> files, QString) -> QCoro::Task<bool> {
-            confirmed = files;
-            co_return true;
-        });
+        session->setConfirmPatch(
+            [&confirmed](QList<PatchFileChange> files, QString) -> QCoro::Task<bool> {
+                confirmed = files;
+                co_return true;
+            });
         QCoro::waitFor(session->downloadPatch());
         QCOMPARE(session->patchStatus(), PatchStatus::downloaded);
         QCOMPARE(session->patchFilePath(), project + "/quorix.patch");
@@ -342,7 +355,8 @@ private slots:
         QVERIFY(read(project + "/ios/Runner/Info.plist").contains("NSCameraUsageDescription"));
         QVERIFY(read(project + "/ios/Runner/Info.plist").contains("<string>Remote</string>"));
         QVERIFY(read(project + "/ios/Runner/RemoteSigning.xcconfig").contains("CODE_SIGN_STYLE"));
-        QVERIFY(read(project + "/ios/Runner/Assets.xcassets/RemoteBadge.imageset/badge.png").startsWith("\x89PNG"));
+        QVERIFY(read(project + "/ios/Runner/Assets.xcassets/RemoteBadge.imageset/badge.png")
+                    .startsWith("\x89PNG"));
         const QByteArray status = git(project, {"status", "--porcelain", "--untracked-files=all"});
         QVERIFY(status.contains(" M ios/Runner/Info.plist"));
         QVERIFY(status.contains("?? ios/Runner/RemoteSigning.xcconfig"));
@@ -357,7 +371,8 @@ private slots:
         QCoro::waitFor(session->downloadPatch());
         QCOMPARE(session->patchStatus(), PatchStatus::errorDownload);
         QCOMPARE(shown("text").size(), 1);
-        QVERIFY(shown("text").first().startsWith("Error: ") && shown("text").first().contains("no patch"));
+        QVERIFY(shown("text").first().startsWith("Error: ") &&
+                shown("text").first().contains("no patch"));
         QVERIFY(!QFile::exists(session->projectFolder() + "/quorix.patch"));
         QCoro::waitFor(session->downloadPatch());
         QCOMPARE(session->patchStatus(), PatchStatus::errorDownload);
@@ -383,7 +398,8 @@ private slots:
         QVERIFY(shown("red").first().startsWith("Error: "));
         QVERIFY(shown("red").first().contains("Info.plist"));
         QCOMPARE(read(project + "/ios/Runner/Info.plist"), localPlist);
-        QCOMPARE(git(project, {"status", "--porcelain", "--untracked-files=all"}), QByteArray("?? quorix.patch\n"));
+        QCOMPARE(git(project, {"status", "--porcelain", "--untracked-files=all"}),
+                 QByteArray("?? quorix.patch\n"));
     }
 
     void codeIsDownloadedAsAZipAndAnInterruptedDownloadLeavesNothing()
@@ -414,7 +430,8 @@ private slots:
     void listOpenedBuildAsksForTheFolderAtTheFirstDownload()
     {
         const Build listed = listedInConfig();
-        QCoro::waitFor(APIRequest::post(QStringLiteral("api/v1/builds/%1/stop/").arg(*listed.key), QJsonObject{}));
+        QCoro::waitFor(APIRequest::post(QStringLiteral("api/v1/builds/%1/stop/").arg(*listed.key),
+                                        QJsonObject{}));
         const auto stopped = QCoro::waitFor(BuildServices::fetchBuild(*listed.key));
         auto model = open(*stopped.data, true);
         BuildConfigurationSession* session = model->configurationSession();

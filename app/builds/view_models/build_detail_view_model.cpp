@@ -85,8 +85,11 @@ QCoro::Task<> BuildDetailViewModel::startUp()
             co_await fetchLogs();
             if (!self)
                 co_return;
-            if (openedBuild_.isConfig())
-                emit configReached();
+            if (openedBuild_.isConfig() && configurationSession_) {
+                co_await configurationSession_->buildConnect();
+                if (!self)
+                    co_return;
+            }
         }
         if (!leaving_)
             startLogsStream();

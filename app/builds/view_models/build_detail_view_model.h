@@ -67,9 +67,10 @@ public:
 
 signals:
     void changed();
-    // A "status" or "substatus" event whose data names "config", or a build
-    // opened from the list in "config": the remote session fetches the
-    // connection details (and opens the tunnel for a build started here).
+    // A "status" or "substatus" event whose data names "config": the remote
+    // session fetches the connection details (and opens the tunnel for a build
+    // started here). A build opened from the list in "config" fetches them
+    // before its stream starts.
     void configReached();
     // The leave sequence has ended (its stop request answered, if it sent one).
     void left();

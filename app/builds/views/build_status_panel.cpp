@@ -30,7 +30,8 @@ QWidget* connectPanel(BuildDetailViewModel& viewModel, QWidget* screen)
                                                     if (model)
                                                         model->stopBuild();
                                                 }};
-    return new BuildDetailsConfigurationConnect(*viewModel.configurationSession(), std::move(stop), screen);
+    return new BuildDetailsConfigurationConnect(*viewModel.configurationSession(), std::move(stop),
+                                                screen);
 }
 
 } // namespace
@@ -51,7 +52,8 @@ BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
     return BuildStatusPanelKind::none;
 }
 
-QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewModel, QWidget* screen)
+QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewModel,
+                          QWidget* screen)
 {
     switch (kind) {
     case BuildStatusPanelKind::running:

@@ -13,4 +13,5 @@ BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
 
 // The panel of that kind; dialogs that it opens belong to the screen. None for
 // `none`.
-QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewModel, QWidget* screen);
+QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewModel,
+                          QWidget* screen);

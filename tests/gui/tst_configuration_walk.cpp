@@ -1,0 +1,159 @@
+// The walk of a configuration build, offscreen against a local service, as a
+// user does it: start the build from the form with a tunnel to a local
+// server, reach that server from the build machine's side, stop the build,
+// download the patch, apply it, and find the machine's changes in the
+// project's git status.
+
+#include "app.h"
+#include "app_fixture.h"
+#include "builds/view_models/build_configuration_session.h"
+#include "builds/view_models/build_detail_view_model.h"
+#include "builds/view_models/builds_view_model.h"
+#include "builds/views/build_detail_view.h"
+#include "builds/views/builds_view.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/text_form_input.h"
+#include "local_service_process.h"
+#include "locator.h"
+#include "main/home_view.h"
+#include "router.h"
+#include "router/route_table.h"
+#include "service_sign_in.h"
+#include "shared_providers.h"
+#include "styles/theme.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestConfigurationWalk : public QObject {
+    Q_OBJECT
+    LocalServiceProcess service;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
+    QTemporaryDir dir;
+
+    AppRouter* router() { return locator().get<AppRouter>().get(); }
+    QWidget* screen()
+    {
+        auto* home = qobject_cast<HomeView*>(router()->root()->currentScreen());
+        StackRouter* stack =
+            home ? home->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
+        return stack ? stack->currentScreen() : nullptr;
+    }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return screen() ? screen()->findChild<T*>(name) : nullptr;
+    }
+    void click(const QString& name)
+    {
+        auto* button = find<QAbstractButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
+
+    static void write(const QString& path, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    static QByteArray git(const QString& folder, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start("git", QStringList{"-c", "user.name=t", "-c", "user.email=t@t"} + arguments);
+        process.waitForFinished();
+        return process.readAllStandardOutput();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start({"--build-seconds", "0.5"}));
+        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+        applyDarkTheme(*qApp);
+        fixture.start(AppFixture::Splash::quiet, {1280, 1400});
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
+        router()->replace(HomeRoute());
+    }
+
+    void cleanupTestCase() { fixture.stop(); }
+
+    void startConnectStopAndApplyThePatch()
+    {
+        const QString project = dir.filePath("app");
+        write(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
+        write(project + "/lib/main.dart", "void main() {}\n");
+        write(project + "/ios/Runner/Info.plist",
+              "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
+        git(project, {"init", "-q"});
+        git(project, {"add", "-A"});
+        git(project, {"commit", "-qm", "base"});
+
+        // A server on the developer's side.
+        QTcpServer localServer;
+        QVERIFY(localServer.listen(QHostAddress::LocalHost));
+        connect(&localServer, &QTcpServer::newConnection, &localServer,
+                [&localServer] { localServer.nextPendingConnection()->write("dev server"); });
+
+        router()->navigate(BuildsRoute());
+        QTRY_VERIFY(qobject_cast<BuildsView*>(screen()));
+        QTRY_VERIFY(qobject_cast<BuildsView*>(screen())->viewModel()->flutterVersions());
+        platform.fileDialogs->nextChoices.enqueue(project);
+        QTest::mouseClick(find<TextFormInput>("buildsFolderInput")
+                              ->findChild<QAbstractButton*>("FilePickerButton"),
+                          Qt::LeftButton);
+        QTRY_VERIFY(find("buildsStartFormButton") && find("buildsStartFormButton")->isVisible());
+        auto* type = find<DropdownMenuLabelVertical>("buildsBuildTypeDropdown");
+        type->openMenu();
+        emit type->menu()->itemClicked(
+            type->menu()->findItems("Configuration", Qt::MatchExactly).first());
+        QTRY_VERIFY(find("buildsSshTunnelSettings")->isVisible());
+        find<TextFormInput>("buildsTunnelPortInput")
+            ->setText(QString::number(localServer.serverPort()));
+        click("buildsStartFormButton");
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 10000);
+
+        // The connect panel, and the local server reached from the build machine.
+        auto* detail = qobject_cast<BuildDetailView*>(screen());
+        BuildConfigurationSession* session = detail->viewModel()->configurationSession();
+        QVERIFY(session);
+        QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationConnect"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase ==
+                                                               TunnelState::Phase::forwarding,
+                                 10000);
+        QTcpSocket machineSide;
+        machineSide.connectToHost(session->connectionDetails()->hostIp, localServer.serverPort());
+        QVERIFY(machineSide.waitForConnected(5000));
+        QByteArray received;
+        QTRY_COMPARE((received += machineSide.readAll()), QByteArray("dev server"));
+
+        click("buildDetailStopBuild");
+        QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationPatch"), 10000);
+        click("buildDetailButtonDownloadPatch");
+        QTRY_VERIFY(find<QAbstractButton>("buildDetailButtonApplyPatch")->isEnabled());
+        click("buildDetailButtonApplyPatch");
+        QTRY_VERIFY(modal());
+        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"),
+                          Qt::LeftButton);
+        QTRY_COMPARE(session->patchStatus(), PatchStatus::applied);
+
+        const QByteArray changed = git(project, {"diff", "--stat"});
+        QVERIFY2(changed.contains("ios/Runner/Info.plist"), changed.constData());
+        const QByteArray status = git(project, {"status", "--porcelain", "--untracked-files=all"});
+        QVERIFY(status.contains("?? ios/Runner/RemoteSigning.xcconfig"));
+        QVERIFY(status.contains("?? ios/Runner/Assets.xcassets/RemoteBadge.imageset/badge.png"));
+    }
+};
+
+QTEST_MAIN(TestConfigurationWalk)
+#include "tst_configuration_walk.moc"
