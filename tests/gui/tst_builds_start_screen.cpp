@@ -196,10 +196,14 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("app/.app.zip")));
 
         QWidget* detail = screen();
-        StackRouter* stack = home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome));
-        QCOMPARE(stack->stack().back(), RouteId::buildDetail);
-        stack->pop();
-        QTRY_COMPARE(screenName(), QStringLiteral("BuildsView"));
+        // Leaving a running build asks first, then stops it (a build still
+        // "created" when the detail screen fetched it is left without asking).
+        QTRY_VERIFY(find("backButton") && find("backButton")->isVisible());
+        click(find<QAbstractButton>("backButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(modal() || screenName() == QStringLiteral("BuildsView"), 10000);
+        if (modal())
+            answerModal("DefaultModalConfirm");
+        QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsView"), 10000);
         QVERIFY(screen() != detail);
         QCOMPARE(find<TextFormInput>("buildsFlavorInput")->text(), "prod");
         QCOMPARE(view()->viewModel()->folderPath(), dir.filePath("app"));

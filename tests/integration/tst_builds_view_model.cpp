@@ -31,7 +31,8 @@ private:
 
     ApplicationsProvider& applications() { return providers_->get<ApplicationsProvider>(); }
 
-    static void write(const QString& path, const QByteArray& content) {
+    static void write(const QString& path, const QByteArray& content)
+    {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -39,7 +40,8 @@ private:
     }
 
     // A fresh small Flutter-like project folder; `pubspec` empty leaves it out.
-    QString makeProject(const QByteArray& pubspec = "name: app\nversion: 1.0.0+1\n") {
+    QString makeProject(const QByteArray& pubspec = "name: app\nversion: 1.0.0+1\n")
+    {
         const QString folder = dir_.filePath(QStringLiteral("project%1").arg(++projects_));
         if (!pubspec.isEmpty())
             write(folder + "/pubspec.yaml", pubspec);
@@ -49,7 +51,8 @@ private:
     }
 
     // A form over a fresh model whose screen hooks record what they are asked.
-    void newForm() {
+    void newForm()
+    {
         model_ = std::make_unique<BuildsViewModel>(applications());
         opened_.clear();
         messages_.clear();
@@ -67,29 +70,34 @@ private:
 
     // Chooses the folder through the folder dialog; `force` answers the
     // question asked for a folder without pubspec.yaml.
-    void choose(const QString& folder, bool force = false) {
+    void choose(const QString& folder, bool force = false)
+    {
         platform_.fileDialogs->nextChoices.enqueue(folder);
         QCoro::waitFor(
             model_->openFolder([force](QString) -> QCoro::Task<bool> { co_return force; }));
     }
 
-    void start() {
+    void start()
+    {
         QCoro::waitFor(model_->startBuild([this](QString message) { messages_.append(message); }));
     }
 
-    QString applicationText(int index) {
+    QString applicationText(int index)
+    {
         const Application& application = applications().applications()->at(index);
         return application.name + " (" + application.key + ")";
     }
 
-    void failNextStart(int status) {
+    void failNextStart(int status)
+    {
         const auto armed = QCoro::waitFor(
             APIRequest::post(QStringLiteral("local-service/fail-next/"),
                              QJsonObject{{"status", status}, {"path", "/api/v1/builds/"}}, false));
         QVERIFY(!armed.hasError);
     }
 
-    int startRequests() const {
+    int startRequests() const
+    {
         QFile log(dir_.filePath("requests.log"));
         if (!log.open(QIODevice::ReadOnly))
             return 0;
@@ -102,7 +110,8 @@ private:
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(dir_.isValid());
         QVERIFY(
             service_.start({"--seed", "demo", "--log-requests", dir_.filePath("requests.log")}));
@@ -115,7 +124,8 @@ private slots:
 
     void init() { newForm(); }
 
-    void folderFillsTheForm() {
+    void folderFillsTheForm()
+    {
         const QString folder = makeProject("name: app\nversion: 2.0.1+17\n");
         write(folder + "/.quorix",
               "build-type=ad-hoc\nmode=profile\napp-version=1.2\nbuild-number=3\nflavor=prod\n");
@@ -140,7 +150,8 @@ private slots:
         QCOMPARE(model_->preview()->largest.first().first, "lib/main.dart");
     }
 
-    void folderWithoutPubspecNeedsConsent() {
+    void folderWithoutPubspecNeedsConsent()
+    {
         const QString folder = makeProject({});
         choose(folder, false);
         QVERIFY(!model_->folderPath());
@@ -149,7 +160,23 @@ private slots:
         QCOMPARE(model_->folderPath(), folder);
     }
 
-    void savedSettingsReadBack() {
+    void targetIsAFileInsideTheFolder()
+    {
+        const QString folder = makeProject();
+        write(folder + "/lib/other.dart", "void main() {}\n");
+        write(folder + "2/lib/main.dart", "void main() {}\n");
+        choose(folder);
+        for (const QString& picked :
+             {folder + "/lib/other.dart", folder + "2/lib/main.dart", dir_.filePath("x.dart")}) {
+            platform_.fileDialogs->nextChoices.enqueue(picked);
+            QCoro::waitFor(model_->pickTargetFile());
+            QVERIFY(!model_->isPicking());
+        }
+        QCOMPARE(model_->targetField->text(), "lib/other.dart");
+    }
+
+    void savedSettingsReadBack()
+    {
         const QString folder = makeProject();
         choose(folder);
         model_->applicationField->setText(applicationText(0));
@@ -168,7 +195,8 @@ private slots:
         QCOMPARE(model_->flutterVersionSource(), FlutterVersionSource::quorixFile);
     }
 
-    void refusedBeforeSending_data() {
+    void refusedBeforeSending_data()
+    {
         QTest::addColumn<QString>("buildType");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("flutterVersion");
@@ -210,7 +238,8 @@ private slots:
                                                   << "localhost"
                                                   << "\"80x\" is not a valid signed integer";
     }
-    void refusedBeforeSending() {
+    void refusedBeforeSending()
+    {
         QFETCH(QString, buildType);
         QFETCH(QString, mode);
         QFETCH(QString, flutterVersion);
@@ -239,13 +268,15 @@ private slots:
         QCOMPARE(startRequests(), sent);
     }
 
-    void withoutFolderOnlyTheFolderIsAsked() {
+    void withoutFolderOnlyTheFolderIsAsked()
+    {
         start();
         QCOMPARE(model_->fieldErrors()->folder, L10n().buildsStartFormFolderValidator());
         QVERIFY(!model_->fieldErrors()->application); // a configuration build needs none
     }
 
-    void configurationWithoutApplicationStarts_data() {
+    void configurationWithoutApplicationStarts_data()
+    {
         QTest::addColumn<QString>("tunnelPort");
         QTest::addColumn<QString>("remotePort");
         QTest::addColumn<std::optional<TunnelInformation>>("expected");
@@ -258,7 +289,8 @@ private slots:
             << "8080"
             << "9000" << std::optional(TunnelInformation{8080, "localhost", 9000});
     }
-    void configurationWithoutApplicationStarts() {
+    void configurationWithoutApplicationStarts()
+    {
         QFETCH(QString, tunnelPort);
         QFETCH(QString, remotePort);
         QFETCH(std::optional<TunnelInformation>, expected);
@@ -283,14 +315,16 @@ private slots:
         QVERIFY(!progress.isEmpty());
     }
 
-    void publicationAsksAboutAnOldBuildNumber_data() {
+    void publicationAsksAboutAnOldBuildNumber_data()
+    {
         QTest::addColumn<QString>("buildNumber");
         QTest::addColumn<bool>("asked");
         QTest::newRow("same as the highest") << "12" << true;
         QTest::newRow("above the highest") << "13" << false;
         QTest::newRow("empty") << "" << false;
     }
-    void publicationAsksAboutAnOldBuildNumber() {
+    void publicationAsksAboutAnOldBuildNumber()
+    {
         QFETCH(QString, buildNumber);
         QFETCH(bool, asked);
         const Application& application = applications().applications()->at(1);
@@ -319,7 +353,8 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/.app.zip"));
     }
 
-    void buildNumberLookupFailureStopsTheStart() {
+    void buildNumberLookupFailureStopsTheStart()
+    {
         choose(makeProject());
         model_->applicationField->setText(applicationText(0));
         model_->buildTypeField->setText("Publication");
@@ -338,7 +373,8 @@ private slots:
                  L10n().buildsStartWarningBuildNumberError());
     }
 
-    void refusalShowsFieldErrors() {
+    void refusalShowsFieldErrors()
+    {
         const QString folder = makeProject({});
         choose(folder, true);
         start();
@@ -349,7 +385,8 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/.app.zip"));
     }
 
-    void failureWithoutFieldErrorsShowsADetail() {
+    void failureWithoutFieldErrorsShowsADetail()
+    {
         const QString folder = makeProject();
         choose(folder);
         failNextStart(500);
@@ -360,12 +397,14 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/.app.zip"));
     }
 
-    void cancelStopsEitherPhase_data() {
+    void cancelStopsEitherPhase_data()
+    {
         QTest::addColumn<int>("phase");
         QTest::newRow("packing") << int(StartProgress::Phase::packing);
         QTest::newRow("uploading") << int(StartProgress::Phase::uploading);
     }
-    void cancelStopsEitherPhase() {
+    void cancelStopsEitherPhase()
+    {
         QFETCH(int, phase);
         const QString folder = makeProject();
         QByteArray noise(24 * 1024 * 1024, Qt::Uninitialized);
@@ -390,7 +429,8 @@ private slots:
     }
 
     // Last: the service goes away.
-    void unreachableServiceIsSaid() {
+    void unreachableServiceIsSaid()
+    {
         const QString folder = makeProject();
         choose(folder);
         QVERIFY(service_.stop());
@@ -399,7 +439,8 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/.app.zip"));
     }
 
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         model_.reset();
         providers_.reset();
     }

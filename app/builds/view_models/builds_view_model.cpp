@@ -96,6 +96,8 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     connect(flutterVersionField, &TextEditingController::textChanged, this,
             &BuildsViewModel::followFlutterVersionText);
     connect(modeField, &TextEditingController::textChanged, this, &BuildsViewModel::followModeText);
+    // The application input offers the shared list as it arrives.
+    connect(&applicationsProvider, &ApplicationsProvider::changed, this, &BuildsViewModel::notify);
     packingPoll_.setInterval(packingPollInterval);
     connect(&packingPoll_, &QTimer::timeout, this, &BuildsViewModel::showPackingProgress);
     fetchFlutterVersions();
@@ -440,9 +442,11 @@ QCoro::Task<> BuildsViewModel::pickTargetFile()
     const std::optional<QString> chosen = co_await dialogs->pickFile(title, {});
     if (!self)
         co_return;
-    const QString folder = *folderPath_;
-    if (chosen && chosen->startsWith(folder) && chosen->size() > folder.size() + 1)
-        targetField->setText(chosen->mid(folder.size() + 1));
+    // Only a file inside the folder: a sibling folder whose name merely starts
+    // with the folder's (app2 beside app) is outside.
+    const QString folder = *folderPath_ + QLatin1Char('/');
+    if (chosen && chosen->startsWith(folder) && chosen->size() > folder.size())
+        targetField->setText(chosen->mid(folder.size()));
     setPicking(false);
 }
 

@@ -286,8 +286,10 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
 
     connect(viewModel_, &BuildsViewModel::changed, this, &BuildStartForm::refresh);
     connect(viewModel_, &BuildsViewModel::progressChanged, progress_, &BuildStartProgress::refresh);
-    connect(viewModel_, &BuildsViewModel::progressChanged, this,
-            [this] { settings_->setEnabled(!viewModel_->progress()); });
+    connect(viewModel_, &BuildsViewModel::progressChanged, this, [this] {
+        settings_->setEnabled(!viewModel_->progress());
+        folder_->setEnabled(!viewModel_->progress());
+    });
     refresh();
 }
 
