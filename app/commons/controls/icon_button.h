@@ -8,7 +8,7 @@
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Icon { close, information, previous, next, expandMore, expandLess, deleteBin, refresh };
+    enum class Icon { close, information, previous, next, expandMore, expandLess, deleteBin, refresh, copy };
 
     void setIcon(Icon icon);
 
