@@ -8,7 +8,10 @@
 #include "builds/views/builds_view.h"
 #include "main/home_view.h"
 #include "main/splash_view.h"
+#include "profile/views/profile_detail_view.h"
 #include "router/app_router.h"
+#include "team/views/team_detail_view.h"
+#include "team/views/team_list_view.h"
 #include "user/views/login_view.h"
 #include "user/views/onboarding_form_view.h"
 #include "user/views/register_view.h"
@@ -33,4 +36,10 @@ void registerScreens(AppRouter& router)
                             [](const RouteArgs&) { return new ApplicationsCreateView; });
     router.setScreenFactory(RouteId::applicationsImport,
                             [](const RouteArgs&) { return new ApplicationsImportView; });
+    router.setScreenFactory(RouteId::teamList, [](const RouteArgs&) { return new TeamListView; });
+    router.setScreenFactory(RouteId::teamDetail, [](const RouteArgs& args) {
+        const auto* detail = args.as<TeamDetailRouteArgs>();
+        return new TeamDetailView(detail ? detail->team.value<Team>() : Team{});
+    });
+    router.setScreenFactory(RouteId::profileDetail, [](const RouteArgs&) { return new ProfileDetailView; });
 }

@@ -39,9 +39,26 @@ void seedDemoUser(AppleState& apple, const AccountProfile& demo)
     seedApplication(apple, demo, agency, "Client App", "com.agency.client");
 }
 
+void seedAlice(AppleState& apple, const AccountProfile& alice)
+{
+    const DeveloperAccountRecord studio =
+        seedAccount(apple, alice, "Alice Studio", "AL1CE00001", "KEYA000001", "1b2c3d4e-5f60-4a7b-8c9d-0e1f2a3b4c5d");
+    seedApplication(apple, alice, studio, "Recipes", "com.alice.recipes");
+    seedApplication(apple, alice, studio, "Garden", "com.alice.garden");
+}
+
+void seedBob(AppleState& apple, const AccountProfile& bob)
+{
+    const DeveloperAccountRecord labs =
+        seedAccount(apple, bob, "Bob Labs", "B0B0000001", "KEYB000001", "2c3d4e5f-6a7b-4c8d-9e0f-1a2b3c4d5e6f");
+    seedApplication(apple, bob, labs, "Tracker", "com.bob.tracker");
+}
+
 }  // namespace
 
-void seedDemoApple(AppleState& apple, const AccountProfile& demo)
+void seedDemoApple(AppleState& apple, const AccountProfile& demo, const DemoUsers& others)
 {
     seedDemoUser(apple, demo);
+    seedAlice(apple, others.alice);
+    seedBob(apple, others.bob);
 }

@@ -1,6 +1,7 @@
 #include "apple_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -126,4 +127,38 @@ void AppleState::recordPublicationBuild(const std::string& applicationKey, int b
         if (application.key == applicationKey)
             application.highestPublicationBuild = std::max(application.highestPublicationBuild.value_or(buildNumber), buildNumber);
     }
+}
+
+std::optional<DeveloperAccountRecord> AppleState::accountByKey(const std::string& key) const
+{
+    const std::lock_guard lock(mutex_);
+    for (const DeveloperAccountRecord& account : accounts_) {
+        if (account.key == key)
+            return account;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<ApplicationRecord, DeveloperAccountRecord>> AppleState::applicationByKey(
+    const std::string& key) const
+{
+    const std::lock_guard lock(mutex_);
+    for (const ApplicationRecord& application : applications_) {
+        if (application.key != key)
+            continue;
+        for (const DeveloperAccountRecord& account : accounts_) {
+            if (account.key == application.accountKey)
+                return std::pair(application, account);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ApplicationRecord> AppleState::applicationsOfAccount(const std::string& accountKey) const
+{
+    const std::lock_guard lock(mutex_);
+    std::vector<ApplicationRecord> found;
+    std::copy_if(applications_.begin(), applications_.end(), std::back_inserter(found),
+                 [&](const ApplicationRecord& application) { return application.accountKey == accountKey; });
+    return found;
 }

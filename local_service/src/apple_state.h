@@ -65,6 +65,11 @@ public:
     // The application seen by the user, or none.
     std::optional<ApplicationRecord> findApplication(int userId, const std::string& key) const;
 
+    // Records by key whoever owns them, for the teams that share them.
+    std::optional<DeveloperAccountRecord> accountByKey(const std::string& key) const;
+    std::optional<std::pair<ApplicationRecord, DeveloperAccountRecord>> applicationByKey(const std::string& key) const;
+    std::vector<ApplicationRecord> applicationsOfAccount(const std::string& accountKey) const;
+
     // A publication build of the application finished with this build number.
     void recordPublicationBuild(const std::string& applicationKey, int buildNumber);
 

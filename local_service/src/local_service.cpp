@@ -2,6 +2,7 @@
 
 #include "apple_seed.h"
 #include "build_seed.h"
+#include "demo_users.h"
 #include "json_reply.h"
 
 #include <chrono>
@@ -60,7 +61,7 @@ std::filesystem::path machinesFolder()
 LocalService::LocalService(const ServiceOptions& options)
     : appleState_(options.bundleIdsUnknownAtApple),
       signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
-      authenticator_(state_, signer_),
+      authenticator_(state_, signer_, apiKeys_),
       failures_(options.failNextStatus),
       authRoutes_(state_, signer_, authenticator_),
       accountRoutes_(state_, authenticator_),
@@ -76,13 +77,15 @@ LocalService::LocalService(const ServiceOptions& options)
       buildRoutes_(builds_, authenticator_),
       buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_),
       buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder()),
-      appleRoutes_(appleState_, authenticator_)
+      appleRoutes_(appleState_, authenticator_),
+      apiKeyRoutes_(apiKeys_, authenticator_),
+      teamRoutes_(state_, appleState_, teams_, authenticator_)
 {
     const RegistrationOutcome demo = state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
     buildMachine_.onRemoteSession([this](const ServiceBuild& build) { return remoteSessions_.open(build); });
     if (options.seed == "demo") {
         seedDemoBuilds(builds_, "demo");
-        seedDemoApple(appleState_, *demo.account);
+        seedDemoApple(appleState_, *demo.account, seedDemoUsers(state_));
     }
     if (options.requestLogPath) {
         requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
@@ -116,6 +119,8 @@ LocalService::LocalService(const ServiceOptions& options)
     remoteSessionRoutes_.install(server_);
     buildStart_.install(server_);
     appleRoutes_.install(server_);
+    apiKeyRoutes_.install(server_);
+    teamRoutes_.install(server_);
     installErrorAnswers();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "account_routes.h"
+#include "api_key_routes.h"
+#include "api_key_store.h"
 #include "appcast_routes.h"
 #include "apple_routes.h"
 #include "apple_state.h"
@@ -22,6 +24,8 @@
 #include "service_state.h"
 #include "ssh_machine_routes.h"
 #include "ssh_machines.h"
+#include "team_routes.h"
+#include "team_store.h"
 #include "token_signer.h"
 
 #include <atomic>
@@ -48,7 +52,9 @@ private:
 
     httplib::Server server_;
     ServiceState state_;
+    ApiKeyStore apiKeys_;
     AppleState appleState_;
+    TeamStore teams_;
     TokenSigner signer_;
     RequestAuthenticator authenticator_;
     FailureInjector failures_;
@@ -68,6 +74,8 @@ private:
     BuildDetailRoutes buildDetailRoutes_;
     BuildStart buildStart_;
     AppleRoutes appleRoutes_;
+    ApiKeyRoutes apiKeyRoutes_;
+    TeamRoutes teamRoutes_;
     std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };

@@ -13,11 +13,27 @@ void refuse(httplib::Response& response, const std::string& detail)
     response.set_header("WWW-Authenticate", "JWT realm=\"api\"");
 }
 
-bool isJwtScheme(const std::string& scheme)
+enum class Scheme { Jwt, ApiKey, Other };
+
+bool sameIgnoringCase(const std::string& text, const std::string& lowerCase)
 {
-    static const std::string kScheme = "jwt";
-    return std::equal(scheme.begin(), scheme.end(), kScheme.begin(), kScheme.end(),
+    return std::equal(text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
                       [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
+}
+
+Scheme schemeOf(const std::string& scheme)
+{
+    if (sameIgnoringCase(scheme, "jwt"))
+        return Scheme::Jwt;
+    if (sameIgnoringCase(scheme, "api-key"))
+        return Scheme::ApiKey;
+    return Scheme::Other;
+}
+
+bool acceptsApiKeys(const httplib::Request& request)
+{
+    static const std::string kBuilds = "/api/v1/builds/";
+    return request.path.compare(0, kBuilds.size(), kBuilds) == 0;
 }
 
 }  // namespace
@@ -35,8 +51,9 @@ std::string refusalMessage(TokenCheck check)
     return "Error decoding signature.";
 }
 
-RequestAuthenticator::RequestAuthenticator(const ServiceState& state, const TokenSigner& signer)
-    : state_(state), signer_(signer)
+RequestAuthenticator::RequestAuthenticator(const ServiceState& state, const TokenSigner& signer,
+                                           const ApiKeyStore& apiKeys)
+    : state_(state), signer_(signer), apiKeys_(apiKeys)
 {
 }
 
@@ -45,20 +62,26 @@ std::optional<Authenticated> RequestAuthenticator::authenticate(const httplib::R
 {
     const std::string header = request.get_header_value("Authorization");
     const auto space = header.find(' ');
-    const std::string scheme = header.substr(0, space);
-    if (header.empty() || !isJwtScheme(scheme)) {
+    const Scheme scheme = schemeOf(header.substr(0, space));
+    if (header.empty() || scheme == Scheme::Other || (scheme == Scheme::ApiKey && !acceptsApiKeys(request))) {
         refuse(response, "Authentication credentials were not provided.");
         return std::nullopt;
     }
-    const std::string token = space == std::string::npos ? std::string() : header.substr(space + 1);
-    if (token.empty()) {
+    const std::string credentials = space == std::string::npos ? std::string() : header.substr(space + 1);
+    if (credentials.empty()) {
         refuse(response, "Invalid Authorization header. No credentials provided.");
         return std::nullopt;
     }
-    if (token.find(' ') != std::string::npos) {
+    if (credentials.find(' ') != std::string::npos) {
         refuse(response, "Invalid Authorization header. Credentials string should not contain spaces.");
         return std::nullopt;
     }
+    return scheme == Scheme::ApiKey ? withApiKey(credentials, response) : withToken(credentials, response);
+}
+
+std::optional<Authenticated> RequestAuthenticator::withToken(const std::string& token,
+                                                             httplib::Response& response) const
+{
     const VerifiedToken verified = signer_.verify(token);
     if (verified.check != TokenCheck::Valid) {
         refuse(response, refusalMessage(verified.check));
@@ -70,4 +93,16 @@ std::optional<Authenticated> RequestAuthenticator::authenticate(const httplib::R
         return std::nullopt;
     }
     return Authenticated{*account, verified.claims};
+}
+
+std::optional<Authenticated> RequestAuthenticator::withApiKey(const std::string& key,
+                                                              httplib::Response& response) const
+{
+    const auto accountId = apiKeys_.accountFor(key);
+    const auto account = accountId ? state_.find(*accountId) : std::nullopt;
+    if (!account) {
+        refuse(response, "Invalid API key.");
+        return std::nullopt;
+    }
+    return Authenticated{*account, {}};
 }

@@ -139,7 +139,8 @@ Options:
   --appcast FILE         RSS file served verbatim as the update appcast (default: empty channel)
   --log-requests FILE    append one JSON line {"method","path","status"} per request
   --fail-next STATUS     answer the first request with this error status (400..599)
-  --seed demo            start with example data for the demo user (builds, developer accounts, applications)
+  --seed demo            start with example data: the users alice and bob, and builds, developer
+                         accounts and applications of the demo user
   --unknown-bundle-id ID refuse to import this bundle ID, as unknown at Apple (repeatable)
   --build-seconds N      how long a simulated build runs from "created" to its end;
                          decimals allowed, 0.1..3600 (default 5)

@@ -70,6 +70,16 @@ std::optional<AccountProfile> ServiceState::find(int id) const
     return found->second.profile;
 }
 
+std::optional<AccountProfile> ServiceState::findByUsername(const std::string& username) const
+{
+    const std::lock_guard lock(mutex_);
+    for (const auto& [id, account] : accounts_) {
+        if (account.profile.username == username)
+            return account.profile;
+    }
+    return std::nullopt;
+}
+
 void ServiceState::recordOnboardingAnswers(int id, std::vector<int> answerIds)
 {
     const std::lock_guard lock(mutex_);

@@ -45,6 +45,8 @@ public:
 
     std::optional<AccountProfile> signIn(const std::string& email, const std::string& password) const;
     std::optional<AccountProfile> find(int id) const;
+    // The account with exactly this username.
+    std::optional<AccountProfile> findByUsername(const std::string& username) const;
 
     void recordOnboardingAnswers(int id, std::vector<int> answerIds);
 

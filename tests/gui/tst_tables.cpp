@@ -156,8 +156,15 @@ private slots:
         QTest::mouseClick(rows.at(0), Qt::LeftButton, {}, QPoint(2, 25));
         QCOMPARE(tapped, (QVariantList{QStringLiteral("blue"), QStringLiteral("red")}));
 
+        // The keyboard reaches a tappable row and runs its action.
+        QCOMPARE(rows.at(1)->focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(rows.at(1), Qt::Key_Return);
+        QTest::keyClick(rows.at(1), Qt::Key_Space);
+        QCOMPARE(tapped.mid(2), (QVariantList{QStringLiteral("blue"), QStringLiteral("blue")}));
+
         DataRowView* plainRow = shownRows(&plain, QStringLiteral("CustomDataRow")).at(0);
         QVERIFY(!plainRow->isTappable());
+        QCOMPARE(plainRow->focusPolicy(), Qt::NoFocus);
         QTest::mousePress(plainRow, Qt::LeftButton, {}, QPoint(2, 25));
         QVERIFY(!plainRow->isHighlighted());
         QTest::mouseRelease(plainRow, Qt::LeftButton, {}, QPoint(2, 25));

@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
+#include "profile/services/profile_services.h"
 #include "user/services/token_manager.h"
 #include "user/services/user_service.h"
 
@@ -118,6 +119,16 @@ private slots:
                                                                    "ZZZZZ00000"))
                     .hasError);
         QVERIFY(!QCoro::waitFor(AppleServices::getDeveloperAccountList()).hasError);
+    }
+
+    void generateAnApiKey()
+    {
+        const auto generated = QCoro::waitFor(ProfileServices::createApiKey());
+        QVERIFY(!generated.hasError);
+        secrets << *generated.data;
+        const auto listed = QCoro::waitFor(ProfileServices::fetchApiKeys());
+        QVERIFY(!listed.hasError);
+        QCOMPARE(listed.data->size(), 1);
     }
 
     void noSecretReachesTheDiagnostics()

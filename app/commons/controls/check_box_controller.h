@@ -19,6 +19,8 @@ public:
     bool hasChanged() const { return value_ != initialValue_; }
 
     void setValue(std::optional<bool> value);
+    // The current value becomes the initial one: the box no longer counts as changed.
+    void acceptValue() { initialValue_ = value_; }
 
 signals:
     void changed();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,11 @@ const QColor hoverColour(255, 255, 255, 0x0F);
 const QColor pressedColour(255, 255, 255, 0x1F);
 const QColor headingColour(255, 255, 255, 0x0D);
 const QColor dividerColour(255, 255, 255, 0x1A);
+
+bool isActivationKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
 } // namespace
 
 DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
@@ -32,6 +38,8 @@ DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
     }
     if (isTappable()) {
         setCursor(Qt::PointingHandCursor);
+        // Tab reaches the row; Enter or Space runs its action like a click.
+        setFocusPolicy(Qt::StrongFocus);
         watch(this);
     }
 }
@@ -70,6 +78,16 @@ bool DataRowView::event(QEvent* event)
     case QEvent::Leave:
         hovered_ = false;
         setPressed(false);
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();
+        break;
+    case QEvent::KeyPress:
+        if (isTappable() && isActivationKey(static_cast<QKeyEvent*>(event)->key())) {
+            onTap_();
+            return true;
+        }
         break;
     default:
         break;

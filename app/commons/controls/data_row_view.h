@@ -9,7 +9,8 @@
 // The view of one table row (or of the heading row): places its cells in the
 // columns the table gives, draws the row's divider and, for a row with a tap
 // action, the highlight over the whole row. A click anywhere in the row that is
-// not a text selection drag runs the tap action.
+// not a text selection drag runs the tap action, and so does Enter or Space on
+// the row when it has the keyboard focus.
 class DataRowView : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +31,7 @@ public:
     // Width the cell of the column needs, 0 for an empty cell.
     int naturalCellWidth(int column) const;
     bool isTappable() const { return static_cast<bool>(onTap_); }
-    bool isHighlighted() const { return hovered_ || pressed_; }
+    bool isHighlighted() const { return hovered_ || pressed_ || hasFocus(); }
 
     void setColumns(const QList<ColumnSpan>& columns);
     void setDivider(Divider divider, int thickness);

@@ -109,6 +109,11 @@ DefaultModal::~DefaultModal()
     }
 }
 
+void DefaultModal::setCardWidth(int width)
+{
+    card_->setFixedWidth(width);
+}
+
 void DefaultModal::open()
 {
     previousFocus_ = QApplication::focusWidget();
@@ -165,7 +170,7 @@ void DefaultModal::keyPressEvent(QKeyEvent* event)
 
 void DefaultModal::mousePressEvent(QMouseEvent* event)
 {
-    if (!card_->geometry().contains(event->position().toPoint()))
+    if (barrierDismissible_ && !card_->geometry().contains(event->position().toPoint()))
         finish(std::nullopt);
 }
 

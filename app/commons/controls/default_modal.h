@@ -22,6 +22,11 @@ public:
                  Button::Action onConfirmPressed = {});
     ~DefaultModal() override;
 
+    // Wider or narrower than the standard 544 pixels.
+    void setCardWidth(int width);
+    // When false, a click outside the card does nothing.
+    void setBarrierDismissible(bool dismissible) { barrierDismissible_ = dismissible; }
+
     void open();
     void finish(std::optional<bool> result);
     QWidget* card() const { return card_; }
@@ -41,6 +46,7 @@ private:
     Button* confirm_;
     QPointer<QWidget> previousFocus_;
     bool finished_ = false;
+    bool barrierDismissible_ = true;
 };
 
 // Opens a DefaultModal over the window of the screen and completes with the

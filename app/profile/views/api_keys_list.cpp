@@ -1,0 +1,140 @@
+#include "profile/views/api_keys_list.h"
+
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/custom_paginated_data_table.h"
+#include "commons/controls/data_cell_text.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/list_state_views.h"
+#include "commons/controls/styled_label.h"
+#include "commons/controls/svg_icon.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "platform/url_opener.h"
+#include "profile/provider/profile_provider.h"
+#include "profile/view_models/profile_detail_view_model.h"
+#include "profile/views/generate_api_key_dialog.h"
+#include "settings.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int stateSymbolSize = 60;
+constexpr int generateButtonMaxWidth = 250;
+
+QWidget* cicdLine()
+{
+    const QString link = QStringLiteral("<a href=\"cicd\" style=\"color:%1; text-decoration: underline;\">here</a>")
+                             .arg(QColor::fromRgba(Colors::accent).name());
+    QLabel* line = styledLabel(QStringLiteral("Learn more about the CI/CD integration ") + link,
+                               TextStyles::font(16), QColor::fromRgba(Colors::text));
+    line->setObjectName(QStringLiteral("apiKeysCicdLink"));
+    line->setTextFormat(Qt::RichText);
+    line->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QObject::connect(line, &QLabel::linkActivated, line, [] {
+        const QUrl url(settings().documentationUrl + QStringLiteral("/en/latest/cicd/index.html"));
+        auto opener = locator().get<UrlOpener>();
+        if (opener->canOpen(url))
+            opener->open(url);
+    });
+    return line;
+}
+
+// The deletion, unless the screen's state went away while the dialog was open.
+QCoro::Task<bool> deleteKey(QPointer<ProfileDetailViewModel> viewModel, QString key)
+{
+    if (!viewModel)
+        co_return false;
+    co_return co_await viewModel->onDeleteApiKeySubmit(key);
+}
+
+} // namespace
+
+ApiKeysList::ApiKeysList(ProfileDetailViewModel* viewModel, QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(viewModel)
+    , profileProvider_(viewModel->profileProvider())
+{
+    setObjectName(QStringLiteral("ApiKeysList"));
+    const auto l10n = locator().get<L10n>();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(styledLabel(l10n->profileApiKeysHeading(), TextStyles::font(25, QFont::Medium),
+                                  QColor::fromRgba(Colors::heading)));
+    header->addStretch(1);
+    auto* generate = new CustomElevatedButton(l10n->profileGenerateApiKeyButton(), [this] {
+        showGenerateApiKeyDialog(this, profileProvider_);
+    });
+    generate->setObjectName(QStringLiteral("profileGenerateApiKeyButton"));
+    generate->setMaximumWidth(generateButtonMaxWidth);
+    header->addWidget(generate);
+    layout->addLayout(header);
+    layout->addSpacing(10);
+    layout->addWidget(cicdLine());
+    layout->addSpacing(20);
+
+    connect(&profileProvider_, &ProfileProvider::changed, this, &ApiKeysList::showState);
+    showState();
+}
+
+void ApiKeysList::showState()
+{
+    delete state_;
+    const auto l10n = locator().get<L10n>();
+    const std::optional<QStringList>& keys = profileProvider_.apiKeys();
+    if (profileProvider_.loading()) {
+        state_ = listLoadingState(stateSymbolSize);
+        state_->setObjectName(QStringLiteral("ApiKeysListLoading"));
+    } else if (!keys) {
+        state_ = listErrorState(QStringLiteral("An error has occured during the fetch of the API keys"),
+                                stateSymbolSize);
+        state_->setObjectName(QStringLiteral("ApiKeysListError"));
+    } else if (keys->isEmpty()) {
+        state_ = styledLabel(l10n->profileApiKeyListEmpty(), TextStyles::font(30, QFont::Light),
+                             QColor::fromRgba(Colors::text));
+        state_->setObjectName(QStringLiteral("ApiKeysListEmpty"));
+    } else {
+        state_ = tableOf(*keys);
+    }
+    layout()->addWidget(state_);
+}
+
+QWidget* ApiKeysList::tableOf(const QStringList& keys)
+{
+    const auto l10n = locator().get<L10n>();
+    QVariantList items;
+    for (const QString& key : keys)
+        items.append(key);
+    auto* table = new CustomPaginatedDataTable(
+        {l10n->profileApiKeyListDataTableKeyColumn(), QString()}, items,
+        [this](const QVariant& item, Updater*) -> QList<QWidget*> {
+            const QString key = item.toString();
+            QToolButton* remove =
+                svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"), Qt::white, 22,
+                              locator().get<L10n>()->profileApiKeyDelete());
+            remove->setObjectName(QStringLiteral("apiKeyDelete_") + key);
+            connect(remove, &QToolButton::clicked, this, [this, key] { confirmDelete(key); });
+            return {dataCellText(key), remove};
+        });
+    table->setObjectName(QStringLiteral("ApiKeysTableData"));
+    return table;
+}
+
+void ApiKeysList::confirmDelete(const QString& key)
+{
+    const auto l10n = locator().get<L10n>();
+    QPointer<ProfileDetailViewModel> viewModel = viewModel_;
+    Button::Action onConfirm = [viewModel, key] { return deleteKey(viewModel, key); };
+    defaultModalFunction(this, l10n->profileApiKeyDelete(), l10n->profileDeleteApiKeyModalContent(key),
+                         l10n->appleListDeleteModalCancel(), l10n->appleListDeleteModalConfirm(),
+                         nullptr, false, onConfirm);
+}

@@ -1,0 +1,3 @@
+#include "team/team_logging.h"
+
+Q_LOGGING_CATEGORY(lcTeam, "quorix.team")

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class TeamDetailViewModel;
+
+// What the service said about a refused member.
+struct TeamAddMemberErrors {
+    std::optional<QString> message;
+};
+
+// State of the add-member dialog.
+class TeamAddMemberViewModel : public QObject {
+    Q_OBJECT
+public:
+    explicit TeamAddMemberViewModel(TeamDetailViewModel* detail, QObject* parent = nullptr);
+
+    QString username;
+    std::function<bool()> validateForm;
+
+    const std::optional<TeamAddMemberErrors>& errors() const { return errors_; }
+
+    // True when the member was added (the dialog then closes).
+    QCoro::Task<bool> onAddMemberSubmit();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<bool> addMember(QString username);
+
+    QPointer<TeamDetailViewModel> detail_;
+    std::optional<TeamAddMemberErrors> errors_;
+};

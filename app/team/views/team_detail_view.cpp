@@ -1,0 +1,377 @@
+#include "team/views/team_detail_view.h"
+
+#include "commons/controls/base_info_card.h"
+#include "commons/controls/custom_data_table.h"
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/custom_paginated_data_table.h"
+#include "commons/controls/data_cell_text.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/spinner.h"
+#include "commons/controls/styled_label.h"
+#include "commons/controls/svg_icon.h"
+#include "commons/controls/text_editing_controller.h"
+#include "commons/controls/text_form_input.h"
+#include "commons/controls/tinted_svg.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/stack_router.h"
+#include "settings.h"
+#include "shared_providers.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+#include "team/provider/team_provider.h"
+#include "team/view_models/team_add_member_view_model.h"
+#include "team/view_models/team_detail_view_model.h"
+#include "team/views/team_form_dialog.h"
+#include "team/views/team_manage_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int wideWindow = 1300;
+constexpr int blockGap = 40;
+constexpr QRgb starColour = 0xFFFFC107;
+constexpr QRgb memberActionColour = 0xFF9E9E9E;
+
+QWidget* column(const QString& name)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(name);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return widget;
+}
+
+QLabel* heading(const QString& text)
+{
+    QLabel* label = styledLabel(text, TextStyles::font(22, QFont::Medium), QColor::fromRgba(Colors::heading));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+// A block's header row: its heading and, for the manager, its button.
+QHBoxLayout* headerRow(const QString& title, QWidget* action)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(heading(title), 1);
+    if (action)
+        row->addWidget(action);
+    return row;
+}
+
+QLabel* emptyText(const QString& text, const QString& name)
+{
+    QLabel* label = styledLabel(text, TextStyles::font(16, QFont::Light), QColor::fromRgba(Colors::text));
+    label->setObjectName(name);
+    return label;
+}
+
+CustomElevatedButton* actionButton(const QString& text, const QString& name, std::function<void()> action,
+                                   bool withPlus = false)
+{
+    auto* button = new CustomElevatedButton(text, std::move(action));
+    button->setObjectName(name);
+    if (withPlus)
+        button->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+    return button;
+}
+
+QCoro::Task<bool> deleteTeam(QPointer<TeamDetailViewModel> viewModel, std::function<void()> afterDeletion)
+{
+    if (!viewModel)
+        co_return false;
+    co_return co_await viewModel->onDeleteTeamSubmit(std::move(afterDeletion));
+}
+
+QCoro::Task<bool> removeMember(QPointer<TeamDetailViewModel> viewModel, QString username)
+{
+    if (!viewModel)
+        co_return false;
+    co_return co_await viewModel->onRemoveMemberSubmit(username);
+}
+
+QCoro::Task<bool> addMember(QPointer<TeamAddMemberViewModel> viewModel)
+{
+    if (!viewModel)
+        co_return false;
+    co_return co_await viewModel->onAddMemberSubmit();
+}
+
+} // namespace
+
+TeamDetailView::TeamDetailView(const Team& team, QWidget* parent)
+    : TeamDetailView(new TeamDetailViewModel(team, locator().get<SharedProviders>()->get<TeamProvider>(),
+                                             locator().get<SharedProviders>()->userProvider()),
+                     column("_TeamDetailBody"), column("teamDetailStateArea"), parent)
+{
+}
+
+TeamDetailView::TeamDetailView(TeamDetailViewModel* viewModel, QWidget* body, QWidget* state,
+                               QWidget* parent)
+    : BaseTabView({.title = locator().get<L10n>()->teamTitle(),
+                   .subtitle = locator().get<L10n>()->teamSubTitle(),
+                   .learnMoreUrl = settings().documentationUrl +
+                                   QStringLiteral("/en/latest/reference_guide/index.html#teams"),
+                   .body = body,
+                   .fillRemaining = [state] { return state; }},
+                  parent)
+    , viewModel_(viewModel)
+    , body_(body)
+    , stateArea_(state)
+{
+    setObjectName(QStringLiteral("TeamDetailView"));
+    viewModel_->setParent(this);
+    stateArea_->layout()->setAlignment(Qt::AlignCenter);
+    connect(viewModel_, &TeamDetailViewModel::changed, this, &TeamDetailView::redraw);
+    connect(viewModel_, &TeamDetailViewModel::applicationsChanged, this, &TeamDetailView::redraw);
+    connect(viewModel_, &TeamDetailViewModel::accountsChanged, this, &TeamDetailView::redraw);
+    redraw();
+}
+
+void TeamDetailView::redraw()
+{
+    delete shown_;
+    shown_ = nullptr;
+    members_ = nullptr;
+    const bool loading = viewModel_->isLoading();
+    for (QWidget* spinner : stateArea_->findChildren<Spinner*>(Qt::FindDirectChildrenOnly))
+        spinner->setVisible(loading);
+    if (loading) {
+        if (stateArea_->findChildren<Spinner*>(Qt::FindDirectChildrenOnly).isEmpty())
+            stateArea_->layout()->addWidget(new Spinner(100, 4));
+        return;
+    }
+    auto* blocks = column(QStringLiteral("teamDetailBlocks"));
+    auto* layout = static_cast<QVBoxLayout*>(blocks->layout());
+    layout->addWidget(header());
+    layout->addSpacing(blockGap);
+    members_ = members();
+    layout->addWidget(members_);
+    layout->addSpacing(blockGap);
+    layout->addWidget(applications());
+    layout->addSpacing(blockGap);
+    layout->addWidget(accounts());
+    shown_ = blocks;
+    body_->layout()->addWidget(blocks);
+    fitMembers();
+}
+
+void TeamDetailView::resizeEvent(QResizeEvent* event)
+{
+    BaseTabView::resizeEvent(event);
+    fitMembers();
+}
+
+void TeamDetailView::fitMembers()
+{
+    if (!members_)
+        return;
+    const int windowWidth = window()->width();
+    members_->setMaximumWidth(windowWidth > wideWindow ? windowWidth / 4 : QWIDGETSIZE_MAX);
+}
+
+QWidget* TeamDetailView::header()
+{
+    const auto l10n = locator().get<L10n>();
+    const Team& team = viewModel_->team();
+    auto* card = new BaseInfoCard;
+    card->setObjectName(QStringLiteral("_TeamDetailInfo"));
+    auto* first = new QHBoxLayout;
+    QLabel* name = styledLabel(l10n->teamDetailNameTitle() + QStringLiteral(" <b>") +
+                                   team.name.toHtmlEscaped() + QStringLiteral("</b>"),
+                               TextStyles::font(22), QColor::fromRgba(Colors::heading), Selectable::yes);
+    name->setObjectName(QStringLiteral("teamDetailName"));
+    name->setTextFormat(Qt::RichText);
+    name->setWordWrap(true);
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
+    first->addWidget(name, 1);
+    if (viewModel_->isManager()) {
+        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete-forever.svg"),
+                                            QColor::fromRgba(Colors::error), 26,
+                                            l10n->teamDetailDeleteModalTitle());
+        remove->setObjectName(QStringLiteral("teamDetailDeleteButton"));
+        connect(remove, &QToolButton::clicked, this, &TeamDetailView::confirmDeleteTeam);
+        first->addWidget(remove);
+    }
+    card->column()->addLayout(first);
+    if (team.manager) {
+        QLabel* manager = styledLabel(l10n->teamDetailAdminTitle(team.manager->username, team.manager->email),
+                                      TextStyles::font(16), QColor::fromRgba(Colors::text), Selectable::yes);
+        manager->setObjectName(QStringLiteral("teamDetailManager"));
+        card->column()->addWidget(manager);
+    }
+    return card;
+}
+
+QWidget* TeamDetailView::members()
+{
+    const auto l10n = locator().get<L10n>();
+    const Team& team = viewModel_->team();
+    const bool manager = viewModel_->isManager();
+    auto* block = column(QStringLiteral("_TeamMembersList"));
+    auto* layout = static_cast<QVBoxLayout*>(block->layout());
+    layout->addLayout(headerRow(l10n->teamDetailHeadingMembers(),
+                                manager ? actionButton(l10n->teamDetailAddMemberButton(),
+                                                       QStringLiteral("teamDetailAddMemberButton"),
+                                                       [this] { openAddMemberDialog(); }, true)
+                                        : nullptr));
+    layout->addSpacing(12);
+    QStringList columns{l10n->teamListDataTableNameColumn()};
+    if (manager)
+        columns.append(l10n->teamListDataTableActionsColumn());
+    QVariantList items;
+    for (const QString& member : team.members)
+        items.append(member);
+    const QString managerName = team.manager ? team.manager->username : QString();
+    auto* table = new CustomDataTable(columns, items, [this, manager, managerName](const QVariant& item) {
+        const QString username = item.toString();
+        auto* cell = new QWidget;
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        row->addWidget(dataCellText(username));
+        if (username == managerName) {
+            QLabel* star = svgIconLabel(QStringLiteral(":/img/icons/icon--star.svg"), QColor::fromRgba(starColour), 18);
+            star->setObjectName(QStringLiteral("teamManagerStar"));
+            row->addWidget(star);
+        }
+        row->addStretch(1);
+        QList<QWidget*> cells{cell};
+        if (!manager)
+            return cells;
+        if (username == managerName) {
+            cells.append(new QWidget);
+            return cells;
+        }
+        const QString tooltip = QStringLiteral("Remove ") + username;
+        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
+                                            QColor::fromRgba(memberActionColour), 22, tooltip);
+        remove->setObjectName(QStringLiteral("teamMemberRemove_") + username);
+        connect(remove, &QToolButton::clicked, this, [this, username] { confirmRemoveMember(username); });
+        cells.append(remove);
+        return cells;
+    });
+    table->setObjectName(QStringLiteral("teamMembersTable"));
+    layout->addWidget(table);
+    return block;
+}
+
+QWidget* TeamDetailView::applications()
+{
+    const auto l10n = locator().get<L10n>();
+    auto* block = column(QStringLiteral("_TeamApplicationsList"));
+    auto* layout = static_cast<QVBoxLayout*>(block->layout());
+    QPointer<TeamDetailViewModel> detail = viewModel_;
+    layout->addLayout(headerRow(l10n->teamDetailHeadingApplications(),
+                                viewModel_->isManager()
+                                    ? actionButton(l10n->teamDetailUpdateApplicationsListButton(),
+                                                   QStringLiteral("teamDetailManageApplicationsButton"),
+                                                   [this] { openManageApplicationsDialog(this, viewModel_); })
+                                    : nullptr));
+    layout->addSpacing(12);
+    const QList<Application>& shown = viewModel_->applicationsNotifier();
+    if (shown.isEmpty()) {
+        layout->addWidget(emptyText(l10n->teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications")));
+        return block;
+    }
+    QVariantList items;
+    for (const Application& application : shown)
+        items.append(QVariant::fromValue(application));
+    auto* table = new CustomPaginatedDataTable(
+        {l10n->teamDetailDataTableKeyColumn(), l10n->teamDetailDataTableNameColumn(),
+         l10n->teamDetailDataTableAppleNameColumn(), l10n->teamDetailDataTableBundleIdColumn(),
+         l10n->teamDetailDataTableAccountColumn()},
+        items, [](const QVariant& item, Updater*) -> QList<QWidget*> {
+            const Application application = item.value<Application>();
+            return {dataCellText(application.key), dataCellText(application.name),
+                    dataCellText(application.appleName), dataCellText(application.bundleId),
+                    dataCellText(application.toString())};
+        });
+    table->setObjectName(QStringLiteral("teamApplicationsTable"));
+    layout->addWidget(table);
+    return block;
+}
+
+QWidget* TeamDetailView::accounts()
+{
+    const auto l10n = locator().get<L10n>();
+    auto* block = column(QStringLiteral("_TeamAccountsList"));
+    auto* layout = static_cast<QVBoxLayout*>(block->layout());
+    layout->addLayout(headerRow(l10n->teamDetailHeadingAccounts(),
+                                viewModel_->isManager()
+                                    ? actionButton(l10n->teamDetailUpdateAccountsListButton(),
+                                                   QStringLiteral("teamDetailManageAccountsButton"),
+                                                   [this] { openManageAccountsDialog(this, viewModel_); })
+                                    : nullptr));
+    layout->addSpacing(12);
+    const QList<DeveloperAccount>& shown = viewModel_->accountsNotifier();
+    if (shown.isEmpty()) {
+        layout->addWidget(emptyText(l10n->teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts")));
+        return block;
+    }
+    QVariantList items;
+    for (const DeveloperAccount& account : shown)
+        items.append(QVariant::fromValue(account));
+    auto* table = new CustomPaginatedDataTable(
+        {l10n->teamDetailDataTableKeyColumn(), l10n->teamDetailDataTableNameColumn(),
+         l10n->teamDetailAccountDataTableAdminColumn()},
+        items, [](const QVariant& item, Updater*) -> QList<QWidget*> {
+            const DeveloperAccount account = item.value<DeveloperAccount>();
+            return {dataCellText(account.key), dataCellText(account.name), dataCellText(account.manager)};
+        });
+    table->setObjectName(QStringLiteral("teamAccountsTable"));
+    layout->addWidget(table);
+    return block;
+}
+
+void TeamDetailView::confirmDeleteTeam()
+{
+    const auto l10n = locator().get<L10n>();
+    QPointer<TeamDetailView> self = this;
+    std::function<void()> afterDeletion = [self] {
+        if (StackRouter* router = self ? StackRouter::of(self) : nullptr)
+            router->pop(QVariant::fromValue(static_cast<int>(RouteId::teamList)));
+    };
+    QPointer<TeamDetailViewModel> viewModel = viewModel_;
+    defaultModalFunction(this, l10n->teamDetailDeleteModalTitle(),
+                         l10n->teamDetailDeleteModalContent(viewModel_->team().name),
+                         l10n->teamDetailDeleteModalCancel(), l10n->teamDetailDeleteModalConfirm(), nullptr,
+                         false, [viewModel, afterDeletion] { return deleteTeam(viewModel, afterDeletion); });
+}
+
+void TeamDetailView::confirmRemoveMember(const QString& username)
+{
+    const auto l10n = locator().get<L10n>();
+    QPointer<TeamDetailViewModel> viewModel = viewModel_;
+    defaultModalFunction(this, QStringLiteral("Remove ") + username,
+                         l10n->teamDetailDeleteMemberModalContent(username), l10n->appleListDeleteModalCancel(),
+                         l10n->appleListDeleteModalConfirm(), nullptr, false,
+                         [viewModel, username] { return removeMember(viewModel, username); });
+}
+
+void TeamDetailView::openAddMemberDialog()
+{
+    const auto l10n = locator().get<L10n>();
+    auto* viewModel = new TeamAddMemberViewModel(viewModel_);
+    auto* input = new TextFormInput({.placeholder = l10n->teamDetailAddMemberFormNamePlaceholder(),
+                                     .isRequired = true,
+                                     .validationMessage = l10n->teamDetailAddMemberFormNameValidator()});
+    input->setObjectName(QStringLiteral("teamAddMemberInput"));
+    QPointer<TextFormInput> field = input;
+    connect(input->controller(), &TextEditingController::textChanged, viewModel,
+            [viewModel](const QString& text) { viewModel->username = text; });
+    viewModel->validateForm = [field] { return field && field->validate(); };
+    connect(viewModel, &TeamAddMemberViewModel::changed, input, [input, viewModel] {
+        input->setErrorText(viewModel->errors() ? viewModel->errors()->message : std::nullopt);
+    });
+    QPointer<TeamAddMemberViewModel> state = viewModel;
+    openTeamFormDialog(this, l10n->teamDetailAddMemberModalTitle(), input, viewModel,
+                       l10n->teamDetailAddMemberModalCancel(), l10n->teamDetailAddMemberModalConfirm(),
+                       [state] { return addMember(state); });
+}

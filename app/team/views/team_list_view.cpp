@@ -1,0 +1,177 @@
+#include "team/views/team_list_view.h"
+
+#include "commons/controls/custom_data_table.h"
+#include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/data_cell_text.h"
+#include "commons/controls/list_state_views.h"
+#include "commons/controls/styled_label.h"
+#include "commons/controls/svg_icon.h"
+#include "commons/controls/text_form_input.h"
+#include "commons/controls/tinted_svg.h"
+#include "commons/controls/text_editing_controller.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "router/stack_router.h"
+#include "settings.h"
+#include "shared_providers.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+#include "team/provider/team_provider.h"
+#include "team/view_models/team_create_view_model.h"
+#include "team/views/team_form_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString teamsDocumentation()
+{
+    return settings().documentationUrl + QStringLiteral("/en/latest/reference_guide/index.html#teams");
+}
+
+QWidget* column(const QString& name)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(name);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return widget;
+}
+
+QCoro::Task<bool> createTeam(QPointer<TeamCreateViewModel> viewModel,
+                             std::function<void(const Team&)> openDetail)
+{
+    if (!viewModel)
+        co_return false;
+    co_return co_await viewModel->onCreateTeamSubmit(std::move(openDetail));
+}
+
+} // namespace
+
+TeamListView::TeamListView(QWidget* parent)
+    : TeamListView(locator().get<SharedProviders>()->get<TeamProvider>(), column("_TeamListBody"),
+                   column("teamListStateArea"), parent)
+{
+}
+
+TeamListView::TeamListView(TeamProvider& teamProvider, QWidget* body, QWidget* state,
+                           QWidget* parent)
+    : BaseTabView({.title = locator().get<L10n>()->teamTitle(),
+                   .subtitle = locator().get<L10n>()->teamSubTitle(),
+                   .learnMoreUrl = teamsDocumentation(),
+                   .body = body,
+                   .fillRemaining = [state] { return state; },
+                   .showBackButton = false},
+                  parent)
+    , viewModel_(teamProvider)
+    , body_(body)
+    , stateArea_(state)
+{
+    setObjectName(QStringLiteral("TeamListView"));
+    const auto l10n = locator().get<L10n>();
+    auto* actions = new QHBoxLayout;
+    QToolButton* refresh = svgIconButton(QStringLiteral(":/img/icons/icon--refresh.svg"), Qt::white,
+                                         26, l10n->buildsListRefreshButtonTooltip());
+    refresh->setObjectName(QStringLiteral("teamListRefreshButton"));
+    connect(refresh, &QToolButton::clicked, this, [this] { viewModel_.refresh(); });
+    actions->addWidget(refresh);
+    actions->addStretch(1);
+    auto* add = new CustomElevatedButton(l10n->teamAddButton(), [this] { openCreateDialog(); });
+    add->setObjectName(QStringLiteral("teamAddButton"));
+    add->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+    actions->addWidget(add);
+    static_cast<QVBoxLayout*>(body_->layout())->addLayout(actions);
+    static_cast<QVBoxLayout*>(body_->layout())->addSpacing(20);
+    static_cast<QVBoxLayout*>(stateArea_->layout())->setAlignment(Qt::AlignCenter);
+
+    connect(&teamProvider, &TeamProvider::changed, this, &TeamListView::redraw);
+    redraw();
+}
+
+void TeamListView::redraw()
+{
+    delete shown_;
+    shown_ = nullptr;
+    delete state_;
+    state_ = nullptr;
+    const auto l10n = locator().get<L10n>();
+    const TeamProvider& provider = viewModel_.teamProvider();
+    const std::optional<QList<Team>>& teams = provider.teams();
+    if (!provider.loading() && teams && !teams->isEmpty()) {
+        QVariantList items;
+        for (const Team& team : *teams)
+            items.append(QVariant::fromValue(team));
+        shown_ = new CustomDataTable(
+            {l10n->teamListDataTableKeyColumn(), l10n->teamListDataTableNameColumn(),
+             l10n->teamListDataTableAdminColumn()},
+            items,
+            [](const QVariant& item) -> QList<QWidget*> {
+                const Team team = item.value<Team>();
+                return {dataCellText(team.key), dataCellText(team.name),
+                        dataCellText(team.manager ? team.manager->username : QStringLiteral("/"))};
+            },
+            [this](const QVariant& item, bool selected) {
+                if (selected)
+                    openDetail(item.value<Team>());
+            });
+        shown_->setObjectName(QStringLiteral("_TeamListData"));
+        body_->layout()->addWidget(shown_);
+    }
+
+    if (provider.loading()) {
+        state_ = listLoadingState(48);
+    } else if (!teams) {
+        state_ = listErrorState(QStringLiteral("An error has occured during the fetch of the teams"), 48);
+    } else if (teams->isEmpty()) {
+        const QString link = QStringLiteral("<a href=\"create\" style=\"color:%1; text-decoration: none;\">%2</a>")
+                                 .arg(QColor::fromRgba(Colors::accent).name(),
+                                      l10n->teamListNoTeamMessagePart2().toHtmlEscaped());
+        QLabel* empty = styledLabel(l10n->teamListNoTeamMessagePart1().toHtmlEscaped() + link +
+                                        l10n->teamListNoTeamMessagePart3().toHtmlEscaped(),
+                                    TextStyles::font(20, QFont::Light), QColor::fromRgba(Colors::text));
+        empty->setTextFormat(Qt::RichText);
+        empty->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        connect(empty, &QLabel::linkActivated, this, [this] { openCreateDialog(); });
+        empty->setObjectName(QStringLiteral("_TeamListEmpty"));
+        state_ = empty;
+    }
+    if (state_)
+        stateArea_->layout()->addWidget(state_);
+}
+
+void TeamListView::openDetail(const Team& team)
+{
+    if (StackRouter* router = StackRouter::of(this))
+        router->push(TeamDetailRoute({QVariant::fromValue(team)}));
+}
+
+void TeamListView::openCreateDialog()
+{
+    const auto l10n = locator().get<L10n>();
+    auto* viewModel = new TeamCreateViewModel(viewModel_.teamProvider());
+    auto* input = new TextFormInput({.placeholder = l10n->teamListCreateFormNamePlaceholder(),
+                                     .isRequired = true,
+                                     .validationMessage = l10n->teamListCreateFormNameValidator()});
+    input->setObjectName(QStringLiteral("teamCreateNameInput"));
+    QPointer<TextFormInput> field = input;
+    connect(input->controller(), &TextEditingController::textChanged, viewModel,
+            [viewModel](const QString& text) { viewModel->name = text; });
+    viewModel->validateForm = [field] { return field && field->validate(); };
+    connect(viewModel, &TeamCreateViewModel::changed, input, [input, viewModel] {
+        input->setErrorText(viewModel->errors() ? viewModel->errors()->name : std::nullopt);
+    });
+    QPointer<TeamListView> self = this;
+    std::function<void(const Team&)> openDetail = [self](const Team& team) {
+        if (self)
+            self->openDetail(team);
+    };
+    QPointer<TeamCreateViewModel> state = viewModel;
+    openTeamFormDialog(this, l10n->teamListCreateModalTitle(), input, viewModel,
+                       l10n->teamListCreateModalCancel(), l10n->teamListCreateModalConfirm(),
+                       [state, openDetail] { return createTeam(state, openDetail); });
+}

@@ -1,0 +1,128 @@
+#include "app.h"
+#include "app_fixture.h"
+#include "commons/controls/custom_paginated_data_table.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/toast_notification.h"
+#include "local_service_process.h"
+#include "locator.h"
+#include "main/home_view.h"
+#include "profile/provider/profile_provider.h"
+#include "profile/view_models/generate_api_key_view_model.h"
+#include "profile/views/profile_detail_view.h"
+#include "router.h"
+#include "screenshot.h"
+#include "shared_providers.h"
+#include "service_sign_in.h"
+#include "styles/theme.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QtTest>
+
+// The profile screen of a signed-in user against a local service: the user
+// card, and the API keys generated, copied and deleted through the dialogs.
+class TestProfileScreen : public QObject {
+    Q_OBJECT
+
+    LocalServiceProcess service;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
+
+    ProfileDetailView* screen() { return fixture.app->findChild<ProfileDetailView*>(); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return fixture.app->findChild<T*>(name);
+    }
+    DefaultModal* openModal()
+    {
+        for (DefaultModal* modal : fixture.app->findChildren<DefaultModal*>()) {
+            if (modal->isVisible())
+                return modal;
+        }
+        return nullptr;
+    }
+    void click(QWidget* widget)
+    {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    ProfileProvider& profile()
+    {
+        return locator().get<SharedProviders>()->get<ProfileProvider>();
+    }
+    // The root view shows toasts itself, over the screens.
+    bool toastShown(const QString& title)
+    {
+        const auto toasts = fixture.app->findChildren<ToastNotification*>();
+        return std::any_of(toasts.begin(), toasts.end(),
+                           [&](ToastNotification* toast) { return toast->title() == title; });
+    }
+    QString modalTitle()
+    {
+        DefaultModal* modal = openModal();
+        return modal ? modal->findChild<QLabel*>("DefaultModalTitle")->text() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+        applyDarkTheme(*qApp);
+        fixture.start(AppFixture::Splash::quiet, {1280, 860});
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(), "demo@quorix.local",
+                       "demo-password"));
+        locator().get<AppRouter>()->navigate(HomeRoute({ProfileHomeRoute()}));
+        QTRY_VERIFY(screen());
+    }
+
+    void cleanupTestCase() { fixture.stop(); }
+
+    void showsTheUserAndAnEmptyList()
+    {
+        QCOMPARE(find<QLabel>("userInfoUsername")->text(), "demo");
+        QCOMPARE(find<QLabel>("userInfoEmail")->text(), "Email: demo@quorix.local");
+        QCOMPARE(find<QLabel>("userInfoPlan")->text(), "Plan: free");
+        QTRY_VERIFY(find<QLabel>("ApiKeysListEmpty"));
+        QCOMPARE(find<QLabel>("ApiKeysListEmpty")->text(), "You don't have any API key yet.");
+    }
+
+    void generateCopyAndDeleteAKey()
+    {
+        click(find("profileGenerateApiKeyButton"));
+        QCOMPARE(modalTitle(), "Generate a new API key ?");
+        // A click beside the dialog does not close it.
+        QTest::mouseClick(openModal(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(openModal());
+        click(openModal()->findChild<QAbstractButton*>("DefaultModalConfirm"));
+        QTRY_COMPARE(modalTitle(), "API key generated");
+        QVERIFY(!openModal()->findChild<QAbstractButton*>("DefaultModalCancel"));
+        const QString key = openModal()->findChild<QLabel*>("generatedApiKey")->text();
+        QVERIFY(key.size() >= 32);
+        QTRY_VERIFY(find("ApiKeysTableData"));
+        QCOMPARE(profile().apiKeys(), QStringList{key.left(8)});
+        saveScreenshot(fixture.app, "profile-generated-key");
+
+        click(openModal()->findChild<QAbstractButton*>("copyApiKeyButton"));
+        QCOMPARE(platform.clipboard->content, key);
+        QVERIFY(toastShown("API key copied"));
+
+        click(openModal()->findChild<QAbstractButton*>("DefaultModalConfirm"));
+        QTRY_VERIFY(!openModal());
+        QTRY_VERIFY(fixture.app->findChildren<QLabel*>("generatedApiKey").isEmpty());
+        QVERIFY(!fixture.app->findChild<GenerateApiKeyViewModel*>());
+
+        click(find<QAbstractButton>("apiKeyDelete_" + key.left(8)));
+        QCOMPARE(modalTitle(), "Delete API Key");
+        QCOMPARE(openModal()->findChild<QLabel*>("DefaultModalContent")->text(),
+                 "Are you sure to delete the API key " + key.left(8) + " ?");
+        click(openModal()->findChild<QAbstractButton*>("DefaultModalConfirm"));
+        QTRY_VERIFY(!openModal());
+        QTRY_VERIFY(find<QLabel>("ApiKeysListEmpty"));
+        QVERIFY(toastShown("Api Key " + key.left(8) + " removed"));
+    }
+};
+
+QTEST_MAIN(TestProfileScreen)
+#include "tst_profile_screen.moc"
