@@ -400,30 +400,43 @@ private slots:
     void cancelStopsEitherPhase_data()
     {
         QTest::addColumn<int>("phase");
-        QTest::newRow("packing") << int(StartProgress::Phase::packing);
-        QTest::newRow("uploading") << int(StartProgress::Phase::uploading);
+        QTest::addColumn<bool>("closeScreen");
+        QTest::newRow("packing") << int(StartProgress::Phase::packing) << false;
+        QTest::newRow("uploading") << int(StartProgress::Phase::uploading) << false;
+        QTest::newRow("screen closed while uploading")
+            << int(StartProgress::Phase::uploading) << true;
     }
     void cancelStopsEitherPhase()
     {
         QFETCH(int, phase);
+        QFETCH(bool, closeScreen);
         const QString folder = makeProject();
         QByteArray noise(24 * 1024 * 1024, Qt::Uninitialized);
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
         write(folder + "/assets/noise.bin", noise);
         choose(folder);
-        connect(model_.get(), &BuildsViewModel::progressChanged, this, [this, phase] {
+        connect(model_.get(), &BuildsViewModel::progressChanged, this, [this, phase, closeScreen] {
+            if (!model_)
+                return;
             const auto& progress = model_->progress();
-            if (progress && int(progress->phase) == phase &&
-                (progress->phase == StartProgress::Phase::packing || progress->bytesDone > 0))
+            if (!progress || int(progress->phase) != phase ||
+                (progress->phase == StartProgress::Phase::uploading && progress->bytesDone == 0))
+                return;
+            if (closeScreen)
+                QTimer::singleShot(0, this, [this] { model_.reset(); });
+            else
                 model_->cancelStart();
         });
         const int sent = startRequests();
         start();
         QVERIFY(opened_.isEmpty());
         QVERIFY(messages_.isEmpty());
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+        QCOMPARE(!model_, closeScreen);
+        if (closeScreen)
+            return;
         QVERIFY(!model_->fieldErrors());
         QVERIFY(!model_->loading());
-        QVERIFY(!QFile::exists(folder + "/.app.zip"));
         if (phase == int(StartProgress::Phase::packing))
             QCOMPARE(startRequests(), sent);
     }

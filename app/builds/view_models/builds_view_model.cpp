@@ -106,6 +106,10 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
 BuildsViewModel::~BuildsViewModel()
 {
     // A start or preview still running stops; its thread deletes what it wrote.
+    // An aborted upload resumes the start at once, inside this destructor:
+    // it must neither notify nor go on.
+    leaving_ = true;
+    blockSignals(true);
     if (previewCancel_)
         *previewCancel_ = true;
     if (packing_)
@@ -603,7 +607,7 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     const APIResponse<Build> response =
         co_await BuildServices::buildStart(archive, startFields(), reporting);
     deleteArchive(archive);
-    if (!self)
+    if (!self || leaving_)
         co_return;
     const bool cancelled = upload->isCancelled();
     upload->deleteLater();

@@ -159,6 +159,7 @@ private:
     std::optional<StartProgress> progress_;
     std::shared_ptr<ProjectPacking::State> packing_;
     QPointer<TransferCancel> upload_;
+    bool leaving_ = false; // being destroyed
     QTimer packingPoll_;
     QElapsedTimer uploadClock_;
 };
