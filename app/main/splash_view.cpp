@@ -1,6 +1,7 @@
 #include "main/splash_view.h"
 
 #include "commons/controls/spinner.h"
+#include "commons/utils/signal_or_gone.h"
 #include "locator.h"
 #include "main/update/update_checker.h"
 #include "main/update_prompt_dialog.h"
@@ -9,7 +10,6 @@
 #include "shared_providers.h"
 #include "user/view_models/splash_view_model.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -36,7 +36,7 @@ QCoro::Task<> SplashView::start()
         co_return;
     if (decision.showPrompt) {
         auto* prompt = new UpdatePromptDialog(decision, locator().get<AppRouter>()->view());
-        co_await qCoro(prompt, &UpdatePromptDialog::continueRequested);
+        co_await SignalOrGone(prompt, &UpdatePromptDialog::continueRequested);
         if (!self)
             co_return;
     }

@@ -5,25 +5,15 @@
 #include "builds/services/build_event_stream.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/build_configuration_session.h"
+#include "commons/utils/signal_or_gone.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/notifications.h"
 #include "user/provider/user_provider.h"
 
-#include <QCoroTimer>
-#include <QTimer>
-
 namespace {
 
 const QString startOfLogs = QStringLiteral("----- Start of the logs -----\n");
-
-QCoro::Task<> sleep(std::chrono::milliseconds delay)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(delay);
-    co_await timer;
-}
 
 } // namespace
 
@@ -110,7 +100,7 @@ QCoro::Task<> BuildDetailViewModel::loadUntilFetched()
             loadFailed_ = true;
             emit changed();
         }
-        co_await sleep(nextRetryDelay());
+        co_await sleepWhileAlive(this, nextRetryDelay());
         if (!self || !isLoading_ || leaving_)
             co_return;
     }
@@ -243,7 +233,7 @@ QCoro::Task<> BuildDetailViewModel::recoverStream()
             isReconnecting_ = true;
             emit changed();
         }
-        co_await sleep(nextRetryDelay());
+        co_await sleepWhileAlive(this, nextRetryDelay());
         if (!self)
             co_return;
         if (leaving_)

@@ -440,7 +440,8 @@ QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString file
     HttpResponse response{status.toInt(),
                           stream->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                           stream->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                          errorBody + stream->readAll()};
+                          errorBody + stream->readAll(),
+                          {}};
     if (!isSuccess(response.statusCode)) {
         file.cancelWriting();
         co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
