@@ -1,6 +1,7 @@
 // A build's event stream as the service sends it: read into events, each
 // "log" event's data unescaped. The events do not depend on where the network
-// cut the bytes, and unescaping always yields valid UTF-16.
+// cut the bytes, and unescaping always yields valid UTF-16. With a short line
+// limit, a too-long line ends the stream at the same place whatever the cuts.
 
 #include "commons/http/server_sent_event_reader.h"
 #include "commons/utils/unescape.h"
@@ -10,15 +11,23 @@
 
 namespace {
 
-QList<QStringList> readEvents(const QByteArray& input, qsizetype cut)
+constexpr qsizetype shortLineLimit = 24;
+
+QList<QStringList> readEvents(const QByteArray& input, qsizetype cut,
+                              qsizetype maxLineBytes = HttpLimits::maxEventStreamLineBytes)
 {
     QList<QStringList> events;
-    ServerSentEventReader reader([&events](ServerSentEvent&& event) {
-        const QString text = event.event == QLatin1String("log") ? unescape(event.data) : event.data;
-        events.append({event.id, event.event, text});
-    });
-    reader.feed(QByteArrayView(input).first(cut));
-    reader.feed(QByteArrayView(input).sliced(cut));
+    ServerSentEventReader reader(
+        [&events](ServerSentEvent&& event) {
+            const QString text = event.event == QLatin1String("log") ? unescape(event.data) : event.data;
+            events.append({event.id, event.event, text});
+        },
+        maxLineBytes);
+    const bool firstRead = reader.feed(QByteArrayView(input).first(cut));
+    const bool secondRead = reader.feed(QByteArrayView(input).sliced(cut));
+    fuzzCheck(firstRead || !secondRead, "a failed reader stays failed");
+    if (reader.failed())
+        events.append({QStringLiteral("failed")});
     return events;
 }
 
@@ -44,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<QStringList> whole = readEvents(input, input.size());
     fuzzCheck(readEvents(input, input.size() / 2) == whole, "a cut between reads changes nothing");
     fuzzCheck(readEvents(input, input.size() / 3) == whole, "a cut between reads changes nothing");
+    const QList<QStringList> limited = readEvents(input, input.size(), shortLineLimit);
+    fuzzCheck(readEvents(input, input.size() / 2, shortLineLimit) == limited,
+              "a cut between reads changes nothing under a line limit");
     for (const QStringList& event : whole)
         if (event[1] == QLatin1String("log"))
             fuzzCheck(isValidUtf16(event[2]), "unescaping yields valid UTF-16");

@@ -4,12 +4,14 @@
 #include "json_reply.h"
 #include "visible_build.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
 
 constexpr std::chrono::milliseconds kEventWait{500};
-constexpr std::size_t kBulkChunkBytes = 64 * 1024;
+constexpr std::size_t kBulkChunkBytes = 256 * 1024;
+constexpr std::size_t kMaxBulkLogBytes = 1'000'000'000;
 
 // A small zip archive standing in for the app: "Payload/Runner.app/Info.plist", stored.
 std::string ipaBytes(const std::string& key)
@@ -147,24 +149,27 @@ void BuildDetailRoutes::eventStream(const httplib::Request& request, httplib::Re
     if (!authenticator_.authenticate(request, response))
         return;
     const std::string key = request.matches[1];
-    std::optional<std::size_t> bulkBytes;
+    std::shared_ptr<const std::string> bulkLog;
     {
         const std::lock_guard lock(mutex_);
         if (const auto found = bulkLogs_.find(key); found != bulkLogs_.end()) {
-            bulkBytes = found->second;
+            bulkLog = found->second;
             bulkLogs_.erase(found);
         }
     }
     response.set_header("Cache-Control", "no-cache");
-    if (bulkBytes) {
-        auto log = std::make_shared<BulkLog>(*bulkBytes);
-        response.set_chunked_content_provider("text/event-stream", [log](std::size_t, httplib::DataSink& sink) {
-            const std::string events = log->next(kBulkChunkBytes);
-            if (events.empty()) {
+    if (bulkLog) {
+        auto sent = std::make_shared<std::size_t>(0);
+        response.set_chunked_content_provider("text/event-stream", [bulkLog, sent](std::size_t,
+                                                                                   httplib::DataSink& sink) {
+            const std::size_t size = std::min(kBulkChunkBytes, bulkLog->size() - *sent);
+            if (size == 0) {
                 sink.done();
                 return true;
             }
-            return sink.write(events.data(), events.size());
+            const bool written = sink.write(bulkLog->data() + *sent, size);
+            *sent += size;
+            return written;
         });
         return;
     }
@@ -253,7 +258,25 @@ void BuildDetailRoutes::bulkLogKnob(const httplib::Request& request, httplib::Re
         replyDetail(response, 400, "Give a \"key\" and a number of \"bytes\".");
         return;
     }
+    // The log is generated before the answer, so that the stream is as fast
+    // as the socket, whatever this service's own build flags.
+    const std::size_t size = bytes->get<std::size_t>();
+    if (size > kMaxBulkLogBytes) {
+        replyDetail(response, 400, "At most " + std::to_string(kMaxBulkLogBytes) + " bytes.");
+        return;
+    }
+    std::shared_ptr<const std::string> events;
+    {
+        const std::lock_guard lock(mutex_);
+        if (lastBulkLog_.second && lastBulkLog_.first == size)
+            events = lastBulkLog_.second;
+    }
+    if (!events) {
+        BulkLog log(size);
+        events = std::make_shared<const std::string>(log.next(std::numeric_limits<std::size_t>::max()));
+    }
     const std::lock_guard lock(mutex_);
-    bulkLogs_[key->get<std::string>()] = bytes->get<std::size_t>();
+    lastBulkLog_ = {size, events};
+    bulkLogs_[key->get<std::string>()] = events;
     replyJson(response, 200, Json::object());
 }

@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 #include <map>
+#include <memory>
 #include <mutex>
 
 // One build followed from the client: GET /api/v1/builds/{key}/, POST stop/,
@@ -38,5 +39,8 @@ private:
     BuildMachine& machine_;
     const RequestAuthenticator& authenticator_;
     std::mutex mutex_;
-    std::map<std::string, std::size_t> bulkLogs_;  // build key -> bytes for its next subscriber
+    // Build key -> the events of the generated log for its next subscriber.
+    std::map<std::string, std::shared_ptr<const std::string>> bulkLogs_;
+    // The last generated log and its size, reused when the same size is asked again.
+    std::pair<std::size_t, std::shared_ptr<const std::string>> lastBulkLog_;
 };

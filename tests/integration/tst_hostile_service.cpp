@@ -1,4 +1,8 @@
+#include "builds/provider/build_provider.h"
+#include "builds/services/build_services.h"
+#include "builds/view_models/build_detail_view_model.h"
 #include "commons/http/api_request.h"
+#include "fake_platform.h"
 #include "hostile_answers.h"
 #include "locator.h"
 #include "scripted_http_server.h"
@@ -13,8 +17,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // Which service call meets the answer: the records it builds are what the
-// client would show.
-enum class Call { user, questions, token, download };
+// client would show. `logStream` reads a build's event stream to its end;
+// `followedBuild` is the build detail state object following a running build.
+enum class Call { user, questions, token, download, logStream, followedBuild };
+
+// What reading an event stream may add to the client at most: the longest line
+// it keeps, the network's read buffer and the slices in flight, with room for
+// the allocator (and for a sanitizer's quarantine).
+constexpr qint64 streamMemoryCap = 40 * 1024 * 1024;
 
 struct Script {
     Script() = default;
@@ -66,6 +76,73 @@ QByteArray nested(int depth, const QByteArray& open, const QByteArray& close)
     return open.repeated(depth) + close.repeated(depth);
 }
 
+// The peak resident size of the test since the last reset, in bytes.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+qint64 currentMemory()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+// Runs `work` and adds to its outcome how far memory grew when it went past
+// the stream cap.
+template <class Work> QString withinStreamCap(Work work)
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    const bool reset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
+    const qint64 before = currentMemory();
+    QString outcome = work();
+    const qint64 growth = (reset ? peakMemory() : currentMemory()) - before;
+    if (growth > streamMemoryCap)
+        outcome += QStringLiteral(", memory grew by %1 MB").arg(growth / 1'000'000);
+    return outcome;
+}
+
+QString readLogStream()
+{
+    std::unique_ptr<BuildEventStream> stream(BuildServices::buildSSEClient(QStringLiteral("k"), nullptr));
+    int events = 0;
+    QObject::connect(stream.get(), &BuildEventStream::eventReceived, [&events] { ++events; });
+    QSignalSpy ended(stream.get(), &BuildEventStream::ended);
+    if (!ended.wait(10000))
+        return QStringLiteral("stream still open");
+    return QStringLiteral("stream %1 after %2 events").arg(stream->failed() ? "failed" : "ended").arg(events);
+}
+
+QString followBuild()
+{
+    BuildProvider provider;
+    Build running;
+    running.key = QStringLiteral("k");
+    running.name = QStringLiteral("hostile");
+    running.buildType = QStringLiteral("ad hoc");
+    running.statusCode = QStringLiteral("in_progress");
+    BuildDetailViewModel model(provider, running, std::nullopt, false);
+    QDeadlineTimer deadline(10s);
+    while (!deadline.hasExpired() && !(model.ipaUrl() && !model.isStreamingLogs()))
+        QTest::qWait(10);
+    // Whatever still arrives is not read.
+    QTest::qWait(200);
+    return QStringLiteral("%1, stream %2, log \"%3\", IPA %4")
+        .arg(model.lastBuildInfo() ? model.lastBuildInfo()->statusCode.value_or(QString()) : QStringLiteral("none"),
+             model.isStreamingLogs() ? QStringLiteral("open") : QStringLiteral("closed"), model.logs().text(),
+             model.ipaUrl().value_or(QStringLiteral("none")));
+}
+
 QString kindName(APIErrors kind)
 {
     return toString(kind).section(QLatin1Char('.'), 1);
@@ -110,6 +187,10 @@ QString outcomeOf(Call call)
                          [](const HttpResponse& response) {
                              return QStringLiteral("%1 bytes").arg(response.body.size());
                          });
+    case Call::logStream:
+        return withinStreamCap(readLogStream);
+    case Call::followedBuild:
+        return withinStreamCap(followBuild);
     }
     return {};
 }
@@ -127,6 +208,7 @@ class TestHostileService : public QObject {
 private:
     ScriptedHttpServer service_;
     ScriptedHttpServer elsewhere_; // another origin, which a redirect may name
+    FakePlatform platform_;
 
     static void row(const char* name, Call call, const QList<Script>& script, const QString& outcome,
                     const QList<Script>& elsewhere = {})
@@ -150,6 +232,7 @@ private slots:
         qputenv("QUORIX_REQUEST_TIMEOUT_MS", "2000");
         qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "1000");
         TokenManager::registerToken(TokenModel{"tok-secret"});
+        platform_.install();
     }
 
     void init()
@@ -247,6 +330,19 @@ private slots:
         row("download redirected to storage elsewhere", Call::download, {redirect("302 Found", elsewhereUrl("/bucket/quorix.patch?signature=s3cr3t"))}, "5 bytes", {ok("diff\n", "text/x-diff")});
         row("redirect to a file", Call::user, {redirect("302 Found", "file:///etc/passwd")}, "defaultError");
         row("redirect of a POST is not followed", Call::token, {redirect("302 Found", elsewhereUrl("/token"))}, "defaultError", {ok("{\"token\":\"stolen\"}")});
+
+        // Event streams that do not end as they should.
+        const QByteArray eventStream = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
+        const QByteArray logEvent = "event: log\ndata: \"Compiling\\n\"\n\n";
+        row("event stream line of 50 MB without an end", Call::logStream, {HostileAnswers::endless(eventStream + logEvent + "data: \"", QByteArray(64 * 1024, 'x'), 50'000'000)}, "stream failed after 1 events");
+        const QByteArray buildEnded = "event: status\ndata: succeeded\n\n";
+        const QByteArray ended = "{\"key\":\"k\",\"name\":\"hostile\",\"build_type\":\"Ad Hoc\",\"status\":\"Succeeded\",\"status_code\":\"succeeded\"}";
+        row("events forever after the build ended", Call::followedBuild, {HostileAnswers::routed(service_, {
+            {"/events/builds/k/logs", HostileAnswers::endless(eventStream + buildEnded, logEvent.repeated(2000), std::numeric_limits<qint64>::max())},
+            {"/api/v1/builds/k/", bytes(answer("200 OK", ended)).responder},
+            {"/api/v1/builds/k/logs/", bytes(answer("200 OK", "\"Compiling\\nBuild finished\"")).responder},
+            {"/api/v1/builds/k/ipa/", ScriptedHttpServer::trickled(answer("200 OK", "{\"url\":\"https://files.example/k.ipa\"}"), 2, 100ms)}})},
+            "succeeded, stream closed, log \"Compiling\nBuild finished\", IPA https://files.example/k.ipa");
     }
 
     void answers()

@@ -50,6 +50,24 @@ Responder endless(QByteArray head, QByteArray chunk, qint64 total)
     };
 }
 
+Responder routed(ScriptedHttpServer& server, QList<std::pair<QByteArray, Responder>> routes)
+{
+    return [&server, routes](QTcpSocket* socket) {
+        server.enqueue(routed(server, routes));
+        const QByteArray requestLine = server.requests().last().split('\r').first();
+        const QByteArray path = requestLine.split(' ').value(1);
+        const std::pair<QByteArray, Responder>* best = nullptr;
+        for (const auto& route : routes) {
+            if (path.startsWith(route.first) && (!best || route.first.size() > best->first.size()))
+                best = &route;
+        }
+        if (best)
+            best->second(socket);
+        else
+            ScriptedHttpServer::trickled(ScriptedHttpServer::answer("HTTP/1.1 404 Not Found", ""), 1, {})(socket);
+    };
+}
+
 GzipBomb gzipBomb()
 {
     z_stream stream{};

@@ -18,6 +18,10 @@ Responder resetAfter(QByteArray raw, qsizetype bytes);
 // `total` bytes are written or the client leaves.
 Responder endless(QByteArray head, QByteArray chunk, qint64 total);
 
+// Answers every request from now on by its path: the responder of the longest
+// path prefix that the request line names, else a 404.
+Responder routed(ScriptedHttpServer& server, QList<std::pair<QByteArray, Responder>> routes);
+
 // A gzip body of which each `chunk` inflates to 1 MiB of zeros: the start of
 // the stream in `head`, the chunk to repeat for ever after it.
 struct GzipBomb {

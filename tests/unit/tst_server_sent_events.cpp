@@ -6,13 +6,16 @@ namespace {
 
 using Events = QList<QStringList>; // each event as {id, event, data}
 
-Events read(const QList<QByteArray>& pieces)
+Events read(const QList<QByteArray>& pieces, qsizetype maxLineBytes = HttpLimits::maxEventStreamLineBytes)
 {
     Events events;
     ServerSentEventReader reader(
-        [&events](ServerSentEvent&& event) { events.append({event.id, event.event, event.data}); });
+        [&events](ServerSentEvent&& event) { events.append({event.id, event.event, event.data}); },
+        maxLineBytes);
     for (const QByteArray& piece : pieces)
         reader.feed(piece);
+    if (reader.failed())
+        events.append({QStringLiteral("<failed>")});
     return events;
 }
 
@@ -73,6 +76,34 @@ private slots:
         for (char byte : bytes)
             single.append(QByteArray(1, byte));
         QCOMPARE(read(single), expected);
+    }
+
+    void lineLongerThanTheLimitEndsTheStream_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Events>("expected");
+        const Events failed{{"<failed>"}};
+        // The limit is 16 bytes.
+        QTest::newRow("line of the limit, not ended") << QByteArray("data: 0123456789") << Events{};
+        QTest::newRow("line of the limit, ended") << QByteArray("data: 0123456789\n\n")
+                                                  << Events{{"", "", " 0123456789\n"}};
+        QTest::newRow("one byte more") << QByteArray("data: 0123456789a\n\n") << failed;
+        QTest::newRow("CR LF not counted") << QByteArray("event: 012345678\r\n\r\n")
+                                           << Events{{"", "012345678", ""}};
+        QTest::newRow("without a line end") << QByteArray("data: ").append(QByteArray(100, 'x')) << failed;
+        QTest::newRow("events before it are kept, none after")
+            << QByteArray("event: a\n\nevent: 0123456789ab\n\nevent: b\n\n") << Events{{"", "a", ""}, {"<failed>"}};
+    }
+
+    // Whatever the cuts, the same events and the same failure; a failed reader
+    // reads nothing more.
+    void lineLongerThanTheLimitEndsTheStream()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Events, expected);
+        QCOMPARE(read({bytes}, 16), expected);
+        for (const auto& pieces : everyCut(bytes))
+            QCOMPARE(read(pieces, 16), expected);
     }
 
     void crAtTheEndOfAReadIsOneLineEnd()

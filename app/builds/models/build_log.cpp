@@ -51,17 +51,17 @@ void BuildLog::reset()
 void BuildLog::indexFrom(qsizetype from)
 {
     const char* data = bytes_.constData();
-    const qsizetype size = bytes_.size();
-    qsizetype position = from;
-    while (position < size) {
-        const auto* feed = static_cast<const char*>(std::memchr(data + position, '\n', size - position));
-        if (!feed)
-            break;
-        position = feed - data + 1;
-        longestLine_ = std::max(longestLine_, position - 1 - lineStarts_.last());
-        lineStarts_.append(position);
+    const char* const end = data + bytes_.size();
+    const char* position = data + from;
+    qsizetype lineStart = lineStarts_.last();
+    while (const auto* feed = static_cast<const char*>(std::memchr(position, '\n', end - position))) {
+        position = feed + 1;
+        const qsizetype next = position - data;
+        longestLine_ = std::max(longestLine_, next - 1 - lineStart);
+        lineStarts_.push_back(next);
+        lineStart = next;
     }
-    longestLine_ = std::max(longestLine_, size - lineStarts_.last());
+    longestLine_ = std::max(longestLine_, bytes_.size() - lineStart);
 }
 
 qsizetype BuildLog::lineEndOf(qsizetype index) const

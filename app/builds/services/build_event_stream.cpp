@@ -7,7 +7,7 @@
 namespace {
 
 // Bytes taken in per turn of the event loop.
-constexpr qint64 sliceBytes = 256 * 1024;
+constexpr qsizetype sliceBytes = 256 * 1024;
 
 } // namespace
 
@@ -23,8 +23,10 @@ BuildEventStream::BuildEventStream(QNetworkReply* reply, QObject* parent)
     connect(reply_, &QNetworkReply::readyRead, this, &BuildEventStream::scheduleRead);
     connect(reply_, &QNetworkReply::finished, this, [this] {
         finished_ = true;
-        if (reply_->error() != QNetworkReply::NoError && reply_->error() != QNetworkReply::OperationCanceledError)
+        if (reply_->error() != QNetworkReply::NoError && reply_->error() != QNetworkReply::OperationCanceledError) {
+            failed_ = true;
             qCDebug(lcBuilds) << "SSE error:" << reply_->errorString();
+        }
         scheduleRead();
     });
 }
@@ -59,10 +61,21 @@ void BuildEventStream::readSlice()
     if (cancelled_ || !reply_)
         return;
     QPointer<BuildEventStream> self(this);
-    const QByteArray bytes = reply_->read(sliceBytes);
-    reader_.feed(bytes);
+    // One buffer for every slice: a fresh block of this size per read would
+    // be mapped and unmapped by the allocator each time.
+    slice_.resize(sliceBytes);
+    const qint64 read = reply_->read(slice_.data(), sliceBytes);
+    const bool readable = reader_.feed(QByteArrayView(slice_).first(std::max<qint64>(read, 0)));
     if (!self || cancelled_ || !reply_)
         return;
+    if (!readable) {
+        qCWarning(lcBuilds) << "SSE line longer than" << HttpLimits::maxEventStreamLineBytes
+                            << "bytes: the stream is closed";
+        failed_ = true;
+        cancel();
+        emit ended();
+        return;
+    }
     if (reply_->bytesAvailable() > 0)
         scheduleRead();
     else if (finished_) {

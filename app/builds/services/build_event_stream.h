@@ -8,7 +8,8 @@
 
 // The server-sent events of one open response, delivered one at a time on the
 // UI thread. A large backlog is read in slices, so the window stays responsive
-// however fast the events come. Ends once when the response ends or fails.
+// however fast the events come. Ends once when the response ends or fails; a
+// line longer than the reader's limit fails it and closes the connection.
 class BuildEventStream : public QObject {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
 
     // Stops reading and closes the connection; no signal follows.
     void cancel();
+    // The stream broke off or sent what cannot be read (known once it ended).
+    bool failed() const { return failed_; }
 
 signals:
     void eventReceived(const ServerSentEvent& event);
@@ -28,7 +31,9 @@ private:
 
     QPointer<QNetworkReply> reply_;
     ServerSentEventReader reader_;
+    QByteArray slice_;
     bool readScheduled_ = false;
     bool finished_ = false;
     bool cancelled_ = false;
+    bool failed_ = false;
 };

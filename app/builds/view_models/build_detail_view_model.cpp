@@ -122,6 +122,9 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     if (isRunning(build))
         sawRunning_ = true;
     if (isFinished(build)) {
+        // The full log replaces what was streamed: nothing more is read, so
+        // no chunk lands after it.
+        closeLogsStream();
         co_await fetchLogs();
         if (!self)
             co_return false;
@@ -130,7 +133,6 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
             if (!self)
                 co_return false;
         }
-        closeLogsStream();
         notifyEnd(build);
     }
     isLoading_ = false;

@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 BuildDetailWindowHandler::BuildDetailWindowHandler(BuildDetailViewModel& viewModel, QWidget* frame)
     : QObject(frame)
@@ -52,12 +54,15 @@ void BuildDetailWindowHandler::onCloseRequested()
         return;
     }
     // The window manager outlives the screen, so the window still goes when
-    // the screen is removed before the sequence ends.
+    // the screen is removed before the sequence ends. Whichever comes first
+    // destroys the window, once.
     auto manager = windowManager_;
-    connect(viewModel_, &BuildDetailViewModel::left, manager.get(), [manager] { manager->destroy(); },
-            Qt::SingleShotConnection);
-    connect(viewModel_, &QObject::destroyed, manager.get(), [manager] { manager->destroy(); },
-            Qt::SingleShotConnection);
-    QTimer::singleShot(leaveTimeout, manager.get(), [manager] { manager->destroy(); });
+    auto destroyOnce = [manager, done = std::make_shared<bool>(false)] {
+        if (!std::exchange(*done, true))
+            manager->destroy();
+    };
+    connect(viewModel_, &BuildDetailViewModel::left, manager.get(), destroyOnce, Qt::SingleShotConnection);
+    connect(viewModel_, &QObject::destroyed, manager.get(), destroyOnce, Qt::SingleShotConnection);
+    QTimer::singleShot(leaveTimeout, manager.get(), destroyOnce);
     viewModel_->exitPage();
 }

@@ -2,7 +2,7 @@
 
 #include "builds/builds_log.h"
 #include "builds/views/qr_code_view.h"
-#include "commons/controls/rounded_button.h"
+#include "commons/controls/icon_button.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/clipboard.h"
@@ -39,10 +39,9 @@ BuildDetailsIPA::BuildDetailsIPA(const QString& ipaUrl, QWidget* parent)
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(TextStyles::font(14));
     connect(link, &QLabel::linkActivated, this, &BuildDetailsIPA::openLink);
-    auto* copy = new RoundedButton(QStringLiteral("⧉"));
+    auto* copy = new IconButton(IconButton::Icon::copy, 28);
     copy->setObjectName(QStringLiteral("ipaCopy"));
     copy->setToolTip(QStringLiteral("Copy IPA url"));
-    copy->setPadding(QMargins(8, 2, 8, 2));
     connect(copy, &QAbstractButton::clicked, this, &BuildDetailsIPA::copyLink);
     linkRow->addWidget(link);
     linkRow->addWidget(copy);

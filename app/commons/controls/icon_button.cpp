@@ -101,6 +101,22 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.drawLine(c + QPointF(r * 0.25, -r * 0.3), c + QPointF(r * 0.25, r * 0.7));
         break;
     }
+    case Icon::copy: {
+        // A sheet over the corner of another.
+        const double side = r * 1.45;
+        const double radius = r * 0.25;
+        QPainterPath behind;
+        behind.moveTo(c + QPointF(-r * 1.05 + side, -r * 1.05 + side * 0.25));
+        behind.lineTo(c + QPointF(-r * 1.05 + side, -r * 1.05 + radius));
+        behind.quadTo(c + QPointF(-r * 1.05 + side, -r * 1.05), c + QPointF(-r * 1.05 + side - radius, -r * 1.05));
+        behind.lineTo(c + QPointF(-r * 1.05 + radius, -r * 1.05));
+        behind.quadTo(c + QPointF(-r * 1.05, -r * 1.05), c + QPointF(-r * 1.05, -r * 1.05 + radius));
+        behind.lineTo(c + QPointF(-r * 1.05, -r * 1.05 + side - radius));
+        behind.quadTo(c + QPointF(-r * 1.05, -r * 1.05 + side), c + QPointF(-r * 1.05 + side * 0.25, -r * 1.05 + side));
+        painter.drawPath(behind);
+        painter.drawRoundedRect(QRectF(c + QPointF(-r * 0.4, -r * 0.4), QSizeF(side, side)), radius, radius);
+        break;
+    }
     }
     if (hasFocus())
         FocusMark::paintRound(painter, rect());

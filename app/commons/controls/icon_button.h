@@ -8,7 +8,7 @@
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Icon { close, information, previous, next, expandMore, expandLess, deleteBin };
+    enum class Icon { close, information, previous, next, expandMore, expandLess, deleteBin, copy };
 
     void setIcon(Icon icon);
 

@@ -23,6 +23,14 @@ inline constexpr qint64 maxDownloadBytes = 1'000'000'000;
 // with its notes: a few hundred releases stay well under 1 MiB.
 inline constexpr qint64 maxAppcastBytes = 4 * 1024 * 1024;
 
+// Longest line of the build log event stream, counted in bytes before its line
+// end. The service sends each log chunk as one quoted, escaped data line: a
+// chunk holds what a build printed since the last one, a few lines of
+// compiler output, well under 64 KiB even for Xcode's longest command lines.
+// 4 MiB leaves sixty-fold room, and a stream that never ends its line ends as
+// a failure instead of growing the client without bound.
+inline constexpr qsizetype maxEventStreamLineBytes = 4 * 1024 * 1024;
+
 // Redirect policy. Only GET calls follow redirects (301, 302, 303, 307, 308
 // with a Location): a POST or DELETE is not replayed elsewhere, and an upload
 // cannot be. At most this many hops: a moved address or a trailing slash takes

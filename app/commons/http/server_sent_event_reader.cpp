@@ -18,13 +18,24 @@ qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
 
 } // namespace
 
-ServerSentEventReader::ServerSentEventReader(Sink sink)
+ServerSentEventReader::ServerSentEventReader(Sink sink, qsizetype maxLineBytes)
     : sink_(std::move(sink))
+    , maxLineBytes_(maxLineBytes)
 {
 }
 
-void ServerSentEventReader::feed(QByteArrayView bytes)
+bool ServerSentEventReader::fail()
 {
+    failed_ = true;
+    pending_ = {};
+    current_ = {};
+    return false;
+}
+
+bool ServerSentEventReader::feed(QByteArrayView bytes)
+{
+    if (failed_)
+        return false;
     qsizetype start = 0;
     if (skipLineFeed_ && !bytes.isEmpty()) {
         skipLineFeed_ = false;
@@ -34,10 +45,14 @@ void ServerSentEventReader::feed(QByteArrayView bytes)
     while (start < bytes.size()) {
         const qsizetype end = lineEnd(bytes, start);
         if (end < 0) {
+            if (pending_.size() + (bytes.size() - start) > maxLineBytes_)
+                return fail();
             pending_.append(bytes.sliced(start));
-            return;
+            return true;
         }
         const QByteArrayView piece = bytes.sliced(start, end - start);
+        if (pending_.size() + piece.size() > maxLineBytes_)
+            return fail();
         if (pending_.isEmpty()) {
             readLine(piece);
         } else {
@@ -53,6 +68,7 @@ void ServerSentEventReader::feed(QByteArrayView bytes)
                 ++start;
         }
     }
+    return true;
 }
 
 void ServerSentEventReader::readLine(QByteArrayView line)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commons/http/http_limits.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -15,20 +17,26 @@ struct ServerSentEvent {
 // Turns the bytes of an event stream into events. Bytes are kept until their
 // line ends, so a line, a CR LF pair or a UTF-8 character cut across two
 // reads is read whole. Lines end at LF, CR or CR LF; an empty line delivers
-// the event built so far.
+// the event built so far. A line longer than `maxLineBytes` ends the stream
+// as a failure: nothing more is read, and at most that many bytes are kept.
 class ServerSentEventReader {
 public:
     using Sink = std::function<void(ServerSentEvent&&)>;
 
-    explicit ServerSentEventReader(Sink sink);
+    explicit ServerSentEventReader(Sink sink, qsizetype maxLineBytes = HttpLimits::maxEventStreamLineBytes);
 
-    void feed(QByteArrayView bytes);
+    // Reads the next bytes of the stream; false once a line was too long.
+    bool feed(QByteArrayView bytes);
+    bool failed() const { return failed_; }
 
 private:
+    bool fail();
     void readLine(QByteArrayView line);
 
     Sink sink_;
+    qsizetype maxLineBytes_;
     QByteArray pending_;
     bool skipLineFeed_ = false;
+    bool failed_ = false;
     ServerSentEvent current_;
 };

@@ -1,0 +1,277 @@
+// Log benchmark: a build log of 100 MB streamed by the local service as "log"
+// events, read once by curl to /dev/null and once by the client (the event
+// stream reader, the build detail state object's handler and the logs panel,
+// shown offscreen). Prints time, peak memory and the longest stall of the UI
+// event loop; the last line is
+// "logs speed ratio R memory ratio M max stall T ms", with R curl's time over
+// ours and M the peak memory growth over the log's size.
+//
+//   bench_logs [--bytes N]
+
+#include "builds/provider/build_provider.h"
+#include "builds/view_models/build_detail_view_model.h"
+#include "builds/views/build_details_logs.h"
+#include "builds/views/log_text_view.h"
+#include "commons/http/api_request.h"
+#include "fake_platform.h"
+#include "local_service_process.h"
+#include "styles/theme.h"
+#include "user/services/token_manager.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTextStream>
+#include <QTimer>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+qint64 statusBytes(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Makes the peak resident size start again from the current one.
+bool resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// Processor time of this process so far, every thread included.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double megabytes(qint64 bytes)
+{
+    return double(bytes) / 1e6;
+}
+
+bool postKnob(const QString& path, const QJsonObject& body)
+{
+    return !QCoro::waitFor(APIRequest::post(path, body, false)).hasError;
+}
+
+// The longest time the event loop went without turning, seen by a timer that
+// should fire every `interval`.
+class StallMeter : public QObject {
+public:
+    static constexpr qint64 intervalMs = 4;
+
+    StallMeter()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(int(intervalMs));
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+
+    void start()
+    {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    double longestStallMs() const { return std::max(0.0, double(longest_) / 1e6 - double(intervalMs)); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+struct CurlRun {
+    bool ok = false;
+    double seconds = 0;
+    qint64 wireBytes = 0;
+};
+
+CurlRun curlReads(const QUrl& url, const QString& token)
+{
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-sS"), QStringLiteral("-N"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                QStringLiteral("-w"), QStringLiteral("%{size_download}"), QStringLiteral("-H"),
+                QStringLiteral("accept: text/event-stream"), QStringLiteral("-H"),
+                QStringLiteral("cache-control: no-cache"), QStringLiteral("-H"),
+                QStringLiteral("Authorization: JWT ") + token, url.toString()});
+    if (!curl.waitForFinished(600'000) || curl.exitCode() != 0)
+        return {};
+    return {true, double(timer.nsecsElapsed()) / 1e9, curl.readAllStandardOutput().toLongLong()};
+}
+
+struct ClientRun {
+    bool ok = false;
+    double seconds = 0;
+    double processorSeconds = 0;
+    qint64 logBytes = 0;
+    qint64 peakGrowth = 0;
+    double longestStallMs = 0;
+};
+
+ClientRun clientReads(BuildProvider& provider, const Build& build)
+{
+    malloc_trim(0);
+    const qint64 before = statusBytes("VmRSS");
+    const bool peakReset = resetPeakMemory();
+    qint64 sampledPeak = before;
+    StallMeter stalls;
+    QTimer sampler;
+    sampler.setInterval(20);
+    QObject::connect(&sampler, &QTimer::timeout, [&sampledPeak] {
+        sampledPeak = std::max(sampledPeak, statusBytes("VmRSS"));
+    });
+
+    const double processorBefore = processorSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    if (!peakReset)
+        sampler.start();
+    BuildDetailViewModel model(provider, build, std::nullopt, false);
+    // The reconnection that follows the end of the stream is not measured.
+    model.setRetryDelays(10min, 10min);
+    BuildDetailsLogs panel(model.logs());
+    panel.resize(1100, 460);
+    panel.show();
+    // Stalls are counted once the panel is on screen.
+    stalls.start();
+
+    QElapsedTimer deadline;
+    deadline.start();
+    while (model.isStreamingLogs() && !deadline.hasExpired(600'000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The last frame of the panel takes in the rest.
+    QElapsedTimer lastFrame;
+    lastFrame.start();
+    while (!lastFrame.hasExpired(40))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double processor = processorSeconds() - processorBefore;
+    stalls.stop();
+    sampler.stop();
+
+    const qint64 peak = peakReset ? statusBytes("VmHWM") : sampledPeak;
+    const bool atEnd = panel.view()->isFollowing() &&
+                       panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >=
+                           model.logs().lineCount() - 1;
+    return {atEnd && !deadline.hasExpired(600'000), seconds, processor, model.logs().bytes().size(), peak - before,
+            stalls.longestStallMs()};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("quorix.*.debug=false"));
+    applyDarkTheme(app);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Build log stream: the client's reader and panel against curl"));
+    parser.addHelpOption();
+    const QCommandLineOption bytesOption(QStringLiteral("bytes"), QStringLiteral("Bytes of log text."),
+                                         QStringLiteral("N"), QString::number(100'000'000));
+    parser.addOption(bytesOption);
+    parser.process(app);
+    const qint64 bytes = parser.value(bytesOption).toLongLong();
+
+    LocalServiceProcess service;
+    if (!service.start({QStringLiteral("--build-seconds"), QStringLiteral("3600")})) {
+        out() << "the local service did not start\n";
+        return 1;
+    }
+    qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+    FakePlatform platform;
+    platform.install();
+    const auto token = QCoro::waitFor(
+        TokenManager::generateNewToken(QStringLiteral("demo@quorix.local"), QStringLiteral("demo-password")));
+    if (token.hasError) {
+        out() << "could not sign in at the local service\n";
+        return 1;
+    }
+    TokenManager::registerToken(*token.data);
+    const auto started = QCoro::waitFor(APIRequest::post(
+        QStringLiteral("local-service/builds/"), QJsonObject{{"build_type", "ad-hoc"}, {"name", "bench"}}));
+    const std::optional<Build> build = started.hasError ? std::nullopt : Build::fromJson(*started.data);
+    if (!build || !build->key) {
+        out() << "could not start a build at the local service\n";
+        return 1;
+    }
+    const QJsonObject bulk{{"key", *build->key}, {"bytes", bytes}};
+    const QUrl streamUrl = service.baseUrl().resolved(QUrl("/events/builds/" + *build->key + "/logs"));
+    out() << "log of " << QString::number(megabytes(bytes), 'f', 0) << " MB as \"log\" events\n";
+    out().flush();
+
+    if (!postKnob(QStringLiteral("local-service/bulk-log/"), bulk)) {
+        out() << "the local service refused the bulk log\n";
+        return 1;
+    }
+    const CurlRun curl = curlReads(streamUrl, token.data->token);
+    if (!curl.ok) {
+        out() << "curl did not read the stream (is curl installed?)\n";
+        return 1;
+    }
+    out() << "curl:   " << QString::number(curl.seconds, 'f', 2) << " s, "
+          << QString::number(megabytes(curl.wireBytes), 'f', 1) << " MB on the wire\n";
+    out().flush();
+
+    if (!postKnob(QStringLiteral("local-service/bulk-log/"), bulk)) {
+        out() << "the local service refused the bulk log\n";
+        return 1;
+    }
+    BuildProvider provider;
+    Build opened = *build;
+    opened.statusCode = QStringLiteral("in_progress");
+    const ClientRun client = clientReads(provider, opened);
+    out() << "client: " << QString::number(client.seconds, 'f', 2) << " s (processor "
+          << QString::number(client.processorSeconds, 'f', 2) << " s), "
+          << QString::number(megabytes(client.logBytes), 'f', 1) << " MB of log, peak memory +"
+          << QString::number(megabytes(client.peakGrowth), 'f', 1) << " MB, longest stall "
+          << QString::number(client.longestStallMs, 'f', 1) << " ms"
+          << (client.ok ? "" : " (the panel did not reach the end)") << "\n";
+
+    const double speedRatio = client.seconds > 0 ? curl.seconds / client.seconds : 0;
+    const double memoryRatio = bytes > 0 ? double(client.peakGrowth) / double(bytes) : 0;
+    out() << "logs speed ratio " << QString::number(speedRatio, 'f', 2) << " memory ratio "
+          << QString::number(memoryRatio, 'f', 2) << " max stall " << QString::number(client.longestStallMs, 'f', 0)
+          << " ms\n";
+    out().flush();
+    return client.ok && client.logBytes >= bytes ? 0 : 1;
+}

@@ -1,0 +1,129 @@
+// The walk of an ad hoc build, offscreen against a local service, as a user
+// does it: pick the project, choose the type and the application, start, and
+// follow the build on its detail screen until it succeeds and shows its IPA as
+// a link and a QR code.
+
+#include "app.h"
+#include "app_fixture.h"
+#include "builds/view_models/build_detail_view_model.h"
+#include "builds/view_models/builds_view_model.h"
+#include "builds/views/build_detail_view.h"
+#include "builds/views/build_details_ipa.h"
+#include "builds/views/builds_view.h"
+#include "builds/views/qr_code_view.h"
+#include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/text_form_input.h"
+#include "local_service_process.h"
+#include "locator.h"
+#include "main/home_view.h"
+#include "router.h"
+#include "router/route_table.h"
+#include "service_sign_in.h"
+#include "shared_providers.h"
+#include "styles/theme.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAdHocWalk : public QObject {
+    Q_OBJECT
+    LocalServiceProcess service;
+    AppFixture fixture;
+    FakePlatform& platform = fixture.platform;
+    QTemporaryDir dir;
+
+    AppRouter* router() { return locator().get<AppRouter>().get(); }
+    QWidget* screen()
+    {
+        auto* home = qobject_cast<HomeView*>(router()->root()->currentScreen());
+        StackRouter* stack = home ? home->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
+        return stack ? stack->currentScreen() : nullptr;
+    }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return screen() ? screen()->findChild<T*>(name) : nullptr;
+    }
+    void choose(const QString& dropdownName, const QString& labelStart)
+    {
+        auto* dropdown = find<DropdownMenuLabelVertical>(dropdownName);
+        QVERIFY2(dropdown, qPrintable(dropdownName));
+        dropdown->openMenu();
+        const QList<QListWidgetItem*> items = dropdown->menu()->findItems(labelStart, Qt::MatchStartsWith);
+        QVERIFY2(!items.isEmpty(), qPrintable(labelStart));
+        emit dropdown->menu()->itemClicked(items.first());
+    }
+    // What an independent reader (zbar) finds in the picture.
+    QString readQrCode(const QImage& image)
+    {
+        const QString path = dir.filePath(QStringLiteral("qr.png"));
+        if (!image.save(path))
+            return QStringLiteral("<not saved>");
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+        if (!zbar.waitForFinished(10000))
+            return QStringLiteral("<zbarimg did not finish>");
+        return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+    }
+    static void write(const QString& path, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start({"--seed", "demo", "--build-seconds", "2"}));
+        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+        applyDarkTheme(*qApp);
+        fixture.start(AppFixture::Splash::quiet, {1280, 1400});
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
+        router()->replace(HomeRoute());
+    }
+
+    void cleanupTestCase() { fixture.stop(); }
+
+    void startAndFollowToTheQrCode()
+    {
+        const QString project = dir.filePath("app");
+        write(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
+        write(project + "/lib/main.dart", "void main() {}\n");
+
+        router()->navigate(BuildsRoute());
+        QTRY_VERIFY(qobject_cast<BuildsView*>(screen()));
+        QTRY_VERIFY(qobject_cast<BuildsView*>(screen())->viewModel()->flutterVersions());
+        platform.fileDialogs->nextChoices.enqueue(project);
+        QTest::mouseClick(find<TextFormInput>("buildsFolderInput")->findChild<QAbstractButton*>("FilePickerButton"),
+                          Qt::LeftButton);
+        QTRY_VERIFY(find("buildsStartFormButton") && find("buildsStartFormButton")->isVisible());
+        choose("buildsBuildTypeDropdown", "Ad-hoc");
+        QTRY_VERIFY(find("buildsApplicationDropdown") && find("buildsApplicationDropdown")->isVisible());
+        choose("buildsApplicationDropdown", "Quorix Demo");
+        QTest::mouseClick(find<QAbstractButton>("buildsStartFormButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 10000);
+
+        auto* detail = qobject_cast<BuildDetailView*>(screen());
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Ongoing build"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<BuildDetailsIPA*>(), 15000);
+        BuildDetailViewModel* model = detail->viewModel();
+        QVERIFY(model->lastBuildInfo()->hasSucceeded());
+        QVERIFY(!model->isStreamingLogs());
+        QVERIFY(model->logs().text().contains(QStringLiteral("Build finished")));
+        const QString ipaUrl = model->ipaUrl().value_or(QString());
+        QVERIFY(ipaUrl.endsWith(QStringLiteral("/Runner.ipa")));
+        auto* qrCode = detail->findChild<QrCodeView*>();
+        QVERIFY(qrCode && qrCode->isVisible());
+        QCOMPARE(qrCode->text(), ipaUrl);
+        QCOMPARE(readQrCode(qrCode->grab().toImage()), ipaUrl);
+    }
+};
+
+QTEST_MAIN(TestAdHocWalk)
+#include "tst_ad_hoc_walk.moc"
