@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 BuildLog::BuildLog(QObject* parent)
     : QObject(parent)
@@ -13,10 +14,27 @@ BuildLog::BuildLog(QObject* parent)
 
 void BuildLog::append(QStringView text)
 {
-    const qsizetype from = bytes_.size();
-    bytes_.append(text.toUtf8());
+    const qsizetype from = size_;
+    appendBytes(text.toUtf8());
     indexFrom(from);
     emit appended();
+}
+
+void BuildLog::appendBytes(QByteArrayView bytes)
+{
+    constexpr qsizetype firstBlock = 64 * 1024;
+    if (size_ + bytes.size() > capacity_) {
+        const qsizetype capacity = std::max({size_ + bytes.size(), capacity_ * 2, firstBlock});
+        auto* block = static_cast<char*>(std::realloc(bytes_.get(), std::size_t(capacity)));
+        if (!block)
+            throw std::bad_alloc();
+        bytes_.release();
+        bytes_.reset(block);
+        capacity_ = capacity;
+    }
+    if (!bytes.isEmpty())
+        std::memcpy(bytes_.get() + size_, bytes.data(), std::size_t(bytes.size()));
+    size_ += bytes.size();
 }
 
 void BuildLog::appendChunk(QStringView eventData)
@@ -30,7 +48,7 @@ void BuildLog::appendChunk(QStringView eventData)
 void BuildLog::replace(QStringView text)
 {
     reset();
-    bytes_ = text.toUtf8();
+    appendBytes(text.toUtf8());
     indexFrom(0);
     emit replaced();
 }
@@ -43,15 +61,17 @@ void BuildLog::clear()
 
 void BuildLog::reset()
 {
-    bytes_.clear();
+    bytes_.reset();
+    size_ = 0;
+    capacity_ = 0;
     lineStarts_ = {0};
     longestLine_ = 0;
 }
 
 void BuildLog::indexFrom(qsizetype from)
 {
-    const char* data = bytes_.constData();
-    const char* const end = data + bytes_.size();
+    const char* data = bytes_.get();
+    const char* const end = data + size_;
     const char* position = data + from;
     qsizetype lineStart = lineStarts_.last();
     while (const auto* feed = static_cast<const char*>(std::memchr(position, '\n', end - position))) {
@@ -61,12 +81,12 @@ void BuildLog::indexFrom(qsizetype from)
         lineStarts_.push_back(next);
         lineStart = next;
     }
-    longestLine_ = std::max(longestLine_, bytes_.size() - lineStart);
+    longestLine_ = std::max(longestLine_, size_ - lineStart);
 }
 
 qsizetype BuildLog::lineEndOf(qsizetype index) const
 {
-    return index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : bytes_.size();
+    return index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : size_;
 }
 
 QString BuildLog::line(qsizetype index) const
@@ -74,7 +94,7 @@ QString BuildLog::line(qsizetype index) const
     if (index < 0 || index >= lineStarts_.size())
         return {};
     const qsizetype start = lineStarts_[index];
-    return QString::fromUtf8(QByteArrayView(bytes_).sliced(start, lineEndOf(index) - start));
+    return QString::fromUtf8(bytes().sliced(start, lineEndOf(index) - start));
 }
 
 qsizetype BuildLog::lineAt(qsizetype offset) const

@@ -5,10 +5,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringView>
+#include <cstdlib>
+#include <memory>
 
 // The text of a build log, kept once as UTF-8 with the start of every line, so
 // that a view can draw any line without laying out the whole log. Lines end at
 // line feeds; the last line may be unfinished. Tells its views what changed.
+// The text grows in a block that the allocator can enlarge in place (a log of
+// hundreds of MB is not copied again at each doubling, which would stall the
+// window).
 class BuildLog : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +26,8 @@ public:
     void replace(QStringView text);
     void clear();
 
-    QString text() const { return QString::fromUtf8(bytes_); }
-    const QByteArray& bytes() const { return bytes_; }
+    QString text() const { return QString::fromUtf8(bytes()); }
+    QByteArrayView bytes() const { return {bytes_.get(), size_}; }
 
     qsizetype lineCount() const { return lineStarts_.size(); }
     QString line(qsizetype index) const;
@@ -37,11 +42,18 @@ signals:
     void replaced();
 
 private:
+    struct FreeBlock {
+        void operator()(char* block) const { std::free(block); }
+    };
+
     void reset();
+    void appendBytes(QByteArrayView bytes);
     void indexFrom(qsizetype from);
     qsizetype lineEndOf(qsizetype index) const;
 
-    QByteArray bytes_;
+    std::unique_ptr<char, FreeBlock> bytes_;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
     QList<qsizetype> lineStarts_;
     qsizetype longestLine_ = 0;
 };

@@ -226,7 +226,8 @@ QCoro::Task<> BuildDetailsLogs::saveLog()
     if (!self || !path)
         co_return;
     QSaveFile file(*path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(log_.bytes()) == log_.bytes().size() &&
+    const QByteArrayView bytes = log_.bytes();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() &&
                          file.commit();
     auto notifications = locator().get<Notifications>();
     if (written) {

@@ -257,7 +257,7 @@ LogTextView::Position LogTextView::positionOf(qsizetype offset) const
 {
     const qsizetype line = log_.lineAt(offset);
     const QByteArrayView prefix =
-        QByteArrayView(log_.bytes()).sliced(log_.lineStart(line), offset - log_.lineStart(line));
+        log_.bytes().sliced(log_.lineStart(line), offset - log_.lineStart(line));
     return {line, QString::fromUtf8(prefix).size()};
 }
 
@@ -271,7 +271,7 @@ QString LogTextView::selectedText() const
     const qsizetype to = end.column > lineLength
                              ? std::min<qsizetype>(log_.bytes().size(), byteOffset({end.line, lineLength}) + 1)
                              : byteOffset(end);
-    return QString::fromUtf8(QByteArrayView(log_.bytes()).sliced(from, to - from));
+    return QString::fromUtf8(log_.bytes().sliced(from, to - from));
 }
 
 void LogTextView::selectAll()
@@ -382,7 +382,7 @@ bool LogTextView::findPrevious()
 // Searches the raw text, folding ASCII letters; wraps around at either end.
 bool LogTextView::searchFrom(qsizetype offset, bool forward)
 {
-    const QByteArray& bytes = log_.bytes();
+    const QByteArrayView bytes = log_.bytes();
     const qsizetype size = bytes.size();
     const qsizetype length = foldedQuery_.size();
     auto findForward = [&](qsizetype from) -> qsizetype {
