@@ -3,6 +3,7 @@
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/toast_notification.h"
+#include "commons/http/api_request.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "main/home_view.h"
@@ -86,6 +87,18 @@ private slots:
         QCOMPARE(find<QLabel>("userInfoPlan")->text(), "Plan: free");
         QTRY_VERIFY(find<QLabel>("ApiKeysListEmpty"));
         QCOMPARE(find<QLabel>("ApiKeysListEmpty")->text(), "You don't have any API key yet.");
+    }
+
+    void failedListOffersToTryAgain()
+    {
+        const auto armed = QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/fail-next/"), {{"status", 503}, {"path", "/api/v1/apikeys/"}}, false));
+        QVERIFY(!armed.hasError);
+        QCoro::waitFor(profile().fetchApiKeys());
+        QTRY_VERIFY(find("ApiKeysListError"));
+        click(find("ApiKeysListRetry"));
+        QTRY_VERIFY(find<QLabel>("ApiKeysListEmpty"));
+        QVERIFY(!find("ApiKeysListError"));
     }
 
     void generateCopyAndDeleteAKey()

@@ -36,7 +36,8 @@ class TestTeamScreens : public QObject {
     HomeView* home() { return qobject_cast<HomeView*>(router()->root()->currentScreen()); }
     QWidget* screen()
     {
-        StackRouter* stack = home() ? home()->sectionRouter(RouteTable::sectionIndex(RouteId::teamHome)) : nullptr;
+        StackRouter* stack =
+            home() ? home()->sectionRouter(RouteTable::sectionIndex(RouteId::teamHome)) : nullptr;
         return stack ? stack->currentScreen() : nullptr;
     }
     QString screenName() { return screen() ? screen()->objectName() : QString(); }
@@ -58,7 +59,10 @@ class TestTeamScreens : public QObject {
         QVERIFY2(widget, what);
         QTest::mouseClick(widget, Qt::LeftButton);
     }
-    void clickOnScreen(const QString& name) { click(find<QAbstractButton>(name), qPrintable(name)); }
+    void clickOnScreen(const QString& name)
+    {
+        click(find<QAbstractButton>(name), qPrintable(name));
+    }
     void confirmModal()
     {
         QTRY_VERIFY(modal());
@@ -98,7 +102,8 @@ class TestTeamScreens : public QObject {
     bool toastShown(const QString& title)
     {
         const auto toasts = fixture.app->findChildren<ToastNotification*>();
-        return std::any_of(toasts.begin(), toasts.end(), [&](ToastNotification* toast) { return toast->title() == title; });
+        return std::any_of(toasts.begin(), toasts.end(),
+                           [&](ToastNotification* toast) { return toast->title() == title; });
     }
     void shot(const char* name)
     {
@@ -109,8 +114,8 @@ class TestTeamScreens : public QObject {
     }
     void signInAs(const QString& user)
     {
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(), user + "@quorix.local",
-                                user + "-password"));
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(),
+                                user + "@quorix.local", user + "-password"));
         router()->replace(HomeRoute({TeamHomeRoute()}));
         QTRY_COMPARE(screenName(), QStringLiteral("TeamListView"));
         QTRY_VERIFY(!locator().get<SharedProviders>()->get<TeamProvider>().loading());
@@ -156,8 +161,10 @@ private slots:
         QVERIFY(locked->controller()->isLocked());
         click(locked, "Weather");
         QCOMPARE(locked->controller()->value(), true);
-        QVERIFY(modal()->findChild<QLabel*>("checkboxLockedMessage")->text().startsWith(
-            "(available via the account Main ("));
+        QVERIFY(modal()
+                    ->findChild<QLabel*>("checkboxLockedMessage")
+                    ->text()
+                    .startsWith("(available via the account Main ("));
         shot("team-manage-applications");
         click(row("Client App"), "Client App");
         confirmModal();
@@ -208,8 +215,9 @@ private slots:
         click(sharedCell, "the row of Shared");
         QTRY_COMPARE(screenName(), QStringLiteral("TeamDetailView"));
         QTRY_VERIFY(find("_TeamMembersList"));
-        for (const char* name : {"teamDetailDeleteButton", "teamDetailAddMemberButton", "teamMemberRemove_demo",
-                                 "teamDetailManageApplicationsButton", "teamDetailManageAccountsButton"})
+        for (const char* name :
+             {"teamDetailDeleteButton", "teamDetailAddMemberButton", "teamMemberRemove_demo",
+              "teamDetailManageApplicationsButton", "teamDetailManageAccountsButton"})
             QVERIFY2(!find(name), name);
         QVERIFY(find("teamManagerStar"));
         shot("team-detail-member");

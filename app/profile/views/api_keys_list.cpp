@@ -98,6 +98,14 @@ void ApiKeysList::showState()
         state_ = listErrorState(QStringLiteral("An error has occured during the fetch of the API keys"),
                                 stateSymbolSize);
         state_->setObjectName(QStringLiteral("ApiKeysListError"));
+        // Queued: the fetch redraws the section, and this button with it.
+        ProfileProvider* provider = &profileProvider_;
+        auto* retry = new CustomElevatedButton(l10n->profileApiKeysRetryButton(), [provider] {
+            QMetaObject::invokeMethod(provider, [provider] { provider->fetchApiKeys(); }, Qt::QueuedConnection);
+        });
+        retry->setObjectName(QStringLiteral("ApiKeysListRetry"));
+        retry->setMaximumWidth(generateButtonMaxWidth);
+        static_cast<QVBoxLayout*>(state_->layout())->addWidget(retry, 0, Qt::AlignHCenter);
     } else if (keys->isEmpty()) {
         state_ = styledLabel(l10n->profileApiKeyListEmpty(), TextStyles::font(30, QFont::Light),
                              QColor::fromRgba(Colors::text));
