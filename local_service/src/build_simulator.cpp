@@ -74,8 +74,11 @@ void BuildSimulator::run()
             wake_.wait(lock);
             continue;
         }
-        if (Clock::now() < queue_.top().when) {
-            wake_.wait_until(lock, queue_.top().when);
+        // A copy: a push from another thread may move the queue's storage
+        // while this one waits.
+        const Clock::time_point due = queue_.top().when;
+        if (Clock::now() < due) {
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> action = queue_.top().action;

@@ -8,6 +8,7 @@
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/data_cell_text.h"
 #include "commons/controls/default_modal.h"
+#include "commons/utils/signal_or_gone.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
@@ -18,7 +19,6 @@
 #include "commons/controls/toast_host.h"
 #include "commons/controls/updater.h"
 
-#include <QCoroSignal>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +44,7 @@ QVBoxLayout* column(QWidget* window)
 // An action that never completes, to picture a button while it runs.
 QCoro::Task<> never(QTimer* gate)
 {
-    co_await qCoro(gate, &QTimer::timeout);
+    co_await SignalOrGone(gate, &QTimer::timeout);
 }
 
 QCoro::Task<> openDialog(QWidget* screen)

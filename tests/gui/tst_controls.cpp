@@ -12,11 +12,11 @@
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/page_storage.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/utils/signal_or_gone.h"
 #include "fake_platform.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 
-#include <QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,7 +31,7 @@ namespace {
 QCoro::Task<> runUntilOpened(int* runs, QTimer* gate)
 {
     ++*runs;
-    co_await qCoro(gate, &QTimer::timeout);
+    co_await SignalOrGone(gate, &QTimer::timeout);
 }
 } // namespace
 
