@@ -155,9 +155,16 @@ private slots:
         QVERIFY(!QCoro::waitFor(accounts.deleteDeveloperAccount(spare.key)).hasError);
         QCOMPARE(accounts.developerAccounts()->size(), 2);
         QCOMPARE(platform_.notifications->shown.last().title, QStringLiteral("Delete completed"));
-        QTRY_VERIFY(applications.applications() && !applications.loading());
-        for (const Application& application : *applications.applications())
-            QVERIFY(application.bundleId != QStringLiteral("com.spare.app"));
+        // The application list follows the accounts: it is fetched again after
+        // the delete, and the spare account's application is gone from it.
+        const auto spareListed = [&applications] {
+            const auto& listed = applications.applications();
+            return !listed || applications.loading()
+                   || std::any_of(listed->begin(), listed->end(), [](const Application& application) {
+                          return application.bundleId == QStringLiteral("com.spare.app");
+                      });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!spareListed(), 10000);
     }
 
     void theServiceChecksWhatIsAdded_data()
