@@ -21,6 +21,7 @@
 #include "service_sign_in.h"
 #include "shared_providers.h"
 #include "styles/theme.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -69,13 +70,6 @@ class TestAdHocWalk : public QObject {
             return QStringLiteral("<zbarimg did not finish>");
         return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
     }
-    static void write(const QString& path, const QByteArray& content)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
 
 private slots:
     void initTestCase()
@@ -93,8 +87,8 @@ private slots:
     void startAndFollowToTheQrCode()
     {
         const QString project = dir.filePath("app");
-        write(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
-        write(project + "/lib/main.dart", "void main() {}\n");
+        writeTestFile(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
+        writeTestFile(project + "/lib/main.dart", "void main() {}\n");
 
         router()->navigate(BuildsRoute());
         QTRY_VERIFY(qobject_cast<BuildsView*>(screen()));

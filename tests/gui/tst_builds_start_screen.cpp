@@ -20,6 +20,7 @@
 #include "service_sign_in.h"
 #include "shared_providers.h"
 #include "styles/theme.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -90,13 +91,6 @@ class TestBuildsStartScreen : public QObject {
         QTest::qWait(400);
         QVERIFY(saveScreenshot(fixture.app, name));
     }
-    static void write(const QString& path, const QByteArray& content)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
     void pickFolder(const QString& folder)
     {
         platform.fileDialogs->nextChoices.enqueue(folder);
@@ -131,7 +125,7 @@ private slots:
 
         // A folder without pubspec.yaml is taken only when forced.
         const QString foreign = dir.filePath("notes");
-        write(foreign + "/readme.txt", "notes");
+        writeTestFile(foreign + "/readme.txt", "notes");
         pickFolder(foreign);
         QTRY_VERIFY(modal());
         QCOMPARE(modal()->findChild<QLabel*>("DefaultModalTitle")->text(), "Error");
@@ -143,10 +137,10 @@ private slots:
     void fieldErrorsAndTheTunnelPanel()
     {
         const QString folder = dir.filePath("app");
-        write(folder + "/pubspec.yaml", "name: app\nversion: 1.4.0+7\n");
-        write(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(40));
-        write(folder + "/assets/logo.png", QByteArray(20000, 'p'));
-        write(folder + "/build/app.o", QByteArray(50000, 'o'));
+        writeTestFile(folder + "/pubspec.yaml", "name: app\nversion: 1.4.0+7\n");
+        writeTestFile(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(40));
+        writeTestFile(folder + "/assets/logo.png", QByteArray(20000, 'p'));
+        writeTestFile(folder + "/build/app.o", QByteArray(50000, 'o'));
         pickFolder(folder);
         QTRY_COMPARE(view()->viewModel()->folderPath(), folder);
         QTRY_VERIFY(find<QLabel>("buildsStartPreviewSummary")->text().startsWith("3 files"));

@@ -22,6 +22,7 @@
 #include "service_sign_in.h"
 #include "shared_providers.h"
 #include "styles/theme.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -59,13 +60,6 @@ class TestConfigurationWalk : public QObject {
     }
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
 
-    static void write(const QString& path, const QByteArray& content)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
     static QByteArray git(const QString& folder, const QStringList& arguments)
     {
         QProcess process;
@@ -91,9 +85,9 @@ private slots:
     void startConnectStopAndApplyThePatch()
     {
         const QString project = dir.filePath("app");
-        write(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
-        write(project + "/lib/main.dart", "void main() {}\n");
-        write(project + "/ios/Runner/Info.plist",
+        writeTestFile(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
+        writeTestFile(project + "/lib/main.dart", "void main() {}\n");
+        writeTestFile(project + "/ios/Runner/Info.plist",
               "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
         git(project, {"init", "-q"});
         git(project, {"add", "-A"});

@@ -25,6 +25,7 @@
 #include "service_sign_in.h"
 #include "shared_providers.h"
 #include "styles/theme.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -34,14 +35,6 @@
 #include <QtTest>
 
 namespace {
-
-void write(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 int freePort()
 {
@@ -88,8 +81,8 @@ class TestRemoteSessionScreens : public QObject {
     Build startUploaded(const QJsonObject& knobs = {})
     {
         const QString folder = dir.filePath(QStringLiteral("project-%1").arg(++projects));
-        write(folder + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
-        write(folder + "/ios/Runner/Info.plist",
+        writeTestFile(folder + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
+        writeTestFile(folder + "/ios/Runner/Info.plist",
               "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
         const QString archive = folder + ".zip";
         const ProjectListing listing = ProjectListing::scan(folder, IgnoreRules{}.withBuiltIns());

@@ -7,6 +7,7 @@
 #include "local_service_process.h"
 #include "service_sign_in.h"
 #include "shared_providers.h"
+#include "test_files.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,22 +32,15 @@ private:
 
     ApplicationsProvider& applications() { return providers_->get<ApplicationsProvider>(); }
 
-    static void write(const QString& path, const QByteArray& content)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
 
     // A fresh small Flutter-like project folder; `pubspec` empty leaves it out.
     QString makeProject(const QByteArray& pubspec = "name: app\nversion: 1.0.0+1\n")
     {
         const QString folder = dir_.filePath(QStringLiteral("project%1").arg(++projects_));
         if (!pubspec.isEmpty())
-            write(folder + "/pubspec.yaml", pubspec);
-        write(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(50));
-        write(folder + "/build/ios/big.o", QByteArray(4096, 'x'));
+            writeTestFile(folder + "/pubspec.yaml", pubspec);
+        writeTestFile(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(50));
+        writeTestFile(folder + "/build/ios/big.o", QByteArray(4096, 'x'));
         return folder;
     }
 
@@ -127,7 +121,7 @@ private slots:
     void folderFillsTheForm()
     {
         const QString folder = makeProject("name: app\nversion: 2.0.1+17\n");
-        write(folder + "/.quorix",
+        writeTestFile(folder + "/.quorix",
               "build-type=ad-hoc\nmode=profile\napp-version=1.2\nbuild-number=3\nflavor=prod\n");
         choose(folder);
         QCOMPARE(model_->folderPath(), folder);
@@ -163,8 +157,8 @@ private slots:
     void targetIsAFileInsideTheFolder()
     {
         const QString folder = makeProject();
-        write(folder + "/lib/other.dart", "void main() {}\n");
-        write(folder + "2/lib/main.dart", "void main() {}\n");
+        writeTestFile(folder + "/lib/other.dart", "void main() {}\n");
+        writeTestFile(folder + "2/lib/main.dart", "void main() {}\n");
         choose(folder);
         for (const QString& picked :
              {folder + "/lib/other.dart", folder + "2/lib/main.dart", dir_.filePath("x.dart")}) {
@@ -413,7 +407,7 @@ private slots:
         const QString folder = makeProject();
         QByteArray noise(24 * 1024 * 1024, Qt::Uninitialized);
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-        write(folder + "/assets/noise.bin", noise);
+        writeTestFile(folder + "/assets/noise.bin", noise);
         choose(folder);
         connect(model_.get(), &BuildsViewModel::progressChanged, this, [this, phase, closeScreen] {
             if (!model_)

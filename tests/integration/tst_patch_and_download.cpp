@@ -7,6 +7,7 @@
 #include "locator.h"
 #include "platform/qt_process_runner.h"
 #include "scripted_http_server.h"
+#include "test_files.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -39,12 +40,6 @@ template <class T> T await(QCoro::Task<T> task)
     return result.value_or(T{});
 }
 
-void write(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QByteArray read(const QString& path) {
     QFile file(path);
@@ -75,8 +70,8 @@ QByteArray machinePatch(const QString& project) {
     edited.replace(
         "<string>App</string>",
         "<string>App</string>\n<key>NSCameraUsageDescription</key>\n<string>Scan</string>");
-    write(project + "/ios/Runner/Info.plist", edited);
-    write(project + "/ios/Runner/Notes.md", "one\ntwo\n");
+    writeTestFile(project + "/ios/Runner/Info.plist", edited);
+    writeTestFile(project + "/ios/Runner/Notes.md", "one\ntwo\n");
     git(project, {QStringLiteral("add"), QStringLiteral("-A")});
     const QByteArray patch = git(
         project, {QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--binary")});
@@ -101,7 +96,7 @@ private slots:
     void downloadReplacesTheFileOnlyWhenComplete() {
         QTemporaryDir folder;
         const QString target = folder.filePath("quorix.patch");
-        write(target, "good old patch");
+        writeTestFile(target, "good old patch");
 
         const QByteArray body(300 * 1024, 'x');
         server_.enqueue(
@@ -112,7 +107,7 @@ private slots:
         QCOMPARE(*complete.data, body.size());
         QCOMPARE(read(target), body);
 
-        write(target, "good old patch");
+        writeTestFile(target, "good old patch");
         QByteArray cut = ScriptedHttpServer::answer("HTTP/1.1 200 OK", body, "application/zip");
         cut.chop(body.size() / 2);
         server_.enqueue(cut);
@@ -139,8 +134,8 @@ private slots:
 
     void patchIsCheckedCountedAndApplied() {
         QTemporaryDir machine;
-        write(machine.filePath("ios/Runner/Info.plist"), infoPlist);
-        write(machine.filePath("pubspec.yaml"), "name: app\n");
+        writeTestFile(machine.filePath("ios/Runner/Info.plist"), infoPlist);
+        writeTestFile(machine.filePath("pubspec.yaml"), "name: app\n");
         const QByteArray patch = machinePatch(machine.path());
         QVERIFY(!patch.isEmpty());
 
@@ -149,9 +144,9 @@ private slots:
         QTemporaryDir outer;
         git(outer.path(), {QStringLiteral("init"), QStringLiteral("-q")});
         const QString project = outer.filePath("app");
-        write(project + "/ios/Runner/Info.plist", infoPlist);
-        write(project + "/pubspec.yaml", "name: app\n");
-        write(project + "/quorix.patch", patch);
+        writeTestFile(project + "/ios/Runner/Info.plist", infoPlist);
+        writeTestFile(project + "/pubspec.yaml", "name: app\n");
+        writeTestFile(project + "/quorix.patch", patch);
 
         QtProcessRunner runner;
         GitPatch git(runner, project, project + "/quorix.patch");
@@ -167,14 +162,14 @@ private slots:
 
     void conflictingPatchLeavesTheProjectUnchanged() {
         QTemporaryDir machine;
-        write(machine.filePath("ios/Runner/Info.plist"), infoPlist);
+        writeTestFile(machine.filePath("ios/Runner/Info.plist"), infoPlist);
         const QByteArray patch = machinePatch(machine.path());
 
         QTemporaryDir project;
         const QByteArray localPlist =
             "<plist>\n<dict>\n<key>CFBundleName</key>\n<string>Mine</string>\n</dict>\n</plist>\n";
-        write(project.filePath("ios/Runner/Info.plist"), localPlist);
-        write(project.filePath("quorix.patch"), patch);
+        writeTestFile(project.filePath("ios/Runner/Info.plist"), localPlist);
+        writeTestFile(project.filePath("quorix.patch"), patch);
         QtProcessRunner runner;
         GitPatch git(runner, project.path(), project.filePath("quorix.patch"));
         const auto inspected = await(git.inspect());

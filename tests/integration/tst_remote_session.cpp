@@ -19,6 +19,7 @@
 #include "locator.h"
 #include "service_sign_in.h"
 #include "shared_providers.h"
+#include "test_files.h"
 #include "zip_inspector.h"
 
 #include <QJsonDocument>
@@ -41,13 +42,6 @@ const QByteArray localPlist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "</dict>\n"
                               "</plist>\n";
 
-void write(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QByteArray read(const QString& path)
 {
@@ -116,9 +110,9 @@ private:
     QString makeProject()
     {
         const QString folder = dir_.filePath(QStringLiteral("project-%1").arg(++projects_));
-        write(folder + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
-        write(folder + "/lib/main.dart", "void main() {}\n");
-        write(folder + "/ios/Runner/Info.plist", localPlist);
+        writeTestFile(folder + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
+        writeTestFile(folder + "/lib/main.dart", "void main() {}\n");
+        writeTestFile(folder + "/ios/Runner/Info.plist", localPlist);
         git(folder, {"init", "-q"});
         git(folder, {"add", "-A"});
         git(folder, {"commit", "-qm", "base"});
