@@ -176,21 +176,22 @@ ClientRun clientReads(BuildProvider& provider, const Build& build)
     deadline.start();
     while (model.isStreamingLogs() && !deadline.hasExpired(600'000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    // The last frame of the panel takes in the rest.
-    QElapsedTimer lastFrame;
-    lastFrame.start();
-    while (!lastFrame.hasExpired(40))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The client is done once the panel shows the last line: its next frame
+    // takes in the rest, and the frame after that is drawn.
+    const auto atEnd = [&panel, &model] {
+        return panel.view()->isFollowing() &&
+               panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >= model.logs().lineCount() - 1;
+    };
+    while (!atEnd() && !deadline.hasExpired(600'000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double processor = processorSeconds() - processorBefore;
     stalls.stop();
     sampler.stop();
 
     const qint64 peak = peakReset ? statusBytes("VmHWM") : sampledPeak;
-    const bool atEnd = panel.view()->isFollowing() &&
-                       panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >=
-                           model.logs().lineCount() - 1;
-    return {atEnd && !deadline.hasExpired(600'000), seconds, processor, model.logs().bytes().size(), peak - before,
+    return {atEnd() && !deadline.hasExpired(600'000), seconds, processor, model.logs().bytes().size(), peak - before,
             stalls.longestStallMs()};
 }
 

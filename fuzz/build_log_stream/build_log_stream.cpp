@@ -1,7 +1,8 @@
 // A build's event stream as the service sends it: read into events, each
-// "log" event's data unescaped. The events do not depend on where the network
-// cut the bytes, and unescaping always yields valid UTF-16. With a short line
-// limit, a too-long line ends the stream at the same place whatever the cuts.
+// "log" event's data unescaped, alike in UTF-8 and in UTF-16. The events do
+// not depend on where the network cut the bytes, and unescaping always yields
+// valid UTF-16. With a short line limit, a too-long line ends the stream at
+// the same place whatever the cuts.
 
 #include "commons/http/server_sent_event_reader.h"
 #include "commons/utils/unescape.h"
@@ -18,9 +19,16 @@ QList<QStringList> readEvents(const QByteArray& input, qsizetype cut,
 {
     QList<QStringList> events;
     ServerSentEventReader reader(
-        [&events](ServerSentEvent&& event) {
-            const QString text = event.event == QLatin1String("log") ? unescape(event.data) : event.data;
-            events.append({event.id, event.event, text});
+        [&events](const ServerSentEvent& event) {
+            const QString data = QString::fromUtf8(event.data);
+            const bool log = event.event == QByteArrayView("log");
+            const QString text = log ? unescape(data) : data;
+            if (log) {
+                QByteArray direct(event.data.size(), '\0');
+                if (const auto written = unescapeUtf8(event.data, direct.data()))
+                    fuzzCheck(direct.first(*written) == text.toUtf8(), "the UTF-8 reading unescapes as the text one");
+            }
+            events.append({QString::fromUtf8(event.id), QString::fromUtf8(event.event), text});
         },
         maxLineBytes);
     const bool firstRead = reader.feed(QByteArrayView(input).first(cut));

@@ -47,10 +47,11 @@ private slots:
 
     void chunksFromEventsAreUnescaped()
     {
-        log_->appendChunk(u" \"Compiling\\n\"\n");
-        log_->appendChunk(u"\"\\uD83D\\uDE00 done\"");
-        log_->appendChunk(u"\"");
-        QCOMPARE(log_->text(), QString::fromUtf8("Compiling\n\xF0\x9F\x98\x80 done"));
+        log_->appendChunk(" \"Compiling\\n\"\n");
+        log_->appendChunk("\"\\uD83D\\uDE00 done\"");
+        log_->appendChunk("\"");
+        log_->appendChunk("\" \xFF\"");
+        QCOMPARE(log_->text(), QString::fromUtf8("Compiling\n\xF0\x9F\x98\x80 done \xEF\xBF\xBD"));
         QCOMPARE(log_->lineCount(), 2);
     }
 

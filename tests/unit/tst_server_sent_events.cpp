@@ -10,7 +10,9 @@ Events read(const QList<QByteArray>& pieces, qsizetype maxLineBytes = HttpLimits
 {
     Events events;
     ServerSentEventReader reader(
-        [&events](ServerSentEvent&& event) { events.append({event.id, event.event, event.data}); },
+        [&events](const ServerSentEvent& event) {
+            events.append({QString::fromUtf8(event.id), QString::fromUtf8(event.event), QString::fromUtf8(event.data)});
+        },
         maxLineBytes);
     for (const QByteArray& piece : pieces)
         reader.feed(piece);

@@ -12,6 +12,7 @@ private slots:
         const QString bs = QStringLiteral("\\");
         const QString grinning = QString::fromUcs4(U"\U0001F600");
         const QString replacement(QChar(0xFFFD));
+        const QString euro(QChar(0x20AC));
 
         QTest::newRow("plain") << "Compiling lib/main.dart" << "Compiling lib/main.dart";
         QTest::newRow("tab") << "a" + bs + "tb" << "a\tb";
@@ -42,13 +43,39 @@ private slots:
         QTest::newRow("braced surrogate") << bs + "u{D83D}" << replacement;
         QTest::newRow("high surrogate then other escape") << bs + "uD83D" + bs + "u0041"
                                                           << replacement + "A";
+        // Units beyond ASCII: the rules count UTF-16 units, not UTF-8 bytes.
+        QTest::newRow("text beyond ASCII") << "10 " + euro + " " + grinning << "10 " + euro + " " + grinning;
+        QTest::newRow("escaped character beyond the BMP") << bs + grinning + "!" << grinning + "!";
+        QTest::newRow("byte escape over a pair") << bs + "x" + grinning + "!" << "!";
+        QTest::newRow("byte escape over a character") << bs + "x" + euro + "1!" << "!";
+        QTest::newRow("four digits over a character") << bs + "u00" + euro + "!" << "00" + euro + "!";
+        QTest::newRow("three units after u") << bs + "u1" + grinning << "";
+        QTest::newRow("high surrogate then a character") << bs + "uD83D" + bs + "u" + euro + "000"
+                                                         << replacement + euro + "000";
     }
 
+    // The UTF-8 reading gives the same text, and reads plain ASCII itself.
     void resolvesEscapes()
     {
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(unescape(input), expected);
+
+        const QByteArray utf8 = input.toUtf8();
+        QByteArray out(utf8.size(), '\0');
+        const auto written = unescapeUtf8(utf8, out.data());
+        bool ascii = true;
+        for (char c : utf8)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        QVERIFY(written || !ascii);
+        if (written)
+            QCOMPARE(out.first(*written), expected.toUtf8());
+    }
+
+    void malformedUtf8IsLeftToTheTextReading()
+    {
+        char out[8];
+        QVERIFY(!unescapeUtf8("a\xFF\n", out));
     }
 };
 

@@ -20,29 +20,50 @@ void BuildLog::append(QStringView text)
     emit appended();
 }
 
-void BuildLog::appendBytes(QByteArrayView bytes)
+void BuildLog::reserve(qsizetype size)
 {
     constexpr qsizetype firstBlock = 64 * 1024;
-    if (size_ + bytes.size() > capacity_) {
-        const qsizetype capacity = std::max({size_ + bytes.size(), capacity_ * 2, firstBlock});
-        auto* block = static_cast<char*>(std::realloc(bytes_.get(), std::size_t(capacity)));
-        if (!block)
-            throw std::bad_alloc();
-        bytes_.release();
-        bytes_.reset(block);
-        capacity_ = capacity;
-    }
+    if (size <= capacity_)
+        return;
+    const qsizetype capacity = std::max({size, capacity_ * 2, firstBlock});
+    auto* block = static_cast<char*>(std::realloc(bytes_.get(), std::size_t(capacity)));
+    if (!block)
+        throw std::bad_alloc();
+    bytes_.release();
+    bytes_.reset(block);
+    capacity_ = capacity;
+}
+
+void BuildLog::appendBytes(QByteArrayView bytes)
+{
+    reserve(size_ + bytes.size());
     if (!bytes.isEmpty())
         std::memcpy(bytes_.get() + size_, bytes.data(), std::size_t(bytes.size()));
     size_ += bytes.size();
 }
 
-void BuildLog::appendChunk(QStringView eventData)
+// The chunk is unescaped straight into the log while it is plain UTF-8 between
+// ASCII quotes; any other chunk is read as text.
+void BuildLog::appendChunk(QByteArrayView eventData)
 {
-    const QStringView quoted = eventData.trimmed();
-    if (quoted.size() < 2)
+    const QByteArrayView quoted = eventData.trimmed();
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (quoted.size() >= 2 && isAscii(quoted.front()) && isAscii(quoted.back())) {
+        const QByteArrayView escaped = quoted.sliced(1, quoted.size() - 2);
+        reserve(size_ + escaped.size());
+        if (const auto written = unescapeUtf8(escaped, bytes_.get() + size_)) {
+            const qsizetype from = size_;
+            size_ += *written;
+            indexFrom(from);
+            emit appended();
+            return;
+        }
+    }
+    const QString text = QString::fromUtf8(eventData);
+    const QStringView textQuoted = QStringView(text).trimmed();
+    if (textQuoted.size() < 2)
         return;
-    append(unescape(quoted.sliced(1, quoted.size() - 2)));
+    append(unescape(textQuoted.sliced(1, textQuoted.size() - 2)));
 }
 
 void BuildLog::replace(QStringView text)

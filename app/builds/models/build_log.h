@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,9 +21,10 @@ public:
     explicit BuildLog(QObject* parent = nullptr);
 
     void append(QStringView text);
-    // Appends the data of a "log" event: a quoted, escaped string, with white
-    // space around it. Data too short to hold the quotes adds nothing.
-    void appendChunk(QStringView eventData);
+    // Appends the data of a "log" event (UTF-8): a quoted, escaped string,
+    // with white space around it. Data too short to hold the quotes adds
+    // nothing.
+    void appendChunk(QByteArrayView eventData);
     void replace(QStringView text);
     void clear();
 
@@ -47,6 +49,7 @@ private:
     };
 
     void reset();
+    void reserve(qsizetype size);
     void appendBytes(QByteArrayView bytes);
     void indexFrom(qsizetype from);
     qsizetype lineEndOf(qsizetype index) const;

@@ -14,7 +14,7 @@ constexpr qsizetype sliceBytes = 256 * 1024;
 BuildEventStream::BuildEventStream(QNetworkReply* reply, QObject* parent)
     : QObject(parent)
     , reply_(reply)
-    , reader_([this](ServerSentEvent&& event) {
+    , reader_([this](const ServerSentEvent& event) {
         if (!cancelled_)
             emit eventReceived(event);
     })

@@ -198,12 +198,12 @@ void BuildDetailViewModel::handleEvent(const ServerSentEvent& event)
 {
     qCDebug(lcBuilds) << "SSE id:" << event.id << "ev:" << event.event;
     retryDelay_ = firstRetryDelay_;
-    if (event.event == QLatin1String("status") || event.event == QLatin1String("substatus")) {
+    if (event.event == QByteArrayView("status") || event.event == QByteArrayView("substatus")) {
         qCDebug(lcBuilds) << "Event: event" << event.event << "data" << event.data;
-        if (event.data.contains(QLatin1String("config")))
+        if (event.data.contains("config"))
             emit configReached();
         fetchBuildInfo();
-    } else if (event.event == QLatin1String("log")) {
+    } else if (event.event == QByteArrayView("log")) {
         logs_->appendChunk(event.data);
     }
     emit changed();

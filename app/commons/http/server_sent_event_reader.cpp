@@ -16,6 +16,12 @@ qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
     return found ? found - bytes.data() : -1;
 }
 
+void setField(QByteArray& field, QByteArrayView value)
+{
+    field.truncate(0);
+    field.append(value);
+}
+
 } // namespace
 
 ServerSentEventReader::ServerSentEventReader(Sink sink, qsizetype maxLineBytes)
@@ -71,12 +77,21 @@ bool ServerSentEventReader::feed(QByteArrayView bytes)
     return true;
 }
 
+// Empties the fields and keeps their blocks for the next event (a stream of
+// log chunks would otherwise allocate for each chunk). A block the sink kept a
+// copy of is left to that copy.
+void ServerSentEventReader::startEvent()
+{
+    current_.id.truncate(0);
+    current_.event.truncate(0);
+    current_.data.truncate(0);
+}
+
 void ServerSentEventReader::readLine(QByteArrayView line)
 {
     if (line.isEmpty()) {
-        ServerSentEvent event = std::move(current_);
-        current_ = {};
-        sink_(std::move(event));
+        sink_(current_);
+        startEvent();
         return;
     }
     const qsizetype colon = line.indexOf(':');
@@ -85,15 +100,15 @@ void ServerSentEventReader::readLine(QByteArrayView line)
     const QByteArrayView field = colon < 0 ? line : line.first(colon);
     if (field == "data") {
         if (line.size() > 5)
-            current_.data.append(QString::fromUtf8(line.sliced(5)));
-        current_.data.append(u'\n');
+            current_.data.append(line.sliced(5));
+        current_.data.append('\n');
         return;
     }
     QByteArrayView value = colon < 0 ? QByteArrayView() : line.sliced(colon + 1);
     if (value.startsWith(' '))
         value = value.sliced(1);
     if (field == "event")
-        current_.event = QString::fromUtf8(value);
+        setField(current_.event, value);
     else if (field == "id")
-        current_.id = QString::fromUtf8(value);
+        setField(current_.id, value);
 }

@@ -4,24 +4,27 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 #include <functional>
 
 // One event of a server-sent-events stream; each field is empty when absent.
+// The fields hold the UTF-8 of the stream as it came, so that a large log
+// chunk is never decoded to be encoded again; QString::fromUtf8 reads them as
+// text (a malformed sequence becomes U+FFFD there).
 struct ServerSentEvent {
-    QString id;
-    QString event;
-    QString data;
+    QByteArray id;
+    QByteArray event;
+    QByteArray data;
 };
 
 // Turns the bytes of an event stream into events. Bytes are kept until their
 // line ends, so a line, a CR LF pair or a UTF-8 character cut across two
-// reads is read whole. Lines end at LF, CR or CR LF; an empty line delivers
+// reads is read whole. The sink sees each event once, during the call that
+// completes it. Lines end at LF, CR or CR LF; an empty line delivers
 // the event built so far. A line longer than `maxLineBytes` ends the stream
 // as a failure: nothing more is read, and at most that many bytes are kept.
 class ServerSentEventReader {
 public:
-    using Sink = std::function<void(ServerSentEvent&&)>;
+    using Sink = std::function<void(const ServerSentEvent&)>;
 
     explicit ServerSentEventReader(Sink sink, qsizetype maxLineBytes = HttpLimits::maxEventStreamLineBytes);
 
@@ -32,6 +35,7 @@ public:
 private:
     bool fail();
     void readLine(QByteArrayView line);
+    void startEvent();
 
     Sink sink_;
     qsizetype maxLineBytes_;
