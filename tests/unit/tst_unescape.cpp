@@ -47,6 +47,7 @@ private slots:
         QTest::newRow("text beyond ASCII") << "10 " + euro + " " + grinning << "10 " + euro + " " + grinning;
         QTest::newRow("escaped character beyond the BMP") << bs + grinning + "!" << grinning + "!";
         QTest::newRow("byte escape over a pair") << bs + "x" + grinning + "!" << "!";
+        QTest::newRow("byte escape over half a pair") << bs + "xA" + grinning + "!" << replacement + "!";
         QTest::newRow("byte escape over a character") << bs + "x" + euro + "1!" << "!";
         QTest::newRow("four digits over a character") << bs + "u00" + euro + "!" << "00" + euro + "!";
         QTest::newRow("three units after u") << bs + "u1" + grinning << "";

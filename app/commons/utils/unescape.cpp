@@ -264,7 +264,15 @@ private:
         const auto code = readHex(rest.first(2));
         if (code && *code >= 0)
             appendCodePoint(*code);
-        return rest.subspan(2);
+        const char16_t last = char16_t(rest[1]);
+        rest = rest.subspan(2);
+        // The two units taken may end in the first half of a pair: its second
+        // half, left alone, becomes U+FFFD.
+        if (QChar::isHighSurrogate(last) && !rest.empty() && QChar::isLowSurrogate(char16_t(rest.front()))) {
+            out_.appendCodePoint(replacementCharacter);
+            rest = rest.subspan(1);
+        }
+        return rest;
     }
 
     Text out_;
