@@ -1,6 +1,5 @@
 #include "builds/views/build_start_form.h"
 
-#include "apple_development/views/link_line.h"
 #include "apple_development/views/view_parts.h"
 #include "builds/packaging/start_settings_rules.h"
 #include "builds/view_models/builds_view_model.h"
@@ -14,6 +13,7 @@
 #include "commons/controls/expansion_tile_card.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/icon_button.h"
+#include "commons/controls/link_line.h"
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
 #include "l10n/l10n.h"

@@ -1,7 +1,7 @@
 #include "builds/views/builds_list_empty.h"
 
-#include "apple_development/views/link_line.h"
 #include "builds/views/welcome_card.h"
+#include "commons/controls/link_line.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/url_opener.h"

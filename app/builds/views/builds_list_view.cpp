@@ -1,12 +1,12 @@
 #include "builds/views/builds_list_view.h"
 
-#include "apple_development/views/list_state_area.h"
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/builds_list_view_model.h"
 #include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_empty.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/icon_button.h"
+#include "commons/controls/list_state_area.h"
 #include "commons/controls/tinted_svg.h"
 #include "commons/controls/updater.h"
 #include "l10n/l10n.h"

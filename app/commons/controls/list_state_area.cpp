@@ -1,4 +1,4 @@
-#include "apple_development/views/list_state_area.h"
+#include "commons/controls/list_state_area.h"
 
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/spinner.h"

@@ -1,4 +1,4 @@
-#include "apple_development/views/link_line.h"
+#include "commons/controls/link_line.h"
 
 #include "styles/colors.h"
 #include "styles/text_styles.h"
