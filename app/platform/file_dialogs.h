@@ -10,7 +10,9 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
 
-    virtual QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) = 0;
+    // Opens in `startFolder` when one is given.
+    virtual QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters,
+                                                         QString startFolder) = 0;
     virtual QCoro::Task<std::optional<QString>> pickFolder(QString title) = 0;
     // Where to write a new file, starting from a suggested name.
     virtual QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggestedName) = 0;

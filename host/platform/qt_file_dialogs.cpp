@@ -24,9 +24,10 @@ QtFileDialogs::QtFileDialogs(QWidget* window)
 {
 }
 
-QCoro::Task<std::optional<QString>> QtFileDialogs::pickFile(QString title, QStringList nameFilters)
+QCoro::Task<std::optional<QString>> QtFileDialogs::pickFile(QString title, QStringList nameFilters,
+                                                            QString startFolder)
 {
-    auto* dialog = new QFileDialog(window_, title);
+    auto* dialog = new QFileDialog(window_, title, startFolder);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (!nameFilters.isEmpty())
         dialog->setNameFilters(nameFilters);

@@ -167,6 +167,7 @@ private slots:
             QVERIFY(!model_->isPicking());
         }
         QCOMPARE(model_->targetField->text(), "lib/other.dart");
+        QCOMPARE(platform_.fileDialogs->startFolders.last(), folder);
     }
 
     void savedSettingsReadBack()

@@ -33,9 +33,10 @@ QCoro::Task<std::optional<bool>> MemorySecureStorage::containsKey(QString key)
     co_return items.contains(key);
 }
 
-QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFile(QString title, QStringList)
+QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFile(QString title, QStringList, QString startFolder)
 {
     titles.append(title);
+    startFolders.append(startFolder);
     co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
 }
 

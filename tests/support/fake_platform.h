@@ -68,8 +68,10 @@ public:
     // Answers given in order; an empty queue answers as a cancelled dialog.
     QQueue<std::optional<QString>> nextChoices;
     QStringList titles;
+    QStringList startFolders; // of the file choosers
 
-    QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters) override;
+    QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters,
+                                                 QString startFolder) override;
     QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
     QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggestedName) override;
 };

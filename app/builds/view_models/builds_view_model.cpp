@@ -443,7 +443,7 @@ QCoro::Task<> BuildsViewModel::pickTargetFile()
     setPicking(true);
     const auto dialogs = locator().get<FileDialogs>();
     const QString title = L10n().selectAFile();
-    const std::optional<QString> chosen = co_await dialogs->pickFile(title, {});
+    const std::optional<QString> chosen = co_await dialogs->pickFile(title, {}, *folderPath_);
     if (!self)
         co_return;
     // Only a file inside the folder: a sibling folder whose name merely starts
