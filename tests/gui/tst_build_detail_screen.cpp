@@ -6,6 +6,7 @@
 #include "builds/views/build_detail_view.h"
 #include "builds/views/build_detail_window_handler.h"
 #include "builds/views/build_details_ipa.h"
+#include "builds/views/info_box.h"
 #include "builds/views/qr_code_view.h"
 #include "commons/controls/default_modal.h"
 #include "commons/http/api_request.h"
@@ -207,6 +208,25 @@ private slots:
         QTRY_VERIFY(!platform.windowManager->preventClose);
         platform.windowManager->requestClose();
         QVERIFY(platform.windowManager->destroyed);
+    }
+
+    // Log events redraw the log only: a selection in the information boxes
+    // lasts while the log streams in, and the boxes follow a new status.
+    void logEventsKeepASelectionInTheBoxes()
+    {
+        const Build build = startBuild(QStringLiteral("selected-while-logging"));
+        QVERIFY(openRunning(build, true));
+        QPointer<InfoBox> box = screen()->findChild<InfoBox*>(QStringLiteral("BuildGeneralInformationBox"));
+        QVERIFY(box);
+        auto* value = box->findChild<QLabel*>(QStringLiteral("infoBoxValue"));
+        value->setSelection(0, 3);
+        const qsizetype logged = screen()->viewModel()->logs().bytes().size();
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->logs().bytes().size() > logged + 200, 15000);
+        QVERIFY(box);
+        QCOMPARE(value->selectedText().size(), 3);
+
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->lastBuildInfo()->hasSucceeded(), 20000);
+        QTRY_VERIFY(!box);
     }
 
     // Opened from the list once ended: a succeeded ad hoc build offers its IPA

@@ -17,6 +17,8 @@ struct BuildConnectModel {
     QString password; // of the user "quorix" on the machine
     QDateTime stopTime;
 
+    bool operator==(const BuildConnectModel&) const = default;
+
     // None when a key is missing or of the wrong type; `problem` then names it.
     static std::optional<BuildConnectModel> fromJson(const QJsonValue& json,
                                                      QString* problem = nullptr);

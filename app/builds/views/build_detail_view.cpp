@@ -118,14 +118,31 @@ void BuildDetailView::scheduleRedraw()
         redraw_.start();
 }
 
-// Everything but the log is drawn again from the state; the log panel stays
-// and takes in new text on its own.
+BuildDetailView::Drawn BuildDetailView::toDraw() const
+{
+    const BuildConfigurationSession* session = viewModel_->configurationSession();
+    return {viewModel_->isLoading(), viewModel_->loadFailed(), viewModel_->lastBuildInfo(),
+            session ? session->connectionDetails() : std::nullopt};
+}
+
+// The log panel stays and takes in new text on its own; the status panel
+// follows the state in place.
 void BuildDetailView::redraw()
 {
     const bool loaded = !viewModel_->isLoading() && viewModel_->lastBuildInfo();
     logsPanel_->setVisible(loaded);
     logsPanel_->setReconnecting(viewModel_->isReconnecting());
+    Drawn drawn = toDraw();
+    if (drawn != drawn_) {
+        drawn_ = std::move(drawn);
+        redrawFrame();
+    }
+    if (loaded)
+        updateStatusPanel();
+}
 
+void BuildDetailView::redrawFrame()
+{
     QLayout* trailing = headerTrailing_->layout();
     while (QLayoutItem* item = trailing->takeAt(0)) {
         delete item->widget();
@@ -151,19 +168,14 @@ void BuildDetailView::redraw()
     loading_->hide();
     clear(loading_->layout());
     redrawBoxes();
-    updateStatusPanel();
     row_->show();
 }
 
 void BuildDetailView::redrawBoxes()
 {
-    const Build& build = *viewModel_->lastBuildInfo();
-    const BuildConfigurationSession* session = viewModel_->configurationSession();
-    const std::optional<BuildConnectModel> details =
-        session ? session->connectionDetails() : std::optional<BuildConnectModel>();
     clear(boxes_->layout());
-    boxes_->layout()->addWidget(new BuildGeneralInformationBox(build, details));
-    boxes_->layout()->addWidget(new BuildConfigBox(build));
+    boxes_->layout()->addWidget(new BuildGeneralInformationBox(*drawn_->build, drawn_->details));
+    boxes_->layout()->addWidget(new BuildConfigBox(*drawn_->build));
 }
 
 void BuildDetailView::updateStatusPanel()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builds/models/build.h"
+#include "builds/models/build_connect_model.h"
 #include "builds/views/build_status_panel.h"
 #include "router/route_args.h"
 
@@ -7,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class BuildDetailViewModel;
 class BuildDetailsLogs;
@@ -25,8 +28,22 @@ public:
     QCoro::Task<> onBack();
 
 private:
+    // What the header, the loading area and the information boxes show: they
+    // are drawn again only when it changes, so that a stream of log events
+    // keeps a selection or the keyboard focus in them.
+    struct Drawn {
+        bool loading = false;
+        bool loadFailed = false;
+        std::optional<Build> build;
+        std::optional<BuildConnectModel> details;
+
+        bool operator==(const Drawn&) const = default;
+    };
+
+    Drawn toDraw() const;
     void scheduleRedraw();
     void redraw();
+    void redrawFrame();
     void redrawBoxes();
     void updateStatusPanel();
     void popWithLastBuild();
@@ -41,5 +58,6 @@ private:
     QPointer<QWidget> statusPanel_;
     BuildStatusPanelKind statusPanelKind_ = BuildStatusPanelKind::none;
     BuildDetailsLogs* logsPanel_;
+    std::optional<Drawn> drawn_;
     QTimer redraw_;
 };
