@@ -18,9 +18,7 @@
 #include "main/home_view.h"
 #include "router.h"
 #include "router/route_table.h"
-#include "service_sign_in.h"
 #include "shared_providers.h"
-#include "styles/theme.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -74,12 +72,7 @@ class TestAdHocWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(service.start({"--seed", "demo", "--build-seconds", "2"}));
-        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
-        applyDarkTheme(*qApp);
-        fixture.start(AppFixture::Splash::quiet, {1280, 1400});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
-        router()->replace(HomeRoute());
+        QVERIFY(fixture.startSignedIn(service, {"--seed", "demo", "--build-seconds", "2"}, {1280, 1400}));
     }
 
     void cleanupTestCase() { fixture.stop(); }

@@ -18,9 +18,7 @@
 #include "router.h"
 #include "router/route_table.h"
 #include "screenshot.h"
-#include "service_sign_in.h"
 #include "shared_providers.h"
-#include "styles/theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -133,12 +131,7 @@ class TestAppleScreens : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
-        applyDarkTheme(*qApp);
-        fixture.start(AppFixture::Splash::quiet, {1280, 900});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
-        router()->replace(HomeRoute());
+        QVERIFY(fixture.startSignedIn(service, {}, {1280, 900}));
     }
 
     void cleanupTestCase() { fixture.stop(); }

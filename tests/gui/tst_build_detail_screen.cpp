@@ -16,9 +16,7 @@
 #include "router.h"
 #include "router/route_table.h"
 #include "screenshot.h"
-#include "service_sign_in.h"
 #include "shared_providers.h"
-#include "styles/theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -112,12 +110,7 @@ class TestBuildDetailScreen : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(service.start({"--build-seconds", "10"}));
-        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
-        applyDarkTheme(*qApp);
-        fixture.start(AppFixture::Splash::quiet, {1280, 900});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
-        router()->replace(HomeRoute());
+        QVERIFY(fixture.startSignedIn(service, {"--build-seconds", "10"}, {1280, 900}));
         QTRY_VERIFY(home());
         router()->switchTab(RouteTable::sectionIndex(RouteId::buildsHome));
         QTRY_VERIFY(buildList().builds().has_value());

@@ -19,9 +19,7 @@
 #include "main/home_view.h"
 #include "router.h"
 #include "router/route_table.h"
-#include "service_sign_in.h"
 #include "shared_providers.h"
-#include "styles/theme.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -80,12 +78,7 @@ private slots:
         QVERIFY(dir.isValid());
         // A service without demo data: the demo user has no builds and no
         // applications, so the project's configuration build needs none.
-        QVERIFY(service.start({"--build-seconds", "1"}));
-        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
-        applyDarkTheme(*qApp);
-        fixture.start(AppFixture::Splash::quiet, {1280, 1400});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
-        router()->replace(HomeRoute());
+        QVERIFY(fixture.startSignedIn(service, {"--build-seconds", "1"}, {1280, 1400}));
     }
 
     void cleanupTestCase() { fixture.stop(); }

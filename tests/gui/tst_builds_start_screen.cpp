@@ -17,9 +17,7 @@
 #include "router.h"
 #include "router/route_table.h"
 #include "screenshot.h"
-#include "service_sign_in.h"
 #include "shared_providers.h"
-#include "styles/theme.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -102,12 +100,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QVERIFY(service.start({"--seed", "demo"}));
-        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
-        applyDarkTheme(*qApp);
-        fixture.start(AppFixture::Splash::quiet, {1280, 1400});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
-        router()->replace(HomeRoute());
+        QVERIFY(fixture.startSignedIn(service, {"--seed", "demo"}, {1280, 1400}));
         QTRY_VERIFY(
             locator().get<SharedProviders>()->get<ApplicationsProvider>().hasApplications());
     }

@@ -19,9 +19,7 @@
 #include "main/home_view.h"
 #include "router.h"
 #include "router/route_table.h"
-#include "service_sign_in.h"
 #include "shared_providers.h"
-#include "styles/theme.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -72,12 +70,7 @@ class TestConfigurationWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(service.start({"--build-seconds", "0.5"}));
-        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
-        applyDarkTheme(*qApp);
-        fixture.start(AppFixture::Splash::quiet, {1280, 1400});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
-        router()->replace(HomeRoute());
+        QVERIFY(fixture.startSignedIn(service, {"--build-seconds", "0.5"}, {1280, 1400}));
     }
 
     void cleanupTestCase() { fixture.stop(); }

@@ -22,9 +22,7 @@
 #include "router.h"
 #include "router/route_table.h"
 #include "screenshot.h"
-#include "service_sign_in.h"
 #include "shared_providers.h"
-#include "styles/theme.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -118,12 +116,7 @@ class TestRemoteSessionScreens : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(service.start({"--build-seconds", "0.5"}));
-        qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
-        applyDarkTheme(*qApp);
-        fixture.start(AppFixture::Splash::quiet, {1280, 900});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider()));
-        router()->replace(HomeRoute());
+        QVERIFY(fixture.startSignedIn(service, {"--build-seconds", "0.5"}, {1280, 900}));
     }
 
     void cleanupTestCase() { fixture.stop(); }

@@ -1,11 +1,16 @@
 #include "app_fixture.h"
 
 #include "app.h"
+#include "local_service_process.h"
 #include "locator.h"
 #include "main.h"
 #include "router/app_router.h"
+#include "router/routes.h"
+#include "service_sign_in.h"
+#include "shared_providers.h"
+#include "styles/theme.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace {
 
@@ -31,6 +36,19 @@ void AppFixture::start(Splash splash, QSize size)
     app = new App;
     app->resize(size);
     app->show();
+}
+
+bool AppFixture::startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments, QSize size)
+{
+    if (!service.start(serviceArguments))
+        return false;
+    qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+    applyDarkTheme(*qApp);
+    start(Splash::quiet, size);
+    if (!signInAtService(locator().get<SharedProviders>()->userProvider()))
+        return false;
+    locator().get<AppRouter>()->replace(HomeRoute());
+    return true;
 }
 
 void AppFixture::stop()

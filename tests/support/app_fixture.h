@@ -5,6 +5,7 @@
 #include <QSize>
 
 class App;
+class LocalServiceProcess;
 
 // A fresh root view over scripted platform fakes, for screen tests. With the
 // quiet splash, the splash screen is an inert page of the same name that runs
@@ -17,5 +18,10 @@ public:
     App* app = nullptr;
 
     void start(Splash splash = Splash::quiet, QSize size = {1280, 800});
+    // Starts the local service with `serviceArguments`, points the client at
+    // it, and opens the app in the dark theme, signed in as the demo user, on
+    // the home screen. False when the service did not start or the sign-in
+    // failed.
+    bool startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments, QSize size);
     void stop();
 };
