@@ -55,6 +55,17 @@ private slots:
         QCOMPARE(log_->lineCount(), 2);
     }
 
+    // An empty full log leaves the log without a block; chunks then start it.
+    void emptyLogTakesChunks()
+    {
+        log_->replace(u"");
+        log_->appendChunk("\"\"");
+        QCOMPARE(log_->lineCount(), 1);
+        log_->appendChunk("\"a\\nb\"");
+        QCOMPARE(log_->text(), QStringLiteral("a\nb"));
+        QCOMPARE(log_->lineCount(), 2);
+    }
+
     void followsTheEndUntilTheUserScrollsUp()
     {
         appendLines(0, 200);

@@ -50,6 +50,8 @@ void BuildLog::appendChunk(QByteArrayView eventData)
     const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     if (quoted.size() >= 2 && isAscii(quoted.front()) && isAscii(quoted.back())) {
         const QByteArrayView escaped = quoted.sliced(1, quoted.size() - 2);
+        if (escaped.isEmpty())
+            return;
         reserve(size_ + escaped.size());
         if (const auto written = unescapeUtf8(escaped, bytes_.get() + size_)) {
             const qsizetype from = size_;
@@ -95,7 +97,11 @@ void BuildLog::indexFrom(qsizetype from)
     const char* const end = data + size_;
     const char* position = data + from;
     qsizetype lineStart = lineStarts_.last();
-    while (const auto* feed = static_cast<const char*>(std::memchr(position, '\n', end - position))) {
+    // An empty log has no block at all, and memchr must not see a null.
+    while (position != end) {
+        const auto* feed = static_cast<const char*>(std::memchr(position, '\n', std::size_t(end - position)));
+        if (!feed)
+            break;
         position = feed + 1;
         const qsizetype next = position - data;
         longestLine_ = std::max(longestLine_, next - 1 - lineStart);
