@@ -1,4 +1,5 @@
 #include "app.h"
+#include "builds/provider/build_provider.h"
 #include "commons/controls/custom_navigation_rail.h"
 #include "commons/controls/custom_navigation_rail_item.h"
 #include "commons/controls/custom_radio.h"
@@ -10,6 +11,7 @@
 #include "main.h"
 #include "main/home_view.h"
 #include "router.h"
+#include "shared_providers.h"
 #include "commons/controls/tab_controller.h"
 #include "styles/theme.h"
 #include "user/services/token_manager.h"
@@ -51,6 +53,9 @@ class TestAccountWalk : public QObject {
         auto* home = qobject_cast<HomeView*>(screen());
         QCOMPARE(home->tabs()->activeIndex(), 1);
         QVERIFY(home->rail()->entry(1)->isSelected());
+        // The builds the home screen asked for have come, so that no request
+        // is still under way when the test ends.
+        QTRY_VERIFY(!locator().get<SharedProviders>()->get<BuildProvider>().loading());
     }
 
 private slots:

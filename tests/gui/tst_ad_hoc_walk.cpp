@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "app_fixture.h"
+#include "apple_development/provider/applications_provider.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/view_models/builds_view_model.h"
 #include "builds/views/build_detail_view.h"
@@ -83,6 +84,7 @@ private slots:
         writeTestFile(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
         writeTestFile(project + "/lib/main.dart", "void main() {}\n");
 
+        QTRY_VERIFY(locator().get<SharedProviders>()->get<ApplicationsProvider>().hasApplications());
         router()->navigate(BuildsRoute());
         QTRY_VERIFY(qobject_cast<BuildsView*>(screen()));
         QTRY_VERIFY(qobject_cast<BuildsView*>(screen())->viewModel()->flutterVersions());
