@@ -100,7 +100,13 @@ private slots:
 
         auto* detail = qobject_cast<BuildDetailView*>(screen());
         QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Ongoing build"));
-        QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<BuildDetailsIPA*>(), 15000);
+        // The IPA panel comes with the finished build; its QR code once the
+        // IPA's address has been fetched.
+        const auto qrCodeShown = [detail] {
+            auto* qrCode = detail->findChild<QrCodeView*>();
+            return detail->findChild<BuildDetailsIPA*>() && qrCode && qrCode->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(qrCodeShown(), 15000);
         BuildDetailViewModel* model = detail->viewModel();
         QVERIFY(model->lastBuildInfo()->hasSucceeded());
         QVERIFY(!model->isStreamingLogs());
@@ -108,7 +114,6 @@ private slots:
         const QString ipaUrl = model->ipaUrl().value_or(QString());
         QVERIFY(ipaUrl.endsWith(QStringLiteral("/Runner.ipa")));
         auto* qrCode = detail->findChild<QrCodeView*>();
-        QVERIFY(qrCode && qrCode->isVisible());
         QCOMPARE(qrCode->text(), ipaUrl);
         QCOMPARE(readQrCode(qrCode->grab().toImage()), ipaUrl);
     }
