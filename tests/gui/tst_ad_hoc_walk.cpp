@@ -15,17 +15,16 @@
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/text_form_input.h"
 #include "local_service_process.h"
+#include "qr_code_reader.h"
 #include "locator.h"
-#include "main/home_view.h"
 #include "router.h"
-#include "router/route_table.h"
+#include "section_screens.h"
 #include "shared_providers.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,17 +36,8 @@ class TestAdHocWalk : public QObject {
     QTemporaryDir dir;
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
-    QWidget* screen()
-    {
-        auto* home = qobject_cast<HomeView*>(router()->root()->currentScreen());
-        StackRouter* stack = home ? home->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
-        return stack ? stack->currentScreen() : nullptr;
-    }
-    template <class T = QWidget> T* find(const QString& name)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return screen() ? screen()->findChild<T*>(name) : nullptr;
-    }
+    QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
+    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
     void choose(const QString& dropdownName, const QString& labelStart)
     {
         auto* dropdown = find<DropdownMenuLabelVertical>(dropdownName);
@@ -56,18 +46,6 @@ class TestAdHocWalk : public QObject {
         const QList<QListWidgetItem*> items = dropdown->menu()->findItems(labelStart, Qt::MatchStartsWith);
         QVERIFY2(!items.isEmpty(), qPrintable(labelStart));
         emit dropdown->menu()->itemClicked(items.first());
-    }
-    // What an independent reader (zbar) finds in the picture.
-    QString readQrCode(const QImage& image)
-    {
-        const QString path = dir.filePath(QStringLiteral("qr.png"));
-        if (!image.save(path))
-            return QStringLiteral("<not saved>");
-        QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-        if (!zbar.waitForFinished(10000))
-            return QStringLiteral("<zbarimg did not finish>");
-        return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
     }
 
 private slots:
@@ -115,7 +93,7 @@ private slots:
         QVERIFY(ipaUrl.endsWith(QStringLiteral("/Runner.ipa")));
         auto* qrCode = detail->findChild<QrCodeView*>();
         QCOMPARE(qrCode->text(), ipaUrl);
-        QCOMPARE(readQrCode(qrCode->grab().toImage()), ipaUrl);
+        QCOMPARE(readQrCode(qrCode->grab().toImage(), dir.filePath(QStringLiteral("qr.png"))), ipaUrl);
     }
 };
 

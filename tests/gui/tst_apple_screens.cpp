@@ -14,10 +14,9 @@
 #include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
-#include "main/home_view.h"
 #include "router.h"
-#include "router/route_table.h"
 #include "screenshot.h"
+#include "section_screens.h"
 #include "shared_providers.h"
 
 #include <QAbstractButton>
@@ -46,12 +45,6 @@ class TestAppleScreens : public QObject {
     QTemporaryDir dir;
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
-    HomeView* home() { return qobject_cast<HomeView*>(router()->root()->currentScreen()); }
-    QWidget* sectionScreen(RouteId section)
-    {
-        StackRouter* stack = home() ? home()->sectionRouter(RouteTable::sectionIndex(section)) : nullptr;
-        return stack ? stack->currentScreen() : nullptr;
-    }
     QString appleScreen()
     {
         QWidget* screen = sectionScreen(RouteId::appleHome);

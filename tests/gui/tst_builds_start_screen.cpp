@@ -13,9 +13,8 @@
 #include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
-#include "main/home_view.h"
 #include "router.h"
-#include "router/route_table.h"
+#include "section_screens.h"
 #include "screenshot.h"
 #include "shared_providers.h"
 #include "test_files.h"
@@ -38,20 +37,10 @@ class TestBuildsStartScreen : public QObject {
     QTemporaryDir dir;
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
-    HomeView* home() { return qobject_cast<HomeView*>(router()->root()->currentScreen()); }
-    QWidget* screen()
-    {
-        StackRouter* stack =
-            home() ? home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
-        return stack ? stack->currentScreen() : nullptr;
-    }
+    QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
     QString screenName() { return screen() ? screen()->objectName() : QString(); }
     BuildsView* view() { return qobject_cast<BuildsView*>(screen()); }
-    template <class T = QWidget> T* find(const QString& name)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return screen() ? screen()->findChild<T*>(name) : nullptr;
-    }
+    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
     void click(QAbstractButton* button)
     {
         QVERIFY(button);

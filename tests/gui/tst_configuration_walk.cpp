@@ -16,9 +16,8 @@
 #include "commons/controls/text_form_input.h"
 #include "local_service_process.h"
 #include "locator.h"
-#include "main/home_view.h"
 #include "router.h"
-#include "router/route_table.h"
+#include "section_screens.h"
 #include "shared_providers.h"
 #include "test_files.h"
 
@@ -38,18 +37,8 @@ class TestConfigurationWalk : public QObject {
     QTemporaryDir dir;
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
-    QWidget* screen()
-    {
-        auto* home = qobject_cast<HomeView*>(router()->root()->currentScreen());
-        StackRouter* stack =
-            home ? home->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)) : nullptr;
-        return stack ? stack->currentScreen() : nullptr;
-    }
-    template <class T = QWidget> T* find(const QString& name)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return screen() ? screen()->findChild<T*>(name) : nullptr;
-    }
+    QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
+    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
     void click(const QString& name)
     {
         auto* button = find<QAbstractButton>(name);

@@ -1,6 +1,6 @@
 #include "builds/views/qr_code_view.h"
+#include "qr_code_reader.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,18 +10,6 @@ class TestQrCode : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir_;
-
-    QString decode(const QImage& image, const QString& name)
-    {
-        const QString path = dir_.filePath(name + ".png");
-        if (!image.save(path))
-            return QStringLiteral("<not saved>");
-        QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-        if (!zbar.waitForFinished(10000))
-            return QStringLiteral("<zbarimg did not finish>");
-        return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
-    }
 
 private slots:
     void initTestCase()
@@ -46,7 +34,7 @@ private slots:
         view.resize(view.sizeHint());
         const QImage image = view.grab().toImage();
         QCOMPARE(image.size(), QSize(QrCodeView::side, QrCodeView::side));
-        QCOMPARE(decode(image, QTest::currentDataTag()), address);
+        QCOMPARE(readQrCode(image, dir_.filePath(QString::fromUtf8(QTest::currentDataTag()) + ".png")), address);
     }
 
     // Whole-pixel modules: nothing but pure black and white.
