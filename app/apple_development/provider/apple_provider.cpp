@@ -30,10 +30,11 @@ void AppleProvider::updateProviders(UserProvider& userProvider)
 QCoro::Task<APIResponse<QList<DeveloperAccount>>> AppleProvider::fetchDeveloperAccounts()
 {
     QPointer<AppleProvider> self(this);
+    const quint64 fetch = fetches_.start();
     developerAccounts_.reset();
     setLoading(true);
     auto response = co_await AppleServices::getDeveloperAccountList();
-    if (!self)
+    if (!self || !fetches_.isLatest(fetch))
         co_return response;
     if (response.hasError)
         ListFeedback::failed("fetching the developer accounts", response.detail);

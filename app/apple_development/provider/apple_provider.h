@@ -2,6 +2,7 @@
 
 #include "apple_development/models/developer_account.h"
 #include "commons/http/api_response.h"
+#include "commons/utils/latest_fetch.h"
 #include "user/provider/user_provider.h"
 
 #include <QCoroTask>
@@ -41,4 +42,5 @@ private:
     QPointer<UserProvider> userProvider_;
     std::optional<QList<DeveloperAccount>> developerAccounts_;
     bool loading_ = false;
+    LatestFetch fetches_;
 };

@@ -40,10 +40,11 @@ void ApplicationsProvider::updateProviders(UserProvider& userProvider, AppleProv
 QCoro::Task<APIResponse<QList<Application>>> ApplicationsProvider::fetchApplications()
 {
     QPointer<ApplicationsProvider> self(this);
+    const quint64 fetch = fetches_.start();
     applications_.reset();
     setLoading(true);
     auto response = co_await ApplicationServices::getApplicationList();
-    if (!self)
+    if (!self || !fetches_.isLatest(fetch))
         co_return response;
     if (response.hasError)
         ListFeedback::failed("fetching the applications", response.detail);

@@ -3,6 +3,7 @@
 #include "apple_development/models/application.h"
 #include "apple_development/provider/apple_provider.h"
 #include "commons/http/api_response.h"
+#include "commons/utils/latest_fetch.h"
 #include "user/provider/user_provider.h"
 
 #include <QCoroTask>
@@ -43,4 +44,5 @@ private:
     QPointer<AppleProvider> appleProvider_;
     std::optional<QList<Application>> applications_;
     bool loading_ = false;
+    LatestFetch fetches_;
 };

@@ -24,10 +24,11 @@ void BuildProvider::updateProviders(UserProvider& userProvider)
 QCoro::Task<APIResponse<QList<Build>>> BuildProvider::fetchBuilds()
 {
     QPointer<BuildProvider> self(this);
+    const quint64 fetch = fetches_.start();
     builds_.reset();
     setLoading(true);
     const APIResponse<QList<Build>> response = co_await BuildServices::getBuilds();
-    if (!self)
+    if (!self || !fetches_.isLatest(fetch))
         co_return response;
     if (response.hasError) {
         qCWarning(lcBuilds).noquote() << "Builds list not retrieved" << response.detail;

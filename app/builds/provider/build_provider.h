@@ -2,6 +2,7 @@
 
 #include "builds/models/build.h"
 #include "commons/http/api_response.h"
+#include "commons/utils/latest_fetch.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -37,4 +38,5 @@ private:
     QPointer<UserProvider> userProvider_;
     std::optional<QList<Build>> builds_;
     bool loading_ = false;
+    LatestFetch fetches_;
 };

@@ -28,10 +28,11 @@ void ProfileProvider::updateProviders(UserProvider& userProvider)
 QCoro::Task<APIResponse<QStringList>> ProfileProvider::fetchApiKeys()
 {
     QPointer<ProfileProvider> self(this);
+    const quint64 fetch = fetches_.start();
     apiKeys_.reset();
     setLoading(true);
     auto response = co_await ProfileServices::fetchApiKeys();
-    if (!self)
+    if (!self || !fetches_.isLatest(fetch))
         co_return response;
     if (response.hasError) {
         qCDebug(lcProfile).noquote() << "ApiKeys list not retrieved" << response.detail;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commons/http/api_response.h"
+#include "commons/utils/latest_fetch.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -32,4 +33,5 @@ signals:
 private:
     std::optional<QStringList> apiKeys_;
     bool loading_ = false;
+    LatestFetch fetches_;
 };

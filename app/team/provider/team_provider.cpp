@@ -27,10 +27,11 @@ void TeamProvider::updateProviders(UserProvider& userProvider)
 QCoro::Task<APIResponse<QList<Team>>> TeamProvider::fetchTeams()
 {
     QPointer<TeamProvider> self(this);
+    const quint64 fetch = fetches_.start();
     teams_.reset();
     setLoading(true);
     auto response = co_await TeamServices::getTeams();
-    if (!self)
+    if (!self || !fetches_.isLatest(fetch))
         co_return response;
     if (response.hasError) {
         qCDebug(lcTeam).noquote() << "Teams list not retrieved" << response.detail;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commons/http/api_response.h"
+#include "commons/utils/latest_fetch.h"
 #include "team/models/team.h"
 #include "user/provider/user_provider.h"
 
@@ -36,4 +37,5 @@ private:
     QPointer<UserProvider> userProvider_;
     std::optional<QList<Team>> teams_;
     bool loading_ = false;
+    LatestFetch fetches_;
 };
