@@ -1,18 +1,20 @@
 #include "platform/qt_file_dialogs.h"
 
-#include <QCoroSignal>
+#include "commons/utils/signal_or_gone.h"
+
 #include <QFileDialog>
-#include <QPointer>
 
 namespace {
 
 QCoro::Task<std::optional<QString>> choose(QFileDialog* dialog)
 {
-    QPointer<QFileDialog> guard(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    // The dialog closes before it emits `finished`, which queues its deletion: the
+    // answer is read while `finished` is being emitted, since a resumption queued
+    // behind that deletion would go with the dialog and leave the caller waiting.
+    const bool answered = co_await SignalOrGone(dialog, &QDialog::finished);
+    if (!answered || dialog->result() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         co_return std::nullopt;
     co_return dialog->selectedFiles().constFirst();
 }
