@@ -5,7 +5,9 @@
 #include "router/router_view.h"
 #include "router/section_host.h"
 
+#include <QApplication>
 #include <QLoggingCategory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRouter, "quorix.router")
 
@@ -214,6 +216,7 @@ void StackRouter::navigateHere(const Route& route)
 
 void StackRouter::showTop()
 {
+    const bool takeFocus = std::exchange(focusToTop_, false);
     if (entries_.empty() || covered_)
         return;
     Entry& top = entries_.back();
@@ -222,12 +225,19 @@ void StackRouter::showTop()
         view_->addWidget(top.screen);
     }
     view_->setCurrentWidget(top.screen);
+    if (takeFocus)
+        top.screen->setFocus(Qt::OtherFocusReason);
 }
 
 void StackRouter::discardScreen(Entry& entry)
 {
     if (!entry.screen)
         return;
+    // Hiding the screen that holds the focus would hand it to whatever follows in
+    // the window, the navigation rail, with its focus mark.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == entry.screen || entry.screen->isAncestorOf(focused)))
+        focusToTop_ = true;
     view_->removeWidget(entry.screen);
     entry.screen->hide();
     entry.screen->deleteLater();

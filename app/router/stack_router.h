@@ -82,4 +82,6 @@ private:
     RouterView* view_;
     std::vector<Entry> entries_;
     bool covered_ = false;
+    // A discarded screen held the keyboard focus: the next screen shown takes it.
+    bool focusToTop_ = false;
 };

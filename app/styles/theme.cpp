@@ -47,6 +47,18 @@ QPalette darkPalette()
     return palette;
 }
 
+// Thin light bars over the dark pages, in place of the style's accent-coloured
+// ones with arrow buttons.
+const char* const scrollBarStyle =
+    "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px; }"
+    "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px 4px; }"
+    "QScrollBar::handle { background: rgba(255, 255, 255, 0.25); border-radius: 3px; }"
+    "QScrollBar::handle:vertical { min-height: 40px; }"
+    "QScrollBar::handle:horizontal { min-width: 40px; }"
+    "QScrollBar::handle:hover { background: rgba(255, 255, 255, 0.4); }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: none; }";
+
 } // namespace
 
 void applyDarkTheme(QApplication& application)
@@ -55,4 +67,5 @@ void applyDarkTheme(QApplication& application)
     application.setStyle(QStringLiteral("Fusion"));
     application.setPalette(darkPalette());
     application.setFont(TextStyles::font(14));
+    application.setStyleSheet(QString::fromLatin1(scrollBarStyle));
 }

@@ -7,6 +7,7 @@
 #include "router/route_table.h"
 #include "commons/controls/tab_controller.h"
 
+#include <QAbstractButton>
 #include <QtTest>
 #include <optional>
 
@@ -149,6 +150,37 @@ private slots:
         QVERIFY(!result->has_value());
         QTRY_VERIFY(result->has_value());
         QCOMPARE(**result, expected);
+    }
+
+    void theFocusFollowsTheScreenThatReplacesItsHolder_data()
+    {
+        QTest::addColumn<bool>("popped");
+        QTest::newRow("popped") << true;
+        QTest::newRow("replaced") << false;
+    }
+    // A control of the screen leaving had the keyboard focus: the screen that
+    // takes its place takes the focus, rather than the navigation rail.
+    void theFocusFollowsTheScreenThatReplacesItsHolder()
+    {
+        QFETCH(bool, popped);
+        fixture.app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.app));
+        enterHome();
+        StackRouter* builds = home()->sectionRouter(1);
+        builds->push(BuildsRoute());
+        auto* control = builds->currentScreen()->findChild<QAbstractButton*>();
+        QVERIFY(control);
+        control->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control);
+
+        if (popped)
+            builds->pop();
+        else
+            builds->replace(BuildDetailRoute({.buildObj = 7}));
+        QWidget* shown = builds->currentScreen();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == shown || shown->isAncestorOf(focused), qPrintable(focused->objectName()));
     }
 
     void replaceAllLeavesOnlyTheGivenRoutes()

@@ -9,21 +9,12 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int columnWidth = 500;
 constexpr int topBarHeight = 56;
 constexpr int pageMargin = 24;
-
-const QString scrollBarStyle = QStringLiteral(
-    "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px; }"
-    "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 0.25); border-radius: 3px;"
-    " min-height: 40px; }"
-    "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 0.4); }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 } // namespace
 
 AccountFrame::AccountFrame(TopBar topBar, QWidget* parent)
@@ -59,7 +50,6 @@ AccountFrame::AccountFrame(TopBar topBar, QWidget* parent)
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->verticalScrollBar()->setStyleSheet(scrollBarStyle);
     scroll->setWidget(page);
     // Transparent on the gradient (setWidget turns filling on).
     scroll->viewport()->setAutoFillBackground(false);
