@@ -8,6 +8,8 @@
 #include "commons/controls/form_label_line.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/icon_button.h"
+#include "commons/controls/link_line.h"
+#include "commons/controls/list_state_area.h"
 #include "commons/controls/loading_elevated_button.h"
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/page_storage.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -282,6 +285,41 @@ private slots:
         QCOMPARE(chosen, QVariant(3));
         QCOMPARE(edit->text(), QStringLiteral("3.24.0"));
         QVERIFY(!menu.isMenuOpen());
+    }
+
+    void aListStateShowsItsWholeMessage_data()
+    {
+        QTest::addColumn<ListStateArea::State>("state");
+        QTest::addColumn<int>("width");
+        QTest::newRow("empty, wide") << ListStateArea::State::empty << 900;
+        QTest::newRow("empty, narrow") << ListStateArea::State::empty << 260;
+        QTest::newRow("failed, wide") << ListStateArea::State::failed << 900;
+        QTest::newRow("failed, narrow") << ListStateArea::State::failed << 260;
+    }
+    // The message of an empty or failed list wraps within the area, and every
+    // line it wraps to is shown.
+    void aListStateShowsItsWholeMessage()
+    {
+        QFETCH(ListStateArea::State, state);
+        QFETCH(int, width);
+        auto* empty = new LinkLine({{QStringLiteral("You don't have an Apple developer account yet. ")},
+                                    {QStringLiteral("Add"), QStringLiteral("add"), [] {}},
+                                    {QStringLiteral(" one.")}},
+                                   24);
+        ListStateArea area(QStringLiteral("An error has occured during the fetch of the developer accounts"), empty);
+        area.resize(width, 400);
+        area.setState(state);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QLabel* message = state == ListStateArea::State::empty
+                              ? empty
+                              : area.findChild<QWidget*>(QStringLiteral("failedState"))->findChild<QLabel*>();
+        QVERIFY(message->isVisible());
+        QVERIFY2(message->height() >= message->heightForWidth(message->width()),
+                 qPrintable(QStringLiteral("%1x%2, needs %3").arg(message->width()).arg(message->height())
+                                .arg(message->heightForWidth(message->width()))));
+        const int plainWidth = QFontMetrics(message->font()).horizontalAdvance(message->text().remove(QRegularExpression("<[^>]*>")));
+        QVERIFY2(message->width() >= std::min(plainWidth, width - 40), qPrintable(QString::number(message->width())));
     }
 
     void expandablePanelKeepsItsStateWhenRebuilt()

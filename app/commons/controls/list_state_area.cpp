@@ -55,7 +55,11 @@ QWidget* centredColumn(const QString& name, QWidget* top, QWidget* bottom)
     column->addStretch(1);
     if (top)
         column->addWidget(top, 0, Qt::AlignHCenter);
-    column->addWidget(bottom, 0, Qt::AlignHCenter);
+    // The message spans the page, centred within it, so that a wrapped text is
+    // given the height of all its lines.
+    if (auto* label = qobject_cast<QLabel*>(bottom))
+        label->setAlignment(Qt::AlignCenter);
+    column->addWidget(bottom);
     column->addStretch(1);
     return page;
 }
