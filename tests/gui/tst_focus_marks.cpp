@@ -61,8 +61,11 @@ class TestFocusMarks : public QObject {
     {
         QApplication::setActiveWindow(fixture.app);
         QVERIFY(QTest::qWaitForWindowActive(fixture.app));
+        QVERIFY(QApplication::focusWidget());
+        // A keyboard user: the marks show once the keyboard has moved the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QWidget* first = QApplication::focusWidget();
-        QVERIFY(first);
         QList<QWidget*> seen;
         QWidget* current = first;
         do {
@@ -121,12 +124,14 @@ private slots:
         checkTabStops();
     }
 
-    void everyControlOfTheKitIsMarked_data()
+    static void kitControls()
     {
         QTest::addColumn<QString>("kind");
         for (const char* kind : {"icon button", "check box", "radio", "rail item", "button"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
+
+    void everyControlOfTheKitIsMarked_data() { kitControls(); }
     void everyControlOfTheKitIsMarked()
     {
         QFETCH(QString, kind);
@@ -145,6 +150,36 @@ private slots:
         QTest::keyClick(before, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), shown);
         QVERIFY(changedPixels(picture(&window), unfocused) >= shown->width() + shown->height());
+    }
+
+    void aClickFocusesWithoutAMark_data() { kitControls(); }
+    // Until the keyboard moves the focus in the window, a control focused by a
+    // click looks as it does without the focus.
+    void aClickFocusesWithoutAMark()
+    {
+        QFETCH(QString, kind);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("background: #0E0E0E;"));
+        auto* layout = new QHBoxLayout(&window);
+        auto* after = new RoundedButton(QStringLiteral("After"), &window);
+        QWidget* clicked = control(kind, &window);
+        layout->addWidget(clicked);
+        layout->addWidget(after);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), clicked);
+        QTest::mouseMove(after);
+        const QImage focused = picture(&window);
+        clicked->clearFocus();
+        QVERIFY(changedPixels(picture(&window), focused) < clicked->width() + clicked->height());
+
+        clicked->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(clicked, Qt::Key_Tab);
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), clicked);
+        QVERIFY(changedPixels(picture(&window), focused) >= clicked->width() + clicked->height());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "builds/views/welcome_card.h"
 
+#include "commons/controls/focus_mark.h"
 #include "l10n/l10n.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -113,7 +114,7 @@ void WelcomeCard::paintEvent(QPaintEvent*)
     QPainterPath outline;
     outline.addRoundedRect(card, 16, 16);
     painter.fillPath(outline, QColor(255, 255, 255, underMouse() || isDown() ? 0x14 : 0x0A));
-    if (hasFocus()) {
+    if (FocusMark::shown(*this)) {
         painter.setPen(QPen(QColor::fromRgba(Colors::accent), 2));
         painter.drawPath(outline);
     }

@@ -47,7 +47,7 @@ void CheckBox::paintEvent(QPaintEvent*)
     QColor fill = QColor::fromRgba(Colors::accent);
     if (locked)
         fill = fill.darker(130);
-    if (hasFocus())
+    if (FocusMark::shown(*this))
         FocusMark::paintRounded(painter, box.adjusted(-3.5, -3.5, 3.5, 3.5), 8);
     if (ticked) {
         painter.setPen(Qt::NoPen);

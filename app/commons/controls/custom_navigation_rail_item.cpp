@@ -57,7 +57,7 @@ void CustomNavigationRailItem::redraw()
 
 void CustomNavigationRailItem::paintEvent(QPaintEvent*)
 {
-    if (!hovered_ && !hasFocus() && !selected_)
+    if (!hovered_ && !FocusMark::shown(*this) && !selected_)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -67,7 +67,7 @@ void CustomNavigationRailItem::paintEvent(QPaintEvent*)
         painter.fillPath(path, QColor(1, 120, 255, 28));
     else if (hovered_)
         painter.fillPath(path, QColor(255, 255, 255, 14));
-    if (hasFocus())
+    if (FocusMark::shown(*this))
         FocusMark::paintRounded(painter, rect(), 12);
 }
 

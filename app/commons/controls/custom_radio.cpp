@@ -71,7 +71,7 @@ void CustomRadio::paintEvent(QPaintEvent*)
         painter.setBrush(activeColour_);
         painter.drawEllipse(centre, 5.0 * size_ / 15.0 - 0.5, 5.0 * size_ / 15.0 - 0.5);
     }
-    if (hasFocus()) {
+    if (FocusMark::shown(*this)) {
         const double ring = size_ / 2.0 + halo / 2.0;
         FocusMark::paintRound(painter,
                               QRectF(centre.x() - ring, centre.y() - ring, 2 * ring, 2 * ring));

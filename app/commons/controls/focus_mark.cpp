@@ -3,6 +3,7 @@
 #include "styles/colors.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace {
 
@@ -35,4 +36,9 @@ void FocusMark::paintRound(QPainter& painter, const QRectF& area)
     usePen(painter);
     painter.drawEllipse(inside(area));
     painter.restore();
+}
+
+bool FocusMark::shown(const QWidget& widget)
+{
+    return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }

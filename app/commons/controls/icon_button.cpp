@@ -142,6 +142,6 @@ void IconButton::paintEvent(QPaintEvent*)
         break;
     }
     }
-    if (hasFocus())
+    if (FocusMark::shown(*this))
         FocusMark::paintRound(painter, rect());
 }

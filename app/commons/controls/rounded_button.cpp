@@ -1,5 +1,6 @@
 #include "commons/controls/rounded_button.h"
 
+#include "commons/controls/focus_mark.h"
 #include "commons/controls/spinner.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -119,7 +120,7 @@ void RoundedButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor::fromRgba(Colors::inputBorder), 1));
         painter.drawPath(path);
     }
-    if (hasFocus()) {
+    if (FocusMark::shown(*this)) {
         painter.setPen(QPen(QColor(255, 255, 255, 0xB0), 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }

@@ -33,6 +33,6 @@ void LinkButton::paintEvent(QPaintEvent*)
     shown.setUnderline(style_.underlined || underMouse());
     painter.setFont(shown);
     painter.drawText(rect(), Qt::AlignCenter, text());
-    if (hasFocus())
+    if (FocusMark::shown(*this))
         FocusMark::paintRounded(painter, rect(), 4);
 }

@@ -37,6 +37,6 @@ void QuestionMarkButton::paintEvent(QPaintEvent*)
     painter.drawEllipse(box.center(), ring, ring);
     painter.setFont(TextStyles::font(size_ * 0.42, QFont::DemiBold));
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
-    if (hasFocus())
+    if (FocusMark::shown(*this))
         FocusMark::paintRound(painter, rect());
 }
