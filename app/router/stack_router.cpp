@@ -1,11 +1,11 @@
 #include "router/stack_router.h"
 
+#include "commons/controls/focus_handover.h"
 #include "router/app_router.h"
 #include "router/route_table.h"
 #include "router/router_view.h"
 #include "router/section_host.h"
 
-#include <QApplication>
 #include <QLoggingCategory>
 #include <utility>
 
@@ -226,17 +226,14 @@ void StackRouter::showTop()
     }
     view_->setCurrentWidget(top.screen);
     if (takeFocus)
-        top.screen->setFocus(Qt::OtherFocusReason);
+        FocusHandover::giveTo(top.screen);
 }
 
 void StackRouter::discardScreen(Entry& entry)
 {
     if (!entry.screen)
         return;
-    // Hiding the screen that holds the focus would hand it to whatever follows in
-    // the window, the navigation rail, with its focus mark.
-    const QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == entry.screen || entry.screen->isAncestorOf(focused)))
+    if (FocusHandover::holds(entry.screen))
         focusToTop_ = true;
     view_->removeWidget(entry.screen);
     entry.screen->hide();

@@ -19,6 +19,7 @@
 #include "l10n/l10n.h"
 #include "locator.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -235,6 +236,33 @@ private slots:
         QCOMPARE(runs, 2);
         gate.start(0);
         QTRY_VERIFY(!button.isBusy());
+    }
+
+    // Pressed from the keyboard, a button stays where the focus is while it
+    // works: the focus neither runs on to the next control nor gets lost.
+    void aBusyButtonKeepsTheFocusNearby()
+    {
+        QTimer gate;
+        gate.setSingleShot(true);
+        int runs = 0;
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* button = new LoadingElevatedButton(QStringLiteral("Save"),
+                                                 [&runs, &gate] { return runUntilOpened(&runs, &gate); });
+        auto* next = new LoadingElevatedButton(QStringLiteral("Next"), [] { return QCoro::Task<>(); });
+        layout->addWidget(button);
+        layout->addWidget(next);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(button->isBusy());
+        QCOMPARE(QApplication::focusWidget(), &window);
+        gate.start(0);
+        QTRY_VERIFY(!button->isBusy());
+        QCOMPARE(QApplication::focusWidget(), button);
     }
 
     void dropDownWithoutListIsDisabledWithEmptyListOpensEmpty()

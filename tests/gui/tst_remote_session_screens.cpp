@@ -175,9 +175,14 @@ private slots:
         QTRY_VERIFY(!modal());
         QCOMPARE(platform.urlOpener->opened.size(), 1);
 
-        // Stopping closes the tunnel and offers the patch.
+        // Stopping closes the tunnel and offers the patch; the focus, on the stop
+        // button, moves on to the patch panel that replaces it.
+        fixture.app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.app));
+        button("buildDetailStopBuild")->setFocus(Qt::TabFocusReason);
         QTest::mouseClick(button("buildDetailStopBuild"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationPatch"), 10000);
+        QVERIFY(find("BuildDetailsConfigurationPatch")->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(!session->sshClient());
         QVERIFY(button("buildDetailButtonDownloadCode")->isEnabled());
         QVERIFY(button("buildDetailButtonDownloadPatch")->isEnabled());

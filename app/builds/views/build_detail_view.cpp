@@ -10,6 +10,7 @@
 #include "builds/views/build_progress_bar.h"
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/spinner.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -186,11 +187,15 @@ void BuildDetailView::updateStatusPanel()
             connectPanel->refresh();
         return;
     }
+    const bool hadFocus = FocusHandover::holds(statusPanel_);
     delete statusPanel_;
     statusPanelKind_ = kind;
     statusPanel_ = buildStatusPanel(kind, *viewModel_, this);
-    if (statusPanel_)
-        static_cast<QVBoxLayout*>(panelSlot_->layout())->addWidget(statusPanel_, 0, Qt::AlignTop | Qt::AlignHCenter);
+    if (!statusPanel_)
+        return;
+    static_cast<QVBoxLayout*>(panelSlot_->layout())->addWidget(statusPanel_, 0, Qt::AlignTop | Qt::AlignHCenter);
+    if (hadFocus)
+        FocusHandover::giveTo(statusPanel_);
 }
 
 void BuildDetailView::popWithLastBuild()

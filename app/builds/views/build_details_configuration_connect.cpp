@@ -4,6 +4,7 @@
 #include "builds/view_models/tunnel_state_line.h"
 #include "builds/views/manual_connection_dialog.h"
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/focus_handover.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "styles/colors.h"
@@ -59,11 +60,11 @@ void BuildDetailsConfigurationConnect::refresh() {
     const bool connecting = session_->isConnecting();
     connectButton_->setText(connecting ? l10n->buildDetailConnectToBuildLoading()
                                        : l10n->buildDetailConnectToBuild());
-    connectButton_->setEnabled(!connecting);
+    FocusHandover::setEnabled(connectButton_, !connecting);
     const bool stopping = stop_.isStopping && stop_.isStopping();
     stopButton_->setText(stopping ? l10n->buildDetailStopBuildLoading()
                                   : l10n->buildDetailStopBuild());
-    stopButton_->setEnabled(!stopping);
+    FocusHandover::setEnabled(stopButton_, !stopping);
     const auto state = session_->tunnelState();
     tunnelState_->setVisible(state.has_value());
     if (state)

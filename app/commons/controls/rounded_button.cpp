@@ -1,5 +1,6 @@
 #include "commons/controls/rounded_button.h"
 
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/focus_mark.h"
 #include "commons/controls/spinner.h"
 #include "styles/colors.h"
@@ -57,7 +58,7 @@ void RoundedButton::setIconGlyph(const QIcon& icon)
 void RoundedButton::setBusy(bool busy)
 {
     busy_ = busy;
-    setEnabled(!busy);
+    FocusHandover::setEnabled(this, !busy);
     spinner_->setVisible(busy);
     update();
 }
