@@ -10,6 +10,7 @@
 #include "commons/controls/expansion_tile_card.h"
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/http/api_request.h"
 #include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
@@ -183,6 +184,33 @@ private slots:
         QVERIFY(screen() != detail);
         QCOMPARE(find<TextFormInput>("buildsFlavorInput")->text(), "prod");
         QCOMPARE(view()->viewModel()->folderPath(), dir.filePath("app"));
+    }
+
+    // In a window too short for the whole form, what a start shows under the
+    // settings scrolls into view: the progress line with its Cancel, then the
+    // service's answer when the start fails without field errors.
+    void whatAStartShowsIsInView()
+    {
+        fixture.app->resize(1280, 700);
+        const auto armed = QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/fail-next/"), {{"status", 503}, {"path", "/api/v1/builds/"}}, false));
+        QVERIFY(!armed.hasError);
+        const auto shownWhole = [](QWidget* widget) {
+            return widget->isVisible() && widget->visibleRegion().boundingRect().size() == widget->size();
+        };
+        bool progressSeen = false;
+        auto* progress = find("BuildStartProgress");
+        QObject watching;
+        connect(view()->viewModel(), &BuildsViewModel::progressChanged, &watching, [&] {
+            QTimer::singleShot(0, &watching, [&] { progressSeen = progressSeen || shownWhole(progress); });
+        });
+
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        auto* detail = find<QLabel>("buildsDetail");
+        QTRY_VERIFY_WITH_TIMEOUT(detail->isVisible(), 10000);
+        QTRY_VERIFY(shownWhole(detail));
+        QVERIFY(progressSeen);
+        fixture.app->resize(1280, 1400);
     }
 };
 

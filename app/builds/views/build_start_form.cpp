@@ -14,6 +14,7 @@
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
+#include "commons/controls/scroll_into_view.h"
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
 #include "l10n/l10n.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -287,8 +289,17 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     connect(viewModel_, &BuildsViewModel::changed, this, &BuildStartForm::refresh);
     connect(viewModel_, &BuildsViewModel::progressChanged, progress_, &BuildStartProgress::refresh);
     connect(viewModel_, &BuildsViewModel::progressChanged, this, [this] {
-        settings_->setEnabled(!viewModel_->progress());
-        folder_->setEnabled(!viewModel_->progress());
+        const bool running = viewModel_->progress().has_value();
+        settings_->setEnabled(!running);
+        folder_->setEnabled(!running);
+        // The line with its Cancel sits under the settings, as do the lines of a
+        // refusal: bring the one that shows into view when a start begins or ends.
+        if (running == std::exchange(progressShown_, running))
+            return;
+        for (QWidget* line : std::initializer_list<QWidget*>{progress_, nonFieldErrors_, detail_}) {
+            if (line->isVisibleTo(this))
+                scrollIntoView(line);
+        }
     });
     refresh();
 }
@@ -409,8 +420,13 @@ void BuildStartForm::refresh()
     tunnelHost_->setErrorText(error(&BuildErrors::tunnelHost));
     tunnelRemotePort_->setErrorText(error(&BuildErrors::tunnelRemotePort));
     tunnelPanel_->setVisible(viewModel_->selectedBuildType() == QLatin1String("configuration"));
-    ViewParts::showErrorLine(nonFieldErrors_, error(&BuildErrors::nonFieldErrors));
-    ViewParts::showErrorLine(detail_, error(&BuildErrors::detail));
+    for (const auto& [line, message] : {std::pair(nonFieldErrors_, error(&BuildErrors::nonFieldErrors)),
+                                        std::pair(detail_, error(&BuildErrors::detail))}) {
+        const bool appears = message && !message->isEmpty() && line->isHidden();
+        ViewParts::showErrorLine(line, message);
+        if (appears)
+            scrollIntoView(line);
+    }
     preview_->refresh();
 }
 

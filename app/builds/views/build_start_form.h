@@ -67,4 +67,5 @@ private:
     QLabel* nonFieldErrors_;
     QLabel* detail_;
     BuildStartProgress* progress_;
+    bool progressShown_ = false;
 };

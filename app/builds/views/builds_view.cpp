@@ -6,6 +6,7 @@
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/focus_handover.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -55,7 +56,7 @@ BuildsView::BuildsView(QWidget* parent)
 void BuildsView::refresh()
 {
     startButton_->setVisible(viewModel_->folderPath().has_value());
-    startButton_->setEnabled(!viewModel_->loading());
+    FocusHandover::setEnabled(startButton_, !viewModel_->loading());
 }
 
 QCoro::Task<bool> BuildsView::confirmBuildNumber(qint64 entered, int highest)
