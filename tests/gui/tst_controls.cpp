@@ -156,8 +156,14 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(picker->text(), QStringLiteral("Select a file"));
         QCOMPARE(picker->height(), 33);
+        input.show();
+        QApplication::setActiveWindow(&input);
+        QVERIFY(QTest::qWaitForWindowActive(&input));
         QTest::mouseClick(picker, Qt::LeftButton);
         QCOMPARE(taps, 1);
+        // The input takes the focus, so that the window gives it back to the
+        // input when the chooser opened by the tap closes.
+        QCOMPARE(QApplication::focusWidget(), input.findChild<QLineEdit*>());
     }
 
     void labelFocusesInputAndTabSkipsInformation()

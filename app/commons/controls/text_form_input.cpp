@@ -88,7 +88,10 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
         pickerButton_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         pickerButton_->setFocusPolicy(Qt::NoFocus);
         fieldLayout->addWidget(pickerButton_);
+        // The input takes the focus first: the window gives it back to the input
+        // when the chooser the tap opens closes.
         connect(pickerButton_, &QAbstractButton::clicked, this, [this] {
+            edit_->setFocus(Qt::MouseFocusReason);
             if (options_.onTap)
                 options_.onTap();
         });
