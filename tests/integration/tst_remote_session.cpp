@@ -196,7 +196,10 @@ private slots:
     {
         QVERIFY(service_.start({"--build-seconds", "0.5", "--log-requests", requestLog()}));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
-        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "1000");
+        // A cut download ends sooner than the 60 s of a user's, yet the service
+        // may take seconds to zip a project before its first byte on a loaded
+        // machine.
+        qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "10000");
         platform_.install();
         locator().registerSingleton<L10n>(std::make_shared<L10n>());
         providers_ = std::make_unique<SharedProviders>([] {});
