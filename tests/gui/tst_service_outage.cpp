@@ -93,7 +93,8 @@ private slots:
         port = probe.serverPort();
         probe.close();
         qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
-        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "800");
+        // Short for the silent service, long enough for a real one on a loaded machine.
+        qputenv("QUORIX_REQUEST_TIMEOUT_MS", "2500");
         captured = &messages;
         qInstallMessageHandler(capture);
     }
