@@ -102,6 +102,25 @@ class TestFocusMarks : public QObject {
         return new RoundedButton(QStringLiteral("Save"), parent);
     }
 
+    // A kit control on the dark page, after another button, in the active window.
+    struct KitWindow {
+        QWidget window;
+        RoundedButton* other = nullptr;
+        QWidget* control = nullptr;
+    };
+    void show(KitWindow& kit, const QString& kind)
+    {
+        kit.window.setStyleSheet(QStringLiteral("background: #0E0E0E;"));
+        auto* layout = new QHBoxLayout(&kit.window);
+        kit.other = new RoundedButton(QStringLiteral("Other"), &kit.window);
+        kit.control = control(kind, &kit.window);
+        layout->addWidget(kit.other);
+        layout->addWidget(kit.control);
+        kit.window.show();
+        QApplication::setActiveWindow(&kit.window);
+        QVERIFY(QTest::qWaitForWindowActive(&kit.window));
+    }
+
 private slots:
     void initTestCase() { applyDarkTheme(*qApp); }
     void init() { fixture.start(AppFixture::Splash::quiet, {1280, 860}); }
@@ -135,21 +154,13 @@ private slots:
     void everyControlOfTheKitIsMarked()
     {
         QFETCH(QString, kind);
-        QWidget window;
-        window.setStyleSheet(QStringLiteral("background: #0E0E0E;"));
-        auto* layout = new QHBoxLayout(&window);
-        auto* before = new RoundedButton(QStringLiteral("Before"), &window);
-        QWidget* shown = control(kind, &window);
-        layout->addWidget(before);
-        layout->addWidget(shown);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        before->setFocus(Qt::TabFocusReason);
-        const QImage unfocused = picture(&window);
-        QTest::keyClick(before, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), shown);
-        QVERIFY(changedPixels(picture(&window), unfocused) >= shown->width() + shown->height());
+        KitWindow kit;
+        show(kit, kind);
+        kit.other->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = picture(&kit.window);
+        QTest::keyClick(kit.other, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), kit.control);
+        QVERIFY(changedPixels(picture(&kit.window), unfocused) >= kit.control->width() + kit.control->height());
     }
 
     void aClickFocusesWithoutAMark_data() { kitControls(); }
@@ -158,28 +169,22 @@ private slots:
     void aClickFocusesWithoutAMark()
     {
         QFETCH(QString, kind);
-        QWidget window;
-        window.setStyleSheet(QStringLiteral("background: #0E0E0E;"));
-        auto* layout = new QHBoxLayout(&window);
-        auto* after = new RoundedButton(QStringLiteral("After"), &window);
-        QWidget* clicked = control(kind, &window);
-        layout->addWidget(clicked);
-        layout->addWidget(after);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        KitWindow kit;
+        show(kit, kind);
+        QWidget* clicked = kit.control;
+        const int markSize = clicked->width() + clicked->height();
         QTest::mouseClick(clicked, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), clicked);
-        QTest::mouseMove(after);
-        const QImage focused = picture(&window);
+        QTest::mouseMove(kit.other);
+        const QImage focused = picture(&kit.window);
         clicked->clearFocus();
-        QVERIFY(changedPixels(picture(&window), focused) < clicked->width() + clicked->height());
+        QVERIFY(changedPixels(picture(&kit.window), focused) < markSize);
 
         clicked->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(clicked, Qt::Key_Tab);
-        QTest::keyClick(after, Qt::Key_Backtab);
+        QTest::keyClick(kit.other, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), clicked);
-        QVERIFY(changedPixels(picture(&window), focused) >= clicked->width() + clicked->height());
+        QVERIFY(changedPixels(picture(&kit.window), focused) >= markSize);
     }
 };
 
