@@ -356,6 +356,19 @@ private slots:
         QVERIFY2(message->width() >= std::min(plainWidth, width - 40), qPrintable(QString::number(message->width())));
     }
 
+    // The header of a panel is a Tab stop: Space and Return open and close it.
+    void panelOpensFromTheKeyboard()
+    {
+        ExpandablePanel panel(QStringLiteral("Advanced"), {new QLabel(QStringLiteral("x"))},
+                              QStringLiteral("builds/start/keyboard"));
+        QWidget* header = panel.card()->header();
+        QVERIFY(header->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(header, Qt::Key_Space);
+        QVERIFY(panel.card()->isExpanded());
+        QTest::keyClick(header, Qt::Key_Return);
+        QVERIFY(!panel.card()->isExpanded());
+    }
+
     void expandablePanelKeepsItsStateWhenRebuilt()
     {
         const QString key = QStringLiteral("builds/start/advanced");

@@ -1,11 +1,13 @@
 #include "commons/controls/expansion_tile_card.h"
 
+#include "commons/controls/focus_mark.h"
 #include "commons/controls/page_storage.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,6 +69,7 @@ ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body,
     setObjectName(QStringLiteral("ExpansionTileCard"));
     header_->setObjectName(QStringLiteral("ExpansionTileCardHeader"));
     header_->setCursor(Qt::PointingHandCursor);
+    header_->setFocusPolicy(Qt::StrongFocus);
     header_->setFixedHeight(headerHeight);
     header_->installEventFilter(this);
     title_->setTextFormat(Qt::PlainText);
@@ -135,6 +138,15 @@ bool ExpansionTileCard::eventFilter(QObject* watched, QEvent* event)
         setExpanded(!expanded_);
         return true;
     }
+    if (watched == header_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            setExpanded(!expanded_);
+            return true;
+        }
+    }
+    if (watched == header_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
     if (watched == header_ && event->type() == QEvent::Resize)
         body_->setGeometry(0, 0, width(), body_->sizeHint().height());
     return QWidget::eventFilter(watched, event);
@@ -147,4 +159,6 @@ void ExpansionTileCard::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 10, 10);
     painter.fillPath(path, QColor::fromRgba(Colors::fieldBackground));
+    if (FocusMark::shown(*header_))
+        FocusMark::paintRounded(painter, QRectF(header_->geometry()), 10);
 }
