@@ -292,14 +292,12 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
         const bool running = viewModel_->progress().has_value();
         settings_->setEnabled(!running);
         folder_->setEnabled(!running);
-        // The line with its Cancel sits under the settings, as do the lines of a
-        // refusal: bring the one that shows into view when a start begins or ends.
-        if (running == std::exchange(progressShown_, running))
-            return;
-        for (QWidget* line : std::initializer_list<QWidget*>{progress_, nonFieldErrors_, detail_}) {
-            if (line->isVisibleTo(this))
-                scrollIntoView(line);
-        }
+        // The line with its Cancel sits under the settings: bring it into view
+        // when a start begins (a refusal's line does so when it appears).
+        const bool begins = running && !progressShown_;
+        progressShown_ = running;
+        if (begins)
+            scrollIntoView(progress_);
     });
     refresh();
 }
