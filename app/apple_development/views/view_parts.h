@@ -16,8 +16,8 @@ namespace ViewParts {
 CustomElevatedButton* addButton(const QString& objectName, const QString& text,
                                 std::function<void()> action);
 
-// The grey delete icon of a table row.
-IconButton* deleteButton(std::function<void()> action);
+// The grey delete icon of a table row; `name` says what it deletes.
+IconButton* deleteButton(const QString& name, std::function<void()> action);
 
 // An address of the documentation, from its path.
 QString documentation(const QString& path);

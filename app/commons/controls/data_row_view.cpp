@@ -1,5 +1,6 @@
 #include "commons/controls/data_row_view.h"
 
+#include "commons/controls/accessibility/accessible_interfaces.h"
 #include "commons/controls/updater.h"
 
 #include <QApplication>
@@ -32,8 +33,10 @@ DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
     if (row.updater)
         row.updater->setParent(this);
     for (const CustomDataCell& cell : row.cells) {
-        if (cell.view)
+        if (cell.view) {
             cell.view->setParent(this);
+            forgetAccessibleInterface(cell.view);
+        }
         cells_.append(cell.view);
     }
     if (isTappable()) {
@@ -48,6 +51,12 @@ int DataRowView::naturalCellWidth(int column) const
 {
     const QWidget* cell = cells_.value(column);
     return cell ? cell->sizeHint().width() : 0;
+}
+
+void DataRowView::activate()
+{
+    if (onTap_)
+        onTap_();
 }
 
 void DataRowView::setColumns(const QList<ColumnSpan>& columns)

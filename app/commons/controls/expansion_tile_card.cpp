@@ -5,6 +5,7 @@
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -99,6 +100,11 @@ ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body,
     applyProgress(expanded_ ? 1.0 : 0.0);
 }
 
+QString ExpansionTileCard::title() const
+{
+    return title_->text();
+}
+
 void ExpansionTileCard::setExpanded(bool expanded)
 {
     if (expanded == expanded_)
@@ -109,6 +115,11 @@ void ExpansionTileCard::setExpanded(bool expanded)
     animation_.setDirection(expanded ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     if (animation_.state() != QAbstractAnimation::Running)
         animation_.start();
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(header_, changed);
+    QAccessible::updateAccessibility(&event);
     emit expandedChanged(expanded);
 }
 

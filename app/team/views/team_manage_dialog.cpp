@@ -37,6 +37,7 @@ QWidget* checkboxableListItem(const QString& name, CheckBox* box, std::optional<
     column->setSpacing(2);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
+    box->setAccessibleName(name);
     row->addWidget(box);
     row->addWidget(styledLabel(name, TextStyles::font(16), QColor::fromRgba(Colors::text)));
     const CheckBoxController* controller = box->controller();

@@ -89,6 +89,10 @@ void LoginView::refresh()
 
     button_->setText(loading ? l10n->loginButtonLoading() : l10n->loginButton());
     button_->setEnabled(!loading);
+    // A refusal by the service: the reader is taken to the first field in error.
+    if (wasLoading_ && !loading && errors)
+        FormValidator::focusFirstError(this);
+    wasLoading_ = loading;
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

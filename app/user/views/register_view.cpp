@@ -113,6 +113,10 @@ void RegisterView::refresh()
 
     button_->setText(loading ? l10n->registerButtonLoading() : l10n->registerButton());
     button_->setEnabled(!loading);
+    // A refusal by the service: the reader is taken to the first field in error.
+    if (wasLoading_ && !loading && errors)
+        FormValidator::focusFirstError(this);
+    wasLoading_ = loading;
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };
