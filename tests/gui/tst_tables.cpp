@@ -180,6 +180,40 @@ private slots:
                      640 - 2 * BaseCustomDataTable::edgeMargin);
     }
 
+    // Long values are cut to their column, whole in their tooltip, so that
+    // the table fits without sideways scrolling while its headings fit.
+    void longCellsAreCutToFit()
+    {
+        const QString longName = QStringLiteral("An application with a very long name ").repeated(4);
+        CustomDataTable table({QStringLiteral("Key"), QStringLiteral("Name"), QStringLiteral("Finished time")},
+                              {1}, [&longName](const QVariant&) {
+                                  return QList<QWidget*>{dataCellText(QStringLiteral("k1")),
+                                                         dataCellText(longName),
+                                                         dataCellText(QStringLiteral("16/12/2026 09:00"))};
+                              });
+        table.resize(700, 300);
+        table.show();
+        QTest::qWait(10);
+        QVERIFY(!table.controller()->scrollable());
+        const QList<DataRowView::ColumnSpan> spans =
+            table.findChild<BaseCustomDataTable*>()->columnSpans();
+        QCOMPARE(spans.size(), 3);
+        QVERIFY(spans.at(2).x + spans.at(2).width <= 700);
+
+        QLabel* name = nullptr;
+        QLabel* key = nullptr;
+        for (QLabel* label : table.findChildren<QLabel*>()) {
+            if (label->text() == longName)
+                name = label;
+            if (label->text() == QStringLiteral("k1"))
+                key = label;
+        }
+        QVERIFY(name && key);
+        QVERIFY(name->width() < name->sizeHint().width());
+        QCOMPARE(name->toolTip(), longName);
+        QCOMPARE(key->toolTip(), QString());
+    }
+
     void wideTableScrollsHorizontally()
     {
         QStringList columns;

@@ -44,7 +44,12 @@ private:
     void layoutColumns();
     void applyDividers();
     void updateHeight();
+    // Per column: the widest cell or heading, and the heading alone, with the
+    // column's margins.
     QList<int> naturalWidths() const;
+    QList<int> headingWidths() const;
+    // Widths that fit `available`, taken from the widest columns first.
+    static QList<int> fittedWidths(QList<int> natural, const QList<int>& least, int available);
 
     int columnCount_;
     QScrollArea* scrollArea_;

@@ -12,6 +12,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -123,7 +124,16 @@ void DefaultModal::open()
     setGeometry(parentWidget()->rect());
     show();
     raise();
-    confirm_->setFocus(Qt::OtherFocusReason);
+    // An input of the content takes what is typed; otherwise the safe choice
+    // holds the focus, so that Return never confirms by chance.
+    QWidget* first = card_->findChild<QWidget*>(QStringLiteral("DefaultModalCancel"));
+    for (QLineEdit* edit : card_->findChildren<QLineEdit*>()) {
+        if (!edit->isReadOnly() && (edit->focusPolicy() & Qt::TabFocus) && edit->isVisibleTo(card_)) {
+            first = edit;
+            break;
+        }
+    }
+    (first ? first : confirm_)->setFocus(Qt::OtherFocusReason);
 }
 
 void DefaultModal::finish(std::optional<bool> result)
