@@ -109,9 +109,18 @@ def main():
         password = wait_for("the password field",
                             lambda: find(app, pyatspi.ROLE_PASSWORD_TEXT, "Password")
                             or find(app, pyatspi.ROLE_ENTRY, "Password") or find(app, pyatspi.ROLE_TEXT, "Password"))
+        # A refused submit: the error is heard as the field's description.
+        # (Where the focus goes is checked in process: without a window
+        # manager the X server never makes the window active.)
+        login = wait_for("the Login button", lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "Login"))
+        press(login)
+        wait_for("the e-mail error as the field's description",
+                 lambda: email.description == "Enter an email address")
+        print("e-mail field states:", sorted(pyatspi.stateToString(s) for s in email.getState().getStates()))
+
         write(email, "demo@quorix.local")
         write(password, "demo-password")
-        press(wait_for("the Login button", lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "Login")))
+        press(login)
 
         builds_tab = wait_for("the Builds page tab", lambda: find(app, pyatspi.ROLE_PAGE_TAB, "Builds"))
         press(builds_tab)

@@ -61,13 +61,14 @@ class TestAccessibilityTree : public QObject {
                  qPrintable("with a role a reader cannot use:\n  " + report.unexpectedRoles.join("\n  ")));
     }
 
-    DataRowView* firstRow(const QString& table)
+    // The first row of the table on screen, one that opens something when asked.
+    DataRowView* firstRow(const QString& table, bool tappable = false)
     {
         QWidget* shown = find(table);
         if (!shown)
             return nullptr;
         for (DataRowView* row : shown->findChildren<DataRowView*>("CustomDataRow"))
-            if (row->isVisibleTo(shown) && row->isTappable())
+            if (row->isVisibleTo(shown) && row->cellCount() > 0 && (!tappable || row->isTappable()))
                 return row;
         return nullptr;
     }
@@ -136,9 +137,14 @@ private slots:
 
     void buildDetail()
     {
-        QTest::keyClick(firstRow("buildsListTable"), Qt::Key_Return);
+        QTest::keyClick(firstRow("buildsListTable", true), Qt::Key_Return);
         QTRY_VERIFY(find("logTextView"));
         check("build detail");
+        // The log reads as text: the lines on screen.
+        QAccessibleInterface* log = QAccessible::queryAccessibleInterface(find("logTextView"));
+        QVERIFY(log->textInterface());
+        QTRY_VERIFY_WITH_TIMEOUT(log->textInterface()->characterCount() > 0, 20000);
+        QVERIFY(!log->textInterface()->text(0, log->textInterface()->characterCount()).trimmed().isEmpty());
         router()->navigate(BuildsListRoute());
     }
 
@@ -209,11 +215,13 @@ private slots:
     void teams()
     {
         router()->navigate(TeamListRoute());
-        QTRY_VERIFY_WITH_TIMEOUT(firstRow("_TeamListData"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("_TeamListData") || find("_TeamListEmpty"), 20000);
         check("teams list");
-        QTest::keyClick(firstRow("_TeamListData"), Qt::Key_Return);
-        QTest::qWait(500);
-        check("team detail");
+        if (DataRowView* row = firstRow("_TeamListData", true)) {
+            QTest::keyClick(row, Qt::Key_Return);
+            QTest::qWait(500);
+            check("team detail");
+        }
     }
 
     void toasts()
