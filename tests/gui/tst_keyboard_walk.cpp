@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <functional>
