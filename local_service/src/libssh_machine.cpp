@@ -68,7 +68,8 @@ void LibsshMachine::serve(int fd)
         ::close(fd);
         return;
     }
-    sessions_.push_back(std::make_unique<SshMachineSession>(session, options_.address, options_.password, counters_));
+    sessions_.push_back(std::make_unique<SshMachineSession>(session, options_.address, options_.password,
+                                                         options_.connectionWithForwardAnswer, counters_));
     if (options_.changingHostKey)
         useNewHostKey();
 }

@@ -12,6 +12,10 @@ struct SshMachineOptions {
     // A new host key for every connection, as a machine posing as another would
     // show (the libssh machine only).
     bool changingHostKey = false;
+    // The answer to a "tcpip-forward" waits (up to 5 s) for a first connection
+    // to the port, and goes out in one TCP segment with that connection's
+    // channel open, as a busy server may send them (the libssh machine only).
+    bool connectionWithForwardAnswer = false;
 };
 
 // What a build machine counted across its connections, for tests.

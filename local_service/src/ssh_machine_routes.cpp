@@ -19,6 +19,7 @@ void SshMachineRoutes::start(const httplib::Request& request, httplib::Response&
         return;
     const bool wrongPassword = body->value("wrong_password", false);
     const bool changingHostKey = body->value("changing_host_key", false);
+    const bool connectionWithForwardAnswer = body->value("connection_with_forward_answer", false);
     std::string kindName = machines_.defaultKind() == SshMachineKind::openssh ? "openssh" : "libssh";
     if (const auto given = body->find("machine"); given != body->end())
         kindName = given->is_string() ? given->get<std::string>() : std::string();
@@ -31,12 +32,12 @@ void SshMachineRoutes::start(const httplib::Request& request, httplib::Response&
         replyJson(response, 400, Json{{"machine", Json::array({"OpenSSH machines need --ssh-machine openssh."})}});
         return;
     }
-    if (kind == SshMachineKind::openssh && changingHostKey) {
-        replyJson(response, 400,
-                  Json{{"changing_host_key", Json::array({"Only the libssh machine changes its host key."})}});
+    if (kind == SshMachineKind::openssh && (changingHostKey || connectionWithForwardAnswer)) {
+        replyJson(response, 400, Json{{"machine", Json::array({"Only the libssh machine misbehaves on purpose."})}});
         return;
     }
-    SshMachineOptions options{buildMachineAddress(), SshMachines::randomPassword(), changingHostKey};
+    SshMachineOptions options{buildMachineAddress(), SshMachines::randomPassword(), changingHostKey,
+                              connectionWithForwardAnswer};
     const std::string answered = wrongPassword ? SshMachines::randomPassword() : options.password;
     std::shared_ptr<SshMachine> machine;
     try {

@@ -72,6 +72,8 @@ private slots:
     void forwardsBothWaysWithHalfClose();
     void carriesFiftyConcurrentConnections_data() { addMachineRows(); }
     void carriesFiftyConcurrentConnections();
+    void connectionAsSoonAsThePortListensIsCarried_data();
+    void connectionAsSoonAsThePortListensIsCarried();
     void keepsForwardingWhenTheLocalTargetRefuses_data() { addMachineRows(); }
     void keepsForwardingWhenTheLocalTargetRefuses();
     void keepAlivesKeepTheSession_data() { addMachineRows(); }
@@ -199,6 +201,32 @@ void TestSshTunnel::carriesFiftyConcurrentConnections() {
     }
     QCOMPARE(target.served(), 50);
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
+}
+
+void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried_data() {
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::newRow("openssh") << QJsonObject{{"machine", "openssh"}};
+    // Its answer to the forward and the connection's channel open reach the
+    // client in one read.
+    QTest::newRow("libssh, in one read")
+        << QJsonObject{{"machine", "libssh"}, {"connection_with_forward_answer", true}};
+}
+
+// A program on the build machine that connects as soon as the port listens,
+// before the client has read the answer to its forward request.
+void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried() {
+    QFETCH(QJsonObject, knobs);
+    SKIP_UNLESS_SERVED(knobs.value("machine").toString());
+    const Machine server = startMachine(knobs);
+    const QByteArray reply("first");
+    DigestTarget target(reply);
+    const int remotePort = freePort();
+    auto answer = std::async(std::launch::async, DigestTarget::exchangeOnceListening, server.host,
+                             remotePort, QByteArray("early"));
+    auto tunnel = openTunnel(server, target.port(), remotePort);
+    QVERIFY(waitFor(answer));
+    QCOMPARE(answer.get(), DigestTarget::sha256("early") + reply);
+    QTRY_COMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 }
 
 void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses() {

@@ -1,6 +1,7 @@
 #include "digest_target.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -93,7 +94,21 @@ void DigestTarget::acceptLoop()
 
 QByteArray DigestTarget::exchange(const QString& host, int port, const QByteArray& payload)
 {
-    const int fd = connectTo(host, port);
+    return exchangeOn(connectTo(host, port), payload);
+}
+
+QByteArray DigestTarget::exchangeOnceListening(const QString& host, int port, const QByteArray& payload)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int fd = connectTo(host, port);
+    while (fd < 0 && !timer.hasExpired(10000))
+        fd = connectTo(host, port);
+    return exchangeOn(fd, payload);
+}
+
+QByteArray DigestTarget::exchangeOn(int fd, const QByteArray& payload)
+{
     if (fd < 0)
         return {};
     sendAll(fd, payload);

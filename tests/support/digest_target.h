@@ -23,9 +23,13 @@ public:
     // host:port and half-closes: the bytes that come back until the end
     // (empty when it could not connect).
     static QByteArray exchange(const QString& host, int port, const QByteArray& payload);
+    // The same, connecting as soon as host:port listens (trying for up to 10 s),
+    // and exchanging once.
+    static QByteArray exchangeOnceListening(const QString& host, int port, const QByteArray& payload);
     static QByteArray sha256(const QByteArray& bytes);
 
 private:
+    static QByteArray exchangeOn(int fd, const QByteArray& payload);
     void acceptLoop();
 
     QByteArray reply_;
