@@ -256,7 +256,17 @@ void TestSshTunnel::keepAlivesKeepTheSession() {
     const int remotePort = freePort();
     auto tunnel = openTunnel(server, target.port(), remotePort);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(countersOf(server).value("keepalives").toInt() >= 5, 5000);
+    // One keep-alive per interval (100 ms here), not one every other interval;
+    // the margin is for a loaded machine.
+    const int before = countersOf(server).value("keepalives").toInt();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::qWait(3000);
+    const int sent = countersOf(server).value("keepalives").toInt() - before;
+    const int intervals = static_cast<int>(elapsed.elapsed() / 100);
+    QVERIFY2(sent * 10 >= intervals * 7, qPrintable(QStringLiteral("%1 keep-alives in %2 intervals")
+                                                        .arg(sent)
+                                                        .arg(intervals)));
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 
     auto answer = std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, QByteArray("ping"));

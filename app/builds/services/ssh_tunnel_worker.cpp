@@ -15,6 +15,10 @@ namespace {
 
 constexpr const char* userName = "quorix";
 constexpr long sshTimeoutSeconds = 15;
+constexpr int readTurnsPerWait = 64;
+constexpr const char* preferredCiphers =
+    "aes128-gcm@openssh.com,aes256-gcm@openssh.com,chacha20-poly1305@openssh.com,aes128-ctr,"
+    "aes256-ctr";
 
 using Clock = std::chrono::steady_clock;
 
@@ -143,6 +147,10 @@ bool SshTunnelWorker::logIn() {
     // machine's key is pinned per build.
     const int no = 0;
     ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
+    // AES-GCM first: with the processor's AES instructions libssh carries more
+    // than twice the bytes it does with ChaCha20-Poly1305 for the same work.
+    ssh_options_set(session_, SSH_OPTIONS_CIPHERS_C_S, preferredCiphers);
+    ssh_options_set(session_, SSH_OPTIONS_CIPHERS_S_C, preferredCiphers);
     if (ssh_connect(session_) != SSH_OK) {
         fail(TunnelState::Failure::unreachable, sshError());
         return false;
@@ -234,7 +242,11 @@ void SshTunnelWorker::serve() {
             break;
         if (fds[0].revents != 0 || stopping_)
             break;
-        ssh_event_dopoll(event, 0);
+        // libssh reads a few kilobytes per turn of its own poll: what has
+        // arrived is taken in several turns, up to a bound, before the
+        // connections are served.
+        for (int turn = 0; turn < readTurnsPerWait && ssh_event_dopoll(event, 0) == SSH_OK; ++turn) {
+        }
         if (ssh_is_connected(session_) == 0) {
             fail(TunnelState::Failure::connectionLost, sshError());
             break;
