@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -231,7 +232,7 @@ private slots:
         number->setText("12a");
         click(find<QAbstractButton>("buildsStartFormButton"));
         QTRY_COMPARE(number->errorMessage(), QStringLiteral("\"12a\" is not a valid signed integer"));
-        QTRY_VERIFY(number->lineEdit()->hasFocus());
+        QTRY_COMPARE(fixture.app->focusWidget(), number->lineEdit());
         auto* message = number->findChild<QLabel*>("TextFormInputError");
         QTRY_VERIFY(shownWhole(message));
         const QRect field = number->findChild<QWidget*>("TextFormInputField")->geometry();
@@ -256,10 +257,16 @@ private slots:
         QTRY_VERIFY(!shownWhole(folder));
 
         click(find<QAbstractButton>("buildsStartFormButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(folder->errorMessage().has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->viewModel()->loading(), 10000);
+        QStringList shown;
+        for (TextFormInput* input : screen()->findChildren<TextFormInput*>()) {
+            if (input->errorMessage())
+                shown << input->objectName() + ": " + *input->errorMessage();
+        }
+        QVERIFY2(folder->errorMessage().has_value(), qPrintable(shown.join("; ")));
         QVERIFY(folder->errorMessage()->contains("pubspec.yaml is missing"));
         QTRY_VERIFY(shownWhole(folder));
-        QVERIFY(folder->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(folder->isAncestorOf(fixture.app->focusWidget()));
         shot("builds-start-refused-folder");
         fixture.app->resize(1280, 1400);
     }

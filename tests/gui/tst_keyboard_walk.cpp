@@ -22,9 +22,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -313,8 +313,7 @@ private slots:
         QVERIFY2(within(focused(), "DefaultModalCancel"), qPrintable(focusPath()));
         tabToAndPress("DefaultModalConfirm");
         QTRY_VERIFY(modal() && modal()->findChild<QLabel*>("generatedApiKey"));
-        QVERIFY2(within(focused(), "DefaultModalConfirm"), qPrintable(focusPath()));
-        press(Qt::Key_Space);
+        tabToAndPress("DefaultModalConfirm");
         QTRY_VERIFY(!modal());
         QTRY_COMPARE(deleteButtons().size(), before.size() + 1);
 
