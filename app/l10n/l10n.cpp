@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 QString text(const QString& key, const QString& defaultText)
@@ -11,8 +14,30 @@ QString text(const QString& key, const QString& defaultText)
     return MessageCatalogue::lookup(key).value_or(defaultText);
 }
 
-// Replaces each placeholder {n} by values[n]. Values are inserted verbatim and
-// never scanned again; a placeholder without a value stays as it is.
+// The text of a placeholder's body: "n" is values[n]; "n:one|other" is the
+// plural form of the catalogue for the count values[n]. None when the body
+// names no value.
+std::optional<QString> placeholder(QStringView body, const QStringList& values)
+{
+    const qsizetype colon = body.indexOf(u':');
+    bool isIndex = false;
+    const int index = body.left(colon < 0 ? body.size() : colon).toInt(&isIndex);
+    if (!isIndex || index < 0 || index >= values.size())
+        return std::nullopt;
+    if (colon < 0)
+        return values[index];
+    bool isCount = false;
+    const qint64 count = values[index].toLongLong(&isCount);
+    if (!isCount)
+        return std::nullopt;
+    const QList<QStringView> forms = body.mid(colon + 1).split(u'|');
+    const int form = std::min<int>(MessageCatalogue::pluralForm(count), forms.size() - 1);
+    return forms[form].toString();
+}
+
+// Replaces each placeholder {n} by values[n], and each {n:forms} by the plural
+// form for the count values[n]. Values are inserted verbatim and never scanned
+// again; a placeholder without a value stays as it is.
 QString fill(const QString& pattern, const QStringList& values)
 {
     QString result;
@@ -21,10 +46,11 @@ QString fill(const QString& pattern, const QStringList& values)
     while (i < pattern.size()) {
         if (pattern[i] == u'{') {
             const qsizetype close = pattern.indexOf(u'}', i + 1);
-            bool isIndex = false;
-            const int index = close > i + 1 ? pattern.mid(i + 1, close - i - 1).toInt(&isIndex) : -1;
-            if (isIndex && index >= 0 && index < values.size()) {
-                result += values[index];
+            const std::optional<QString> value =
+                close > i + 1 ? placeholder(QStringView(pattern).mid(i + 1, close - i - 1), values)
+                              : std::nullopt;
+            if (value) {
+                result += *value;
                 i = close + 1;
                 continue;
             }

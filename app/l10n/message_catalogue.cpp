@@ -74,3 +74,8 @@ std::optional<QString> MessageCatalogue::lookup(const QString& key)
         return std::nullopt;
     return found.value();
 }
+
+int MessageCatalogue::pluralForm(qint64 count)
+{
+    return count == 1 ? 0 : 1;
+}

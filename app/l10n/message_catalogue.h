@@ -17,4 +17,9 @@ public:
 
     // The text of the key in the installed table, if there is one.
     static std::optional<QString> lookup(const QString& key);
+
+    // Which of a text's plural forms ("{0:file|files}") names `count` things
+    // in the current message locale: English and the fallback have one form
+    // for exactly one and another for every other count.
+    static int pluralForm(qint64 count);
 };

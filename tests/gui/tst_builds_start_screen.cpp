@@ -22,7 +22,10 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +82,11 @@ class TestBuildsStartScreen : public QObject {
         QTest::qWait(400);
         QVERIFY(saveScreenshot(fixture.app, name));
     }
+    static bool shownWhole(QWidget* widget)
+    {
+        return widget->isVisible() && widget->visibleRegion().boundingRect().size() == widget->size();
+    }
+    QScrollArea* scrollArea() { return screen()->findChild<QScrollArea*>(); }
     void pickFolder(const QString& folder)
     {
         platform.fileDialogs->nextChoices.enqueue(folder);
@@ -210,6 +218,56 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(detail->isVisible(), 10000);
         QTRY_VERIFY(shownWhole(detail));
         QVERIFY(progressSeen);
+        fixture.app->resize(1280, 1400);
+    }
+
+    // A field error in an open panel sits under its input, inside the panel,
+    // and after the refused start it is in view and its input has the focus.
+    void aPanelErrorSitsUnderItsInputInView()
+    {
+        fixture.app->resize(1280, 700);
+        scrollArea()->verticalScrollBar()->setValue(0);
+        auto* number = find<TextFormInput>("buildsBuildNumberInput");
+        QVERIFY(number->isVisible());
+        number->setText("12a");
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_COMPARE(number->errorMessage(), QStringLiteral("\"12a\" is not a valid signed integer"));
+        QTRY_COMPARE(fixture.app->focusWidget(), number->lineEdit());
+        auto* message = number->findChild<QLabel*>("TextFormInputError");
+        QTRY_VERIFY(shownWhole(message));
+        const QRect field = number->findChild<QWidget*>("TextFormInputField")->geometry();
+        QVERIFY(message->geometry().top() >= field.bottom());
+        shot("builds-start-panel-error");
+        number->setText("12");
+        fixture.app->resize(1280, 1400);
+    }
+
+    // A start the service refuses for the folder, begun with the page scrolled
+    // to its end: the folder input at the top comes into view with the focus.
+    void aRefusedStartShowsItsFirstErrorWithTheFocus()
+    {
+        fixture.app->resize(1280, 700);
+        pickFolder(dir.filePath("notes"));
+        answerModal("DefaultModalConfirm");
+        QTRY_COMPARE(view()->viewModel()->folderPath(), dir.filePath("notes"));
+        find<TextFormInput>("buildsTargetInput")->setText("readme.txt");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scrollArea()->verticalScrollBar()->setValue(scrollArea()->verticalScrollBar()->maximum());
+        auto* folder = find<TextFormInput>("buildsFolderInput");
+        QTRY_VERIFY(!shownWhole(folder));
+
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->viewModel()->loading(), 10000);
+        QStringList shown;
+        for (TextFormInput* input : screen()->findChildren<TextFormInput*>()) {
+            if (input->errorMessage())
+                shown << input->objectName() + ": " + *input->errorMessage();
+        }
+        QVERIFY2(folder->errorMessage().has_value(), qPrintable(shown.join("; ")));
+        QVERIFY(folder->errorMessage()->contains("pubspec.yaml is missing"));
+        QTRY_VERIFY(shownWhole(folder));
+        QVERIFY(folder->isAncestorOf(fixture.app->focusWidget()));
+        shot("builds-start-refused-folder");
         fixture.app->resize(1280, 1400);
     }
 };

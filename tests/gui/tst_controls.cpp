@@ -19,6 +19,7 @@
 #include "l10n/l10n.h"
 #include "locator.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,21 @@ private slots:
         QCOMPARE(submits, 1);
     }
 
+    void aCheckMessageGoesOnceTheTextNoLongerFailsIt()
+    {
+        TextFormInput input({.isRequired = true, .validationMessage = QStringLiteral("Enter a team ID")});
+        QVERIFY(!input.validate());
+        QCOMPARE(input.errorMessage(), QStringLiteral("Enter a team ID"));
+        QTest::keyClicks(input.lineEdit(), QStringLiteral("T"));
+        QCOMPARE(input.errorMessage(), std::nullopt);
+        QVERIFY(input.findChild<QLabel*>(QStringLiteral("TextFormInputError"))->isHidden());
+
+        // A service's message stays until the screen replaces it.
+        input.setErrorText(QStringLiteral("This team ID is taken"));
+        QTest::keyClicks(input.lineEdit(), QStringLiteral("2"));
+        QCOMPARE(input.errorMessage(), QStringLiteral("This team ID is taken"));
+    }
+
     void filePickerButtonRunsOnTap()
     {
         int taps = 0;
@@ -161,9 +177,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&input));
         QTest::mouseClick(picker, Qt::LeftButton);
         QCOMPARE(taps, 1);
-        // The input takes the focus, so that the window gives it back to the
-        // input when the chooser opened by the tap closes.
-        QCOMPARE(QApplication::focusWidget(), input.findChild<QLineEdit*>());
+        // The button keeps the focus, so that the window gives it back to the
+        // button when the chooser opened by the tap closes.
+        QCOMPARE(QApplication::focusWidget(), picker);
+
+        // A Tab stop after the input, pressed with Space.
+        input.lineEdit()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picker);
+        QTest::keyClick(picker, Qt::Key_Space);
+        QCOMPARE(taps, 2);
     }
 
     void labelFocusesInputAndTabSkipsInformation()
@@ -319,6 +342,142 @@ private slots:
         QCOMPARE(chosen, QVariant(3));
         QCOMPARE(edit->text(), QStringLiteral("3.24.0"));
         QVERIFY(!menu.isMenuOpen());
+    }
+
+    // Keys go to the window as the keyboard sends them, so that an open list
+    // gets them first, as it would on screen.
+    void dropDownIsAComboBoxWithCompletion_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<QVariant>("chosen"); // invalid: nothing chosen
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("open");
+        using Keys = QList<Qt::Key>;
+        QTest::newRow("prefix, Return picks the first match")
+            << "3.2" << Keys{Qt::Key_Return} << QVariant(2) << "3.22.1" << false;
+        QTest::newRow("prefix, Down, Return picks the next match")
+            << "3.2" << Keys{Qt::Key_Down, Qt::Key_Return} << QVariant(3) << "3.24.0" << false;
+        QTest::newRow("Down stops at the last match")
+            << "22" << Keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QVariant(4)
+            << "3.22.0 (beta)" << false;
+        QTest::newRow("Up stops at the first match")
+            << "22" << Keys{Qt::Key_Up, Qt::Key_Return} << QVariant(2) << "3.22.1" << false;
+        QTest::newRow("matches anywhere in the label, any case")
+            << "BETA" << Keys{Qt::Key_Return} << QVariant(4) << "3.22.0 (beta)" << false;
+        QTest::newRow("typing goes on while the list is open")
+            << "3.24" << Keys{} << QVariant() << "3.24" << true;
+        QTest::newRow("Escape closes and keeps the text")
+            << "3.2" << Keys{Qt::Key_Escape} << QVariant() << "3.2" << false;
+        QTest::newRow("no match closes the list")
+            << "3.5" << Keys{} << QVariant() << "3.5" << false;
+        QTest::newRow("Return without a match picks nothing")
+            << "3.5" << Keys{Qt::Key_Return} << QVariant() << "3.5" << false;
+        QTest::newRow("Down opens the whole list at the selection")
+            << "" << Keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QVariant(3) << "3.24.0"
+            << false;
+    }
+
+    void dropDownIsAComboBoxWithCompletion()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(QVariant, chosen);
+        QFETCH(QString, text);
+        QFETCH(bool, open);
+
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QVariant picked;
+        auto* menu = new DropdownMenuLabelVertical(
+            {.label = QStringLiteral("Flutter"),
+             .entries = QList<DropdownEntry>{{1, QStringLiteral("3.19.0")},
+                                             {2, QStringLiteral("3.22.1")},
+                                             {3, QStringLiteral("3.24.0")},
+                                             {4, QStringLiteral("3.22.0 (beta)")}},
+             .initialSelection = 2,
+             .enableFilter = true,
+             .onSelected = [&picked](const QVariant& value) { picked = value; }});
+        layout->addWidget(menu);
+        layout->addWidget(new QLineEdit);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* edit = menu->findChild<QLineEdit*>(QStringLiteral("DropdownEdit"));
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Backspace);
+        for (const QChar character : typed) {
+            QTest::keyClick(window.windowHandle(), character.toLatin1());
+            QCOMPARE(QApplication::focusWidget(), edit);
+        }
+        for (const Qt::Key key : keys)
+            QTest::keyClick(window.windowHandle(), key);
+
+        QCOMPARE(picked, chosen);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(menu->isMenuOpen(), open);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        menu->closeMenu();
+    }
+
+    void dropDownTabClosesTheListAndMovesOn()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* menu = new DropdownMenuLabelVertical(
+            {.label = QStringLiteral("Mode"),
+             .entries = QList<DropdownEntry>{{1, QStringLiteral("Debug")}, {2, QStringLiteral("Release")}},
+             .initialSelection = 1});
+        auto* next = new QLineEdit;
+        layout->addWidget(menu);
+        layout->addWidget(next);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        menu->setFocus(Qt::TabFocusReason);
+
+        // Without a filter, Space opens the list and picks.
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        QVERIFY(menu->isMenuOpen());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        QVERIFY(!menu->isMenuOpen());
+        QCOMPARE(menu->selectedValue(), QVariant(2));
+
+        QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+        QVERIFY(menu->isMenuOpen());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        QVERIFY(!menu->isMenuOpen());
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(menu->selectedValue(), QVariant(2));
+    }
+
+    void dropDownIsNamedAsAComboBox()
+    {
+        DropdownMenuLabelVertical menu(
+            {.label = QStringLiteral("Application"),
+             .entries = QList<DropdownEntry>{{1, QStringLiteral("Weather (k1)")}},
+             .initialSelection = 1,
+             .enableFilter = true});
+        menu.show();
+        QAccessibleInterface* combo =
+            QAccessible::queryAccessibleInterface(menu.findChild<QLineEdit*>(QStringLiteral("DropdownEdit")));
+        QVERIFY(combo);
+        QCOMPARE(combo->role(), QAccessible::ComboBox);
+        QCOMPARE(combo->text(QAccessible::Name), QStringLiteral("Application"));
+        QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("Weather (k1)"));
+        QVERIFY(combo->state().editable);
+        QVERIFY(combo->state().supportsAutoCompletion);
+        QVERIFY(combo->state().collapsed);
+        QCOMPARE(combo->text(QAccessible::Description), QString());
+
+        combo->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QVERIFY(menu.isMenuOpen());
+        QVERIFY(combo->state().expanded);
+        menu.closeMenu();
+        menu.setErrorText(QStringLiteral("Select an application"));
+        QCOMPARE(combo->text(QAccessible::Description), QStringLiteral("Select an application"));
     }
 
     void aListStateShowsItsWholeMessage_data()

@@ -136,7 +136,10 @@ private slots:
         updaters[2]->update(20);
         QCOMPARE(builds[2], 2);
         const QList<DataRowView*> rows = shownRows(&table, QStringLiteral("CustomDataRow"));
-        QCOMPARE(rows.at(1)->findChildren<QLabel*>().last()->text(), QStringLiteral("status 20"));
+        QLabel* redrawn = rows.at(1)->findChildren<QLabel*>().last();
+        QCOMPARE(redrawn->text(), QStringLiteral("status 20"));
+        // A cell inside its holder gets the width of its text.
+        QTRY_COMPARE(redrawn->width(), redrawn->sizeHint().width());
     }
 
     void rowTapCoversTheRowOnlyWithAnAction()
@@ -178,6 +181,40 @@ private slots:
         table.show();
         QTRY_COMPARE(table.findChild<BaseCustomDataTable*>()->columnSpans().at(0).width,
                      640 - 2 * BaseCustomDataTable::edgeMargin);
+    }
+
+    // Long values are cut to their column, whole in their tooltip, so that
+    // the table fits without sideways scrolling while its headings fit.
+    void longCellsAreCutToFit()
+    {
+        const QString longName = QStringLiteral("An application with a very long name ").repeated(4);
+        CustomDataTable table({QStringLiteral("Key"), QStringLiteral("Name"), QStringLiteral("Finished time")},
+                              {1}, [&longName](const QVariant&) {
+                                  return QList<QWidget*>{dataCellText(QStringLiteral("k1")),
+                                                         dataCellText(longName),
+                                                         dataCellText(QStringLiteral("16/12/2026 09:00"))};
+                              });
+        table.resize(700, 300);
+        table.show();
+        QTest::qWait(10);
+        QVERIFY(!table.controller()->scrollable());
+        const QList<DataRowView::ColumnSpan> spans =
+            table.findChild<BaseCustomDataTable*>()->columnSpans();
+        QCOMPARE(spans.size(), 3);
+        QVERIFY(spans.at(2).x + spans.at(2).width <= 700);
+
+        QLabel* name = nullptr;
+        QLabel* key = nullptr;
+        for (QLabel* label : table.findChildren<QLabel*>()) {
+            if (label->text() == longName)
+                name = label;
+            if (label->text() == QStringLiteral("k1"))
+                key = label;
+        }
+        QVERIFY(name && key);
+        QVERIFY(name->width() < name->sizeHint().width());
+        QCOMPARE(name->toolTip(), longName);
+        QCOMPARE(key->toolTip(), QString());
     }
 
     void wideTableScrollsHorizontally()

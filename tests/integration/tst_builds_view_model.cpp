@@ -144,6 +144,29 @@ private slots:
         QCOMPARE(model_->preview()->largest.first().first, "lib/main.dart");
     }
 
+    // What a start will upload: the ".quorix" it is about to write counts,
+    // and a folder whose content changes is listed again.
+    void thePreviewStaysTrue()
+    {
+        const QString folder = makeProject();
+        choose(folder);
+        QTRY_VERIFY(model_->preview().has_value());
+        const ProjectPreview listed = *model_->preview();
+        QVERIFY(!listed.quorixFileBytes);
+        QCOMPARE(model_->uploadPreview()->fileCount, listed.fileCount);
+
+        model_->setDotQuorix(true);
+        const std::optional<ProjectPreview> upload = model_->uploadPreview();
+        QCOMPARE(upload->fileCount, listed.fileCount + 1);
+        QVERIFY(upload->totalBytes > listed.totalBytes);
+        QVERIFY(upload->quorixFileBytes && *upload->quorixFileBytes > 0);
+        model_->setDotQuorix(false);
+
+        writeTestFile(folder + "/assets/big.bin", QByteArray(100000, 'b'));
+        QTRY_VERIFY_WITH_TIMEOUT(model_->preview() && model_->preview()->fileCount == listed.fileCount + 1, 5000);
+        QCOMPARE(model_->preview()->largest.first().first, QStringLiteral("assets/big.bin"));
+    }
+
     void folderWithoutPubspecNeedsConsent()
     {
         const QString folder = makeProject({});

@@ -141,6 +141,15 @@ private slots:
             QTest::newRow(table + "values are not placeholders")
                 << installed << l10n.teamDetailAdminTitle(QStringLiteral("{1}%1"), QStringLiteral("{0}"))
                 << QStringLiteral("Manager {1}%1 ({0})");
+            QTest::newRow(table + "one file")
+                << installed << l10n.buildsStartPreviewSummary(1, QStringLiteral("12 B"))
+                << QStringLiteral("1 file, 12 B");
+            QTest::newRow(table + "no files")
+                << installed << l10n.buildsStartPreviewSummary(0, QStringLiteral("0 B"))
+                << QStringLiteral("0 files, 0 B");
+            QTest::newRow(table + "many files")
+                << installed << l10n.buildDetailApplyPatchContent(21, QStringLiteral("/p"))
+                << QStringLiteral("The patch changes 21 files of /p:");
             QTest::newRow(table + "empty values")
                 << installed << l10n.teamDetailAdminTitle(QString(), QString()) << QStringLiteral("Manager  ()");
         }

@@ -4,6 +4,7 @@
 #include "apple_development/view_models/apple_add_view_model.h"
 #include "apple_development/views/view_parts.h"
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
@@ -109,10 +110,10 @@ void AppleAddForm::refresh()
     ViewParts::showErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
     ViewParts::showErrorLine(detail_, errors ? errors->detail : std::nullopt);
     if (pickerButton_)
-        pickerButton_->setEnabled(!viewModel_->picking());
+        FocusHandover::setEnabled(pickerButton_, !viewModel_->picking());
 
     button_->setText(loading ? l10n->appleAddButtonLoading() : l10n->appleAddButton());
-    button_->setEnabled(!loading);
+    FocusHandover::setEnabled(button_, !loading);
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

@@ -7,6 +7,7 @@
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/link_line.h"
@@ -199,7 +200,7 @@ void ApplicationsForm::refresh()
     ViewParts::showErrorLine(detail_, errors ? errors->detail : std::nullopt);
 
     button_->setText(loading ? texts.buttonLoading : texts.button);
-    button_->setEnabled(!loading);
+    FocusHandover::setEnabled(button_, !loading);
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 
 struct ProjectListing;
@@ -21,6 +22,14 @@ struct ProjectPreview {
     QList<std::pair<QString, qint64>> largest; // archive name and size, largest first
     QStringList excluded;                      // directories end with "/"
     bool ignoreFileUnreadable = false;
+    // The project file ".quorix" as listed: its size when the folder holds one
+    // that is uploaded, and whether the rules leave it out.
+    std::optional<qint64> quorixFileBytes;
+    bool quorixFileExcluded = false;
+
+    // The same upload once a ".quorix" of `bytes` has been written (nothing
+    // changes when the rules leave it out).
+    ProjectPreview withQuorixFile(qint64 bytes) const;
 
     static ProjectPreview of(const ProjectListing& listing);
     // Reads ".quorixignore" and lists the folder on a thread of its own.

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int packingPollInterval = 100; // ms
+constexpr int folderSettleTime = 300; // ms
 
 const QString notFlutterProject =
     QStringLiteral("The selected directory does not appear to be a flutter project");
@@ -100,6 +101,15 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     connect(&applicationsProvider, &ApplicationsProvider::changed, this, &BuildsViewModel::notify);
     packingPoll_.setInterval(packingPollInterval);
     connect(&packingPoll_, &QTimer::timeout, this, &BuildsViewModel::showPackingProgress);
+    // A folder whose content changes is listed again once it has settled; a
+    // running start lists it itself when it begins.
+    folderSettled_.setSingleShot(true);
+    folderSettled_.setInterval(folderSettleTime);
+    connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!loading_)
+            folderSettled_.start();
+    });
+    connect(&folderSettled_, &QTimer::timeout, this, &BuildsViewModel::refreshPreview);
     fetchFlutterVersions();
 }
 
@@ -282,6 +292,7 @@ QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm)
     folderPath_ = path;
     folderField->setText(path);
     setPicking(false);
+    watchFolder(path);
     refreshPreview();
 }
 
@@ -381,6 +392,21 @@ void BuildsViewModel::readPubspecFile(const QString& folder)
 
 void BuildsViewModel::writeQuorixFile(const QString& filePath) const
 {
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(quorixFileText().toUtf8()) < 0 ||
+        !file.commit())
+        qCWarning(lcBuilds).noquote() << "Cannot write" << filePath << file.errorString();
+}
+
+std::optional<ProjectPreview> BuildsViewModel::uploadPreview() const
+{
+    if (preview_ && saveAsDefault_)
+        return preview_->withQuorixFile(quorixFileText().toUtf8().size());
+    return preview_;
+}
+
+QString BuildsViewModel::quorixFileText() const
+{
     QList<QuorixFileLine> lines;
     const auto add = [&lines](const char* key, const QString& value) {
         lines.append({QLatin1String(key), value});
@@ -406,11 +432,14 @@ void BuildsViewModel::writeQuorixFile(const QString& filePath) const
     addInteger("tunnel-port", tunnelPortField->text());
     addText("tunnel-host", tunnelHostField->text());
     addInteger("tunnel-remote-port", tunnelRemotePortField->text());
+    return QuorixFile::compose(lines);
+}
 
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QuorixFile::compose(lines).toUtf8()) < 0 ||
-        !file.commit())
-        qCWarning(lcBuilds).noquote() << "Cannot write" << filePath << file.errorString();
+void BuildsViewModel::watchFolder(const QString& path)
+{
+    if (!folderWatcher_.directories().isEmpty())
+        folderWatcher_.removePaths(folderWatcher_.directories());
+    folderWatcher_.addPath(path);
 }
 
 void BuildsViewModel::refreshPreview()
@@ -564,6 +593,7 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     const QString folder = *folderPath_;
     if (saveAsDefault_)
         writeQuorixFile(folder + QStringLiteral("/.quorix"));
+    refreshPreview();
     const std::optional<IgnoreRules> rules = IgnoreRules::read(folder);
     if (!rules) {
         if (showMessage)

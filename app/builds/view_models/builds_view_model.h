@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
@@ -89,8 +90,13 @@ public:
     // The applications the form offers; none while they are not loaded.
     std::optional<QList<Application>> applications() const;
 
-    // What the chosen folder will upload; none while it is computed.
+    // What the chosen folder holds for upload; none while it is computed. It
+    // is computed again when the folder's content changes and when a start
+    // begins.
     const std::optional<ProjectPreview>& preview() const { return preview_; }
+    // What a start will upload: the preview with the ".quorix" that the start
+    // writes when the settings are saved as default.
+    std::optional<ProjectPreview> uploadPreview() const;
     bool previewLoading() const { return previewLoading_; }
     // How far the running start has come; none outside packing and upload.
     const std::optional<StartProgress>& progress() const { return progress_; }
@@ -130,6 +136,8 @@ private:
     void applyQuorixLine(const QuorixFileLine& line);
     void readPubspecFile(const QString& folder);
     void writeQuorixFile(const QString& filePath) const;
+    QString quorixFileText() const;
+    void watchFolder(const QString& path);
     void refreshPreview();
 
     // The checks of a start on the current values, none when all pass.
@@ -164,5 +172,7 @@ private:
     QPointer<TransferCancel> upload_;
     bool leaving_ = false; // being destroyed
     QTimer packingPoll_;
+    QFileSystemWatcher folderWatcher_;
+    QTimer folderSettled_;
     QElapsedTimer uploadClock_;
 };

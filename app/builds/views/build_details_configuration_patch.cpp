@@ -3,6 +3,7 @@
 #include "builds/view_models/build_configuration_session.h"
 #include "builds/views/patch_confirmation_dialog.h"
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/focus_handover.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "styles/colors.h"
@@ -84,16 +85,16 @@ void BuildDetailsConfigurationPatch::refresh() {
         : code == CodeDownloadStatus::downloading
             ? downloading(session_->codeBytesReceived(), l10n->buildDetailButtonDownloadCodeLoading())
             : l10n->buildDetailButtonDownloadCodeFinish());
-    codeButton_->setEnabled(code == CodeDownloadStatus::nothing);
+    FocusHandover::setEnabled(codeButton_, code == CodeDownloadStatus::nothing);
 
     const PatchStatus patch = session_->patchStatus();
     downloadPatchButton_->setText(
         patch == PatchStatus::downloading
             ? downloading(session_->patchBytesReceived(), l10n->buildDetailButtonDownloadPatchLoading())
             : l10n->buildDetailButtonDownloadPatch());
-    downloadPatchButton_->setEnabled(patch == PatchStatus::nothing);
+    FocusHandover::setEnabled(downloadPatchButton_, patch == PatchStatus::nothing);
     applyPatchButton_->setText(patch == PatchStatus::applying
                                    ? l10n->buildDetailButtonApplyPatchLoading()
                                    : l10n->buildDetailButtonApplyPatch());
-    applyPatchButton_->setEnabled(patch == PatchStatus::downloaded);
+    FocusHandover::setEnabled(applyPatchButton_, patch == PatchStatus::downloaded);
 }

@@ -11,6 +11,7 @@
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
@@ -287,13 +288,17 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     column->addWidget(progress_);
 
     connect(viewModel_, &BuildsViewModel::changed, this, &BuildStartForm::refresh);
-    connect(viewModel_, &BuildsViewModel::progressChanged, progress_, &BuildStartProgress::refresh);
     connect(viewModel_, &BuildsViewModel::progressChanged, this, [this] {
         const bool running = viewModel_->progress().has_value();
+        // The line goes away with its Cancel when the start ends: the form
+        // keeps the focus rather than the window passing it on to the rail.
+        if (!running && FocusHandover::holds(progress_))
+            setFocus(Qt::OtherFocusReason);
+        progress_->refresh();
         settings_->setEnabled(!running);
         folder_->setEnabled(!running);
         // The line with its Cancel sits under the settings: bring it into view
-        // when a start begins (a refusal's line does so when it appears).
+        // when a start begins (a refused start shows its first error).
         const bool begins = running && !progressShown_;
         progressShown_ = running;
         if (begins)
@@ -418,14 +423,49 @@ void BuildStartForm::refresh()
     tunnelHost_->setErrorText(error(&BuildErrors::tunnelHost));
     tunnelRemotePort_->setErrorText(error(&BuildErrors::tunnelRemotePort));
     tunnelPanel_->setVisible(viewModel_->selectedBuildType() == QLatin1String("configuration"));
-    for (const auto& [line, message] : {std::pair(nonFieldErrors_, error(&BuildErrors::nonFieldErrors)),
-                                        std::pair(detail_, error(&BuildErrors::detail))}) {
-        const bool appears = message && !message->isEmpty() && line->isHidden();
-        ViewParts::showErrorLine(line, message);
-        if (appears)
-            scrollIntoView(line);
-    }
+    ViewParts::showErrorLine(nonFieldErrors_, error(&BuildErrors::nonFieldErrors));
+    ViewParts::showErrorLine(detail_, error(&BuildErrors::detail));
     preview_->refresh();
+    const bool startEnded = startRunning_ && !viewModel_->loading();
+    startRunning_ = viewModel_->loading();
+    if (startEnded)
+        revealFirstError();
+}
+
+void BuildStartForm::revealFirstError()
+{
+    const auto inError = [this](QWidget* input) {
+        if (auto* text = qobject_cast<TextFormInput*>(input))
+            return text->errorMessage().has_value();
+        return static_cast<DropdownMenuLabelVertical*>(input)->errorText().has_value();
+    };
+    const QList<QWidget*> inputs{folder_,  application_, buildType_, flutterVersion_,
+                                 minimalIosVersion_, appVersion_, buildNumber_, mode_,
+                                 target_,  flavor_,      tunnelPort_, tunnelHost_,
+                                 tunnelRemotePort_};
+    for (QWidget* input : inputs) {
+        if (!inError(input))
+            continue;
+        bool shown = true;
+        for (ExpandablePanel* panel : {advancedPanel_, tunnelPanel_}) {
+            if (!panel->isAncestorOf(input))
+                continue;
+            shown = !panel->isHidden();
+            if (shown)
+                panel->card()->setExpanded(true);
+        }
+        if (!shown)
+            continue;
+        input->setFocus(Qt::OtherFocusReason);
+        scrollIntoView(input);
+        return;
+    }
+    for (QLabel* line : {nonFieldErrors_, detail_}) {
+        if (!line->isHidden()) {
+            scrollIntoView(line);
+            return;
+        }
+    }
 }
 
 QCoro::Task<> BuildStartForm::openFolder()

@@ -34,6 +34,10 @@ public:
 
 private:
     void refresh();
+    // After a refused start: the first input in error (its panel opened), or
+    // else the first error line under the form, scrolled into view; an input
+    // takes the keyboard focus.
+    void revealFirstError();
     void rebuildApplicationDropdown();
     void rebuildFlutterVersionDropdown();
     QCoro::Task<> openFolder();
@@ -68,4 +72,5 @@ private:
     QLabel* detail_;
     BuildStartProgress* progress_;
     bool progressShown_ = false;
+    bool startRunning_ = false;
 };

@@ -58,7 +58,7 @@ BuildStartPreview::BuildStartPreview(BuildsViewModel* viewModel, QWidget* parent
 void BuildStartPreview::refresh()
 {
     const L10n l10n;
-    const auto& preview = viewModel_->preview();
+    const std::optional<ProjectPreview> preview = viewModel_->uploadPreview();
     setVisible(viewModel_->folderPath().has_value());
     largest_->setVisible(preview.has_value());
     excluded_->setVisible(preview.has_value());

@@ -1,5 +1,6 @@
 #include "builds/views/info_box.h"
 
+#include "commons/controls/elided_label.h"
 #include "styles/text_styles.h"
 
 #include <QHBoxLayout>
@@ -7,34 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-namespace {
-
-// A one-line label that cuts its text with an ellipsis when narrow.
-class ElidedLabel : public QLabel {
-public:
-    explicit ElidedLabel(const QString& text)
-        : QLabel(text)
-        , full_(text)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(text);
-    }
-
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-        QLabel::resizeEvent(event);
-    }
-
-private:
-    QString full_;
-};
-
-} // namespace
 
 InfoBox::InfoBox(const QString& title, QWidget* parent)
     : QWidget(parent)

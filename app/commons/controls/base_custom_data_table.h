@@ -42,7 +42,12 @@ private:
     void layoutColumns();
     void applyDividers();
     void updateHeight();
+    // Per column, with its margins: the widest cell or heading, and the width
+    // it needs at least (its heading, and cells that cannot be cut).
     QList<int> naturalWidths() const;
+    QList<int> leastWidths() const;
+    // Widths that fit `available`, taken from the widest columns first.
+    static QList<int> fittedWidths(QList<int> natural, const QList<int>& least, int available);
 
     int columnCount_;
     QScrollArea* scrollArea_;

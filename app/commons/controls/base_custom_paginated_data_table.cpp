@@ -2,6 +2,7 @@
 
 #include "commons/controls/base_custom_data_table.h"
 #include "commons/controls/custom_data_source.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/icon_button.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -120,8 +121,15 @@ void BaseCustomPaginatedDataTable::redraw()
     footer_->setVisible(paged);
     const int last = std::min(firstRowIndex_ + rowsPerPage(), rowCount_);
     range_->setText(QStringLiteral("%1–%2 of %3").arg(firstRowIndex_ + 1).arg(last).arg(rowCount_));
-    previous_->setEnabled(firstRowIndex_ > 0);
-    next_->setEnabled(firstRowIndex_ + rowsPerPage() < rowCount_);
+    // A page button that stops leading anywhere hands the focus to the other.
+    const bool hasPrevious = firstRowIndex_ > 0;
+    const bool hasNext = firstRowIndex_ + rowsPerPage() < rowCount_;
+    if (!hasNext && next_->hasFocus() && hasPrevious)
+        previous_->setFocus(Qt::OtherFocusReason);
+    if (!hasPrevious && previous_->hasFocus() && hasNext)
+        next_->setFocus(Qt::OtherFocusReason);
+    FocusHandover::setEnabled(previous_, hasPrevious);
+    FocusHandover::setEnabled(next_, hasNext);
 }
 
 DataRowView* BaseCustomPaginatedDataTable::rowAt(int index)

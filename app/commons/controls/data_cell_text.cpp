@@ -1,14 +1,14 @@
 #include "commons/controls/data_cell_text.h"
 
+#include "commons/controls/elided_label.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
 #include <QLabel>
 
 namespace {
-QLabel* centredLabel(const QString& text, const QFont& font, QRgb colour, QWidget* parent)
+QLabel* centredLabel(QLabel* label, const QFont& font, QRgb colour)
 {
-    auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -22,10 +22,12 @@ QLabel* centredLabel(const QString& text, const QFont& font, QRgb colour, QWidge
 
 QLabel* dataCellText(const QString& text, QWidget* parent)
 {
-    return centredLabel(text, TextStyles::font(14), Colors::text, parent);
+    // A long value is cut to its column, whole in its tooltip.
+    return centredLabel(new ElidedLabel(text, parent), TextStyles::font(14), Colors::text);
 }
 
 QLabel* dataHeadingText(const QString& text, QWidget* parent)
 {
-    return centredLabel(text, TextStyles::font(14, QFont::DemiBold), Colors::heading, parent);
+    return centredLabel(new QLabel(text, parent), TextStyles::font(14, QFont::DemiBold),
+                        Colors::heading);
 }

@@ -1,5 +1,6 @@
 #include "commons/controls/data_row_view.h"
 
+#include "commons/controls/elided_label.h"
 #include "commons/controls/updater.h"
 
 #include <QApplication>
@@ -48,6 +49,14 @@ int DataRowView::naturalCellWidth(int column) const
 {
     const QWidget* cell = cells_.value(column);
     return cell ? cell->sizeHint().width() : 0;
+}
+
+int DataRowView::leastCellWidth(int column) const
+{
+    const QWidget* cell = cells_.value(column);
+    if (!cell || qobject_cast<const ElidedLabel*>(cell) || cell->findChild<ElidedLabel*>())
+        return 0;
+    return cell->sizeHint().width();
 }
 
 void DataRowView::setColumns(const QList<ColumnSpan>& columns)

@@ -30,6 +30,9 @@ public:
     int cellCount() const { return cells_.size(); }
     // Width the cell of the column needs, 0 for an empty cell.
     int naturalCellWidth(int column) const;
+    // The width a cell needs at least: none for a text cut to fit, its whole
+    // width for anything else (a status chip).
+    int leastCellWidth(int column) const;
     bool isTappable() const { return static_cast<bool>(onTap_); }
     bool isHighlighted() const { return hovered_ || pressed_ || hasFocus(); }
 

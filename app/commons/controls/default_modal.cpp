@@ -10,6 +10,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -116,11 +117,28 @@ void DefaultModal::setCardWidth(int width)
 
 void DefaultModal::open()
 {
+    // A dialog that replaces another gives the focus back, when it closes, to
+    // where the first one found it.
     previousFocus_ = QApplication::focusWidget();
+    for (QWidget* holder = previousFocus_; holder; holder = holder->parentWidget()) {
+        if (auto* other = qobject_cast<DefaultModal*>(holder)) {
+            previousFocus_ = other->previousFocus_;
+            break;
+        }
+    }
     setGeometry(parentWidget()->rect());
     show();
     raise();
-    confirm_->setFocus(Qt::OtherFocusReason);
+    // An input of the content takes what is typed; otherwise the safe choice
+    // holds the focus, so that Return never confirms by chance.
+    QWidget* first = card_->findChild<QWidget*>(QStringLiteral("DefaultModalCancel"));
+    for (QLineEdit* edit : card_->findChildren<QLineEdit*>()) {
+        if (!edit->isReadOnly() && (edit->focusPolicy() & Qt::TabFocus) && edit->isVisibleTo(card_)) {
+            first = edit;
+            break;
+        }
+    }
+    (first ? first : confirm_)->setFocus(Qt::OtherFocusReason);
 }
 
 void DefaultModal::finish(std::optional<bool> result)
@@ -128,8 +146,12 @@ void DefaultModal::finish(std::optional<bool> result)
     if (finished_)
         return;
     finished_ = true;
+    // Only the dialog that holds the focus gives it back: one opened above
+    // it meanwhile keeps it.
+    QWidget* focused = QApplication::focusWidget();
+    const bool holdsFocus = !focused || isAncestorOf(focused);
     hide();
-    if (previousFocus_)
+    if (previousFocus_ && holdsFocus)
         previousFocus_->setFocus(Qt::OtherFocusReason);
     deleteLater();
     emit finished(result);

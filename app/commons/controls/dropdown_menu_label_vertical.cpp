@@ -1,16 +1,20 @@
 #include "commons/controls/dropdown_menu_label_vertical.h"
 
+#include "commons/controls/dropdown_accessible.h"
+#include "commons/controls/dropdown_edit.h"
 #include "commons/controls/form_label_line.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/text_editing_controller.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -33,6 +37,15 @@ const QString popupStyle = QStringLiteral(
     "QListWidget::item:selected { background: rgba(1, 120, 255, 0.35); color: white; }");
 constexpr int rowHeight = 36;
 constexpr int maxVisibleRows = 8;
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(DropdownAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
 } // namespace
 
 DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options, QWidget* parent)
@@ -42,12 +55,13 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
                                                   : new TextEditingController({}, this))
     , labelLine_(nullptr)
     , field_(new QWidget(this))
-    , edit_(new QLineEdit(field_))
+    , edit_(new DropdownEdit(field_))
     , arrow_(new IconButton(IconButton::Icon::expandMore, 28, field_))
     , error_(new QLabel(this))
     , popup_(new QWidget(this, Qt::Popup))
     , list_(new QListWidget(popup_))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("DropdownMenuLabelVertical"));
     setFocusProxy(edit_);
     labelLine_ = new FormLabelLine(options_.label, options_.information, nullptr, this);
@@ -81,12 +95,18 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
     popup_->setAttribute(Qt::WA_StyledBackground);
     popup_->setStyleSheet(popupStyle);
     popup_->installEventFilter(this);
+    // The list never takes the focus: keys reach the open list and are handed
+    // on to the text unless they move through the list, pick or close it.
+    popup_->setFocusPolicy(Qt::NoFocus);
+    popup_->setFocusProxy(edit_);
     auto* popupLayout = new QVBoxLayout(popup_);
     popupLayout->setContentsMargins(0, 0, 0, 0);
     popupLayout->addWidget(list_);
     list_->setObjectName(QStringLiteral("DropdownMenuList"));
     list_->setFont(TextStyles::font(15));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setAccessibleName(options_.label);
     for (const DropdownEntry& entry : options_.entries.value_or(QList<DropdownEntry>{})) {
         auto* item = new QListWidgetItem(entry.label, list_);
         item->setSizeHint(QSize(0, rowHeight));
@@ -148,16 +168,18 @@ void DropdownMenuLabelVertical::setErrorText(std::optional<QString> errorText)
 
 void DropdownMenuLabelVertical::openMenu()
 {
-    if (!isEnabled() || isMenuOpen())
+    if (!isEnabled())
         return;
-    int visibleRows = 0;
     for (int row = 0; row < list_->count(); ++row)
-        visibleRows += list_->item(row)->isHidden() ? 0 : 1;
-    const int rows = std::clamp(visibleRows, 1, maxVisibleRows);
-    popup_->resize(field_->width(), rows * rowHeight + 10);
-    popup_->move(field_->mapToGlobal(QPoint(0, field_->height() + 4)));
-    popup_->show();
-    arrow_->setIcon(IconButton::Icon::expandLess);
+        list_->item(row)->setHidden(false);
+    showMenu();
+    int selectedRow = -1;
+    const QList<DropdownEntry> entries = options_.entries.value_or(QList<DropdownEntry>{});
+    for (int row = 0; row < entries.size(); ++row) {
+        if (selected_.isValid() && entries.at(row).value == selected_)
+            selectedRow = row;
+    }
+    markRow(selectedRow >= 0 ? selectedRow : (list_->count() > 0 ? 0 : -1));
 }
 
 void DropdownMenuLabelVertical::closeMenu()
@@ -168,6 +190,45 @@ void DropdownMenuLabelVertical::closeMenu()
 bool DropdownMenuLabelVertical::isMenuOpen() const
 {
     return popup_->isVisible();
+}
+
+void DropdownMenuLabelVertical::showMenu()
+{
+    int visibleRows = 0;
+    for (int row = 0; row < list_->count(); ++row)
+        visibleRows += list_->item(row)->isHidden() ? 0 : 1;
+    const int rows = std::clamp(visibleRows, 1, maxVisibleRows);
+    popup_->resize(field_->width(), rows * rowHeight + 10);
+    popup_->move(field_->mapToGlobal(QPoint(0, field_->height() + 4)));
+    if (!popup_->isVisible())
+        popup_->show();
+    arrow_->setIcon(IconButton::Icon::expandLess);
+}
+
+void DropdownMenuLabelVertical::markRow(int row)
+{
+    if (row < 0) {
+        list_->setCurrentRow(-1);
+        list_->clearSelection();
+        return;
+    }
+    list_->setCurrentRow(row);
+    list_->scrollToItem(list_->item(row));
+}
+
+void DropdownMenuLabelVertical::moveMark(int steps)
+{
+    QList<int> shown;
+    for (int row = 0; row < list_->count(); ++row) {
+        if (!list_->item(row)->isHidden())
+            shown.append(row);
+    }
+    if (shown.isEmpty())
+        return;
+    const qsizetype at = shown.indexOf(list_->currentRow());
+    const qsizetype next = at < 0 ? (steps > 0 ? 0 : shown.size() - 1)
+                                  : std::clamp<qsizetype>(at + steps, 0, shown.size() - 1);
+    markRow(shown.at(next));
 }
 
 void DropdownMenuLabelVertical::choose(int row)
@@ -183,13 +244,69 @@ void DropdownMenuLabelVertical::choose(int row)
 
 void DropdownMenuLabelVertical::filter(const QString& text)
 {
+    int firstShown = -1;
     for (int row = 0; row < list_->count(); ++row) {
         QListWidgetItem* item = list_->item(row);
         item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+        if (firstShown < 0 && !item->isHidden())
+            firstShown = row;
     }
-    if (!isMenuOpen())
-        openMenu();
-    edit_->setFocus();
+    // An emptied text or one that matches nothing closes the list; Down opens
+    // it whole again.
+    if (text.isEmpty() || firstShown < 0) {
+        closeMenu();
+        return;
+    }
+    showMenu();
+    markRow(firstShown);
+}
+
+bool DropdownMenuLabelVertical::handleMenuKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    switch (key) {
+    case Qt::Key_Down:
+        moveMark(1);
+        return true;
+    case Qt::Key_Up:
+        if (alt)
+            closeMenu();
+        else
+            moveMark(-1);
+        return true;
+    case Qt::Key_PageDown:
+        moveMark(maxVisibleRows);
+        return true;
+    case Qt::Key_PageUp:
+        moveMark(-maxVisibleRows);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        QListWidgetItem* marked = list_->currentItem();
+        if (marked && !marked->isHidden())
+            choose(list_->row(marked));
+        else
+            closeMenu();
+        return true;
+    }
+    case Qt::Key_Space:
+        if (options_.enableFilter)
+            return false;
+        if (QListWidgetItem* marked = list_->currentItem(); marked && !marked->isHidden())
+            choose(list_->row(marked));
+        return true;
+    case Qt::Key_Escape:
+    case Qt::Key_F4:
+        closeMenu();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        closeMenu();
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool DropdownMenuLabelVertical::eventFilter(QObject* watched, QEvent* event)
@@ -197,14 +314,27 @@ bool DropdownMenuLabelVertical::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if ((watched == field_ || watched == edit_) && type == QEvent::MouseButtonRelease)
         openMenu();
+    if (watched == popup_ && (type == QEvent::KeyPress || type == QEvent::InputMethod)) {
+        // The open list holds the keyboard: what does not move through it or
+        // close it is typed into the text.
+        if (type == QEvent::InputMethod || !handleMenuKey(static_cast<QKeyEvent*>(event)))
+            QCoreApplication::sendEvent(edit_, event);
+        return true;
+    }
     if (watched == edit_ && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Down || (key == Qt::Key_Space && !options_.enableFilter)) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (isMenuOpen())
+            return handleMenuKey(keyEvent);
+        const int key = keyEvent->key();
+        if (key == Qt::Key_Down || key == Qt::Key_F4
+            || (key == Qt::Key_Space && !options_.enableFilter)) {
             openMenu();
-            list_->setFocus();
             return true;
         }
     }
+    if (watched == edit_ && type == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        closeMenu();
     if (watched == edit_ && (type == QEvent::FocusIn || type == QEvent::FocusOut))
         refreshState();
     if (watched == popup_ && type == QEvent::Hide)

@@ -8,10 +8,11 @@
 #include <functional>
 #include <optional>
 
+class DropdownEdit;
 class FormLabelLine;
 class IconButton;
+class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class TextEditingController;
 
@@ -32,14 +33,22 @@ struct DropdownMenuOptions {
 };
 
 // A label line, an optional blue information text, then a drop-down as wide as
-// its space, whose arrow points down when closed and up when open. With the
-// filter enabled, typing narrows the entries to those whose label contains it.
+// its space, whose arrow points down when closed and up when open.
+//
+// A combo box with completion: the keyboard focus stays in the text while the
+// list is open. With the filter enabled, typing narrows the list to the
+// entries whose label contains the text and marks the first of them; Up and
+// Down move through the shown entries, Return picks the marked one, Escape
+// closes the list and keeps the text, Tab closes it and moves on. Down (or
+// Space without the filter) opens the whole list at the selected entry.
 class DropdownMenuLabelVertical : public QWidget {
     Q_OBJECT
 public:
     explicit DropdownMenuLabelVertical(DropdownMenuOptions options, QWidget* parent = nullptr);
 
+    QString label() const { return options_.label; }
     QVariant selectedValue() const { return selected_; }
+    std::optional<QString> errorText() const { return options_.errorText; }
     void select(const QVariant& value);
     void setErrorText(std::optional<QString> errorText);
 
@@ -55,13 +64,18 @@ protected:
 private:
     void choose(int row);
     void filter(const QString& text);
+    void showMenu();
+    void markRow(int row);
+    void moveMark(int steps);
+    // A key while the list is open; false for keys that belong to the text.
+    bool handleMenuKey(QKeyEvent* event);
     void refreshState();
 
     DropdownMenuOptions options_;
     TextEditingController* filterController_;
     FormLabelLine* labelLine_;
     QWidget* field_;
-    QLineEdit* edit_;
+    DropdownEdit* edit_;
     IconButton* arrow_;
     QLabel* error_;
     QWidget* popup_;

@@ -80,6 +80,7 @@ ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body,
     headerLayout->addWidget(arrow_);
 
     body_->setParent(clip_);
+    clip_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -109,6 +110,9 @@ void ExpansionTileCard::setExpanded(bool expanded)
     animation_.setDirection(expanded ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     if (animation_.state() != QAbstractAnimation::Running)
         animation_.start();
+    // The body exists from the first moment of an expansion, so that the
+    // focus can move into it while it opens.
+    applyProgress(animation_.currentValue().toDouble());
     emit expandedChanged(expanded);
 }
 
@@ -147,6 +151,11 @@ bool ExpansionTileCard::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == header_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
+    // A body that grows or shrinks while open (an error under one of its
+    // inputs) gets the height it needs.
+    if (watched == clip_ && event->type() == QEvent::LayoutRequest
+        && animation_.state() != QAbstractAnimation::Running)
+        applyProgress(expanded_ ? 1.0 : 0.0);
     if (watched == header_ && event->type() == QEvent::Resize)
         body_->setGeometry(0, 0, width(), body_->sizeHint().height());
     return QWidget::eventFilter(watched, event);

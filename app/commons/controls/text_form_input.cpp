@@ -67,6 +67,9 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
     connect(controller_, &TextEditingController::textChanged, edit_, [this](const QString& text) {
         if (edit_->text() != text)
             edit_->setText(text);
+        // A check's message stays only while it still holds for the new text.
+        if (validationError_)
+            validate();
     });
     connect(edit_, &QLineEdit::returnPressed, this, [this] {
         if (options_.onFieldSubmitted)
@@ -86,12 +89,10 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
         pickerButton_->setLabelFont(TextStyles::font(13, QFont::Bold));
         pickerButton_->setFixedHeight(pickerHeight);
         pickerButton_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-        pickerButton_->setFocusPolicy(Qt::NoFocus);
         fieldLayout->addWidget(pickerButton_);
-        // The input takes the focus first: the window gives it back to the input
-        // when the chooser the tap opens closes.
+        // A Tab stop of its own: it keeps the focus, which the window gives back
+        // to it when the chooser it opens closes.
         connect(pickerButton_, &QAbstractButton::clicked, this, [this] {
-            edit_->setFocus(Qt::MouseFocusReason);
             if (options_.onTap)
                 options_.onTap();
         });

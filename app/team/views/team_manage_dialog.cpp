@@ -6,6 +6,7 @@
 #include "commons/controls/check_box_list_view.h"
 #include "commons/controls/check_box_list_view_controller.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/spinner.h"
 #include "commons/controls/styled_label.h"
 #include "l10n/l10n.h"
@@ -19,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -27,38 +29,57 @@ namespace {
 constexpr int listHeight = 260;
 
 // One row: its check box, its name, the lock message of a locked row, and the
-// row's error under it.
-QWidget* checkboxableListItem(const QString& name, CheckBox* box, std::optional<QString> error)
-{
-    auto* item = new QWidget;
-    item->setObjectName(QStringLiteral("_CheckboxableListItem"));
-    auto* column = new QVBoxLayout(item);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(2);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    row->addWidget(box);
-    row->addWidget(styledLabel(name, TextStyles::font(16), QColor::fromRgba(Colors::text)));
-    const CheckBoxController* controller = box->controller();
-    if (controller->isLocked() && controller->isLockedMessage()) {
-        QLabel* lock = styledLabel(QStringLiteral("(") + *controller->isLockedMessage() + u')',
-                                   TextStyles::font(14), QColor::fromRgba(Colors::accent));
-        lock->setObjectName(QStringLiteral("checkboxLockedMessage"));
-        lock->setWordWrap(true);
-        lock->setMaximumHeight(lock->fontMetrics().lineSpacing() * 2);
-        row->addWidget(lock, 1);
-    } else {
-        row->addStretch(1);
+// row's error under it. A click anywhere on the row toggles its box (a locked
+// box ignores it).
+class CheckboxableListItem : public QWidget {
+public:
+    CheckboxableListItem(const QString& name, CheckBox* box, std::optional<QString> error)
+        : box_(box)
+    {
+        setObjectName(QStringLiteral("_CheckboxableListItem"));
+        setCursor(box->cursor());
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 4, 0, 4);
+        column->setSpacing(2);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(box);
+        QLabel* label = styledLabel(name, TextStyles::font(16), QColor::fromRgba(Colors::text));
+        label->setObjectName(QStringLiteral("checkboxRowName"));
+        row->addWidget(label);
+        box->setAccessibleName(name);
+        const CheckBoxController* controller = box->controller();
+        if (controller->isLocked() && controller->isLockedMessage()) {
+            QLabel* lock = styledLabel(QStringLiteral("(") + *controller->isLockedMessage() + u')',
+                                       TextStyles::font(14), QColor::fromRgba(Colors::accent));
+            lock->setObjectName(QStringLiteral("checkboxLockedMessage"));
+            lock->setWordWrap(true);
+            lock->setMaximumHeight(lock->fontMetrics().lineSpacing() * 2);
+            row->addWidget(lock, 1);
+        } else {
+            row->addStretch(1);
+        }
+        column->addLayout(row);
+        if (error) {
+            QLabel* message =
+                styledLabel(*error, TextStyles::font(13), QColor::fromRgba(Colors::fieldError));
+            message->setObjectName(QStringLiteral("checkboxRowError"));
+            message->setWordWrap(true);
+            column->addWidget(message);
+        }
     }
-    column->addLayout(row);
-    if (error) {
-        QLabel* message = styledLabel(*error, TextStyles::font(13), QColor::fromRgba(Colors::fieldError));
-        message->setObjectName(QStringLiteral("checkboxRowError"));
-        message->setWordWrap(true);
-        column->addWidget(message);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            box_->click();
     }
-    return item;
-}
+
+private:
+    CheckBox* box_;
+};
 
 // The dialog's content, rebuilt whenever its state object changes.
 class ManageContent : public QWidget {
@@ -72,6 +93,13 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         connect(viewModel, &TeamManageViewModel::changed, this, &ManageContent::rebuild);
         rebuild();
+    }
+
+    // Save is enabled only while some row differs from its state at opening.
+    void setSaveButton(QWidget* save)
+    {
+        save_ = save;
+        refreshSave();
     }
 
 private:
@@ -95,8 +123,8 @@ private:
             shown_ = new CheckBoxListView(
                 names, controller,
                 [rows](const QVariant& name, int index, CheckBox* box) {
-                    return checkboxableListItem(name.toString(), box,
-                                                rows ? rows->rowErrors().value(index) : std::nullopt);
+                    return new CheckboxableListItem(
+                        name.toString(), box, rows ? rows->rowErrors().value(index) : std::nullopt);
                 },
                 [this] {
                     QLabel* none = styledLabel(noItemsText_, TextStyles::font(16),
@@ -108,13 +136,27 @@ private:
                 });
             if (!names.isEmpty())
                 shown_->setMinimumHeight(qMin(listHeight, 40 * static_cast<int>(names.size()) + 20));
+            for (CheckBoxController* box : controller->controllers())
+                connect(box, &CheckBoxController::changed, shown_, [this] { refreshSave(); });
         }
         layout()->addWidget(shown_);
+        refreshSave();
+    }
+
+    void refreshSave()
+    {
+        if (!save_)
+            return;
+        const CheckBoxListViewController* rows = viewModel_->checkBoxListViewController();
+        const bool changed =
+            !viewModel_->isLoading() && rows && rows->controllersHasChanged().contains(true);
+        FocusHandover::setEnabled(save_, changed);
     }
 
     TeamManageViewModel* viewModel_;
     QString noItemsText_;
     QWidget* shown_ = nullptr;
+    QPointer<QWidget> save_;
 };
 
 QCoro::Task<bool> saveApplications(QPointer<TeamManageApplicationsViewModel> viewModel)
@@ -135,10 +177,12 @@ void openDialog(QWidget* screen, TeamManageViewModel* viewModel, const QString& 
                 const QString& noItems, const QString& cancel, const QString& confirm,
                 Button::Action save)
 {
-    auto* modal = new DefaultModal(screen->window(), title, QString(), cancel, confirm,
-                                   new ManageContent(viewModel, noItems), false, std::move(save));
+    auto* content = new ManageContent(viewModel, noItems);
+    auto* modal = new DefaultModal(screen->window(), title, QString(), cancel, confirm, content,
+                                   false, std::move(save));
     modal->setObjectName(QStringLiteral("TeamManageDialog"));
     viewModel->setParent(modal);
+    content->setSaveButton(modal->findChild<QWidget*>(QStringLiteral("DefaultModalConfirm")));
     modal->open();
 }
 

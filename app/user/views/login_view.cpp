@@ -1,6 +1,7 @@
 #include "user/views/login_view.h"
 
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
@@ -88,7 +89,7 @@ void LoginView::refresh()
     showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
 
     button_->setText(loading ? l10n->loginButtonLoading() : l10n->loginButton());
-    button_->setEnabled(!loading);
+    FocusHandover::setEnabled(button_, !loading);
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

@@ -1,6 +1,7 @@
 #include "user/views/register_view.h"
 
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
@@ -112,7 +113,7 @@ void RegisterView::refresh()
     showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
 
     button_->setText(loading ? l10n->registerButtonLoading() : l10n->registerButton());
-    button_->setEnabled(!loading);
+    FocusHandover::setEnabled(button_, !loading);
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };
