@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int packingPollInterval = 100; // ms
+constexpr int packingPollInterval = 50; // ms
 
 const QString notFlutterProject =
     QStringLiteral("The selected directory does not appear to be a flutter project");
@@ -55,6 +55,27 @@ QString unexplainedStartFailure(const APIResponse<Build>& response)
         response.errorType == APIErrors::timeOutError)
         return L10n().errorServiceUnreachable();
     return L10n().genericErrorTitle();
+}
+
+QString unreadableMessage(const UnreadableEntry& entry)
+{
+    const L10n l10n;
+    QString reason;
+    switch (entry.reason) {
+    case UnreadableEntry::Reason::permissionDenied:
+        reason = l10n.buildsStartUnreadablePermissionDenied();
+        break;
+    case UnreadableEntry::Reason::missing:
+        reason = l10n.buildsStartUnreadableMissing();
+        break;
+    case UnreadableEntry::Reason::changed:
+        reason = l10n.buildsStartUnreadableChanged();
+        break;
+    case UnreadableEntry::Reason::readError:
+        reason = l10n.buildsStartUnreadableReadError();
+        break;
+    }
+    return l10n.buildsStartPackingUnreadable(entry.name, reason);
 }
 
 bool showsAnything(const BuildErrors& errors)
@@ -543,6 +564,7 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     if (loading_)
         co_return;
     QPointer<BuildsViewModel> self(this);
+    startCancelled_ = false;
     setLoading(true);
     const std::optional<BuildErrors> checks = startChecks();
     fieldErrors_.reset();
@@ -578,20 +600,22 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     progress_ = StartProgress{};
     packingPoll_.start();
     emit progressChanged();
-    const PackOutcome packed = co_await ProjectPacking::run(folder, *rules, archive,
-                                                            ProjectArchiver::defaultLimit, packing);
+    const PackResult packed = co_await ProjectPacking::run(folder, *rules, archive,
+                                                           ProjectArchiver::defaultLimit, packing);
     if (!self) {
-        if (packed == PackOutcome::ready)
+        if (packed.outcome == PackOutcome::ready)
             deleteArchive(archive);
         co_return;
     }
     packingPoll_.stop();
     packing_.reset();
-    if (packed != PackOutcome::ready) {
-        if (packed == PackOutcome::tooLarge && showMessage)
+    if (packed.outcome != PackOutcome::ready) {
+        startCancelled_ = packed.outcome == PackOutcome::cancelled;
+        if (packed.outcome == PackOutcome::tooLarge && showMessage)
             showMessage(archiveTooLarge);
-        else if (packed == PackOutcome::failed && showMessage)
-            showMessage(L10n().buildsStartPackingFailed());
+        else if (packed.outcome == PackOutcome::failed && showMessage)
+            showMessage(packed.unreadable ? unreadableMessage(*packed.unreadable)
+                                          : L10n().buildsStartPackingFailed());
         finishStart();
         co_return;
     }
@@ -612,6 +636,7 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     const bool cancelled = upload->isCancelled();
     upload->deleteLater();
     if (cancelled) {
+        startCancelled_ = true;
         finishStart();
         co_return;
     }
