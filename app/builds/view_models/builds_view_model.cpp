@@ -122,6 +122,8 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     packingPoll_.setInterval(packingPollInterval);
     connect(&packingPoll_, &QTimer::timeout, this, &BuildsViewModel::showPackingProgress);
     fetchFlutterVersions();
+    // The applications may have changed elsewhere since the list was fetched.
+    applicationsProvider.refreshApplications();
 }
 
 BuildsViewModel::~BuildsViewModel()
@@ -644,6 +646,13 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
         BuildErrors refused = BuildErrors::fromErrors(response.errors);
         if (!showsAnything(refused))
             refused.detail = unexplainedStartFailure(response);
+        if (refused.application && response.isRefusal()) {
+            const bool gone = co_await forgetApplicationIfGone();
+            if (!self || leaving_)
+                co_return;
+            if (gone)
+                refused.application = L10n().buildsStartApplicationGone();
+        }
         fieldErrors_ = refused;
     } else {
         Build build = *response.data;
@@ -655,6 +664,23 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
             co_return;
     }
     finishStart();
+}
+
+QCoro::Task<bool> BuildsViewModel::forgetApplicationIfGone()
+{
+    QPointer<BuildsViewModel> self(this);
+    if (!applicationsProvider_ || !selectedApplication_)
+        co_return false;
+    co_await applicationsProvider_->refreshApplications();
+    if (!self || !applicationsProvider_ || !selectedApplication_)
+        co_return false;
+    const std::optional<QList<Application>>& applications = applicationsProvider_->applications();
+    const QString key = selectedApplication_->key;
+    if (!applications || std::any_of(applications->begin(), applications->end(),
+                                     [&key](const Application& application) { return application.key == key; }))
+        co_return false;
+    clearApplication();
+    co_return true;
 }
 
 void BuildsViewModel::showPackingProgress()

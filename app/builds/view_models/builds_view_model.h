@@ -137,6 +137,10 @@ private:
     QCoro::Task<bool> publicationBuildNumberAccepted();
     QList<std::pair<QString, QJsonValue>> startFields() const;
     std::optional<TunnelInformation> tunnelTarget() const;
+    // After a refusal about the application: fetches the applications again
+    // and, when the chosen one is no longer among them, clears the choice.
+    // Whether it did.
+    QCoro::Task<bool> forgetApplicationIfGone();
     void showPackingProgress();
     void showUploadProgress(qint64 sent, qint64 total);
     void finishStart();

@@ -6,7 +6,10 @@
 #include "builds/views/build_details_configuration_patch.h"
 #include "builds/views/build_details_ipa.h"
 #include "commons/controls/spinner.h"
+#include "l10n/l10n.h"
+#include "styles/text_styles.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -20,6 +23,17 @@ QWidget* runningSpinner()
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(new Spinner(100, 3), 0, Qt::AlignCenter);
     return box;
+}
+
+QWidget* buildGoneLine()
+{
+    auto* line = new QLabel(L10n().buildDetailGone());
+    line->setObjectName(QStringLiteral("buildDetailGone"));
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignCenter);
+    line->setFont(TextStyles::font(15));
+    line->setMaximumWidth(320);
+    return line;
 }
 
 QWidget* connectPanel(BuildDetailViewModel& viewModel, QWidget* screen)
@@ -38,6 +52,8 @@ QWidget* connectPanel(BuildDetailViewModel& viewModel, QWidget* screen)
 
 BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
 {
+    if (viewModel.buildGone())
+        return BuildStatusPanelKind::gone;
     const Build& build = *viewModel.lastBuildInfo();
     if (build.isWaitingInstance() || build.isInProgress())
         return BuildStatusPanelKind::running;
@@ -64,6 +80,8 @@ QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewM
         return new BuildDetailsConfigurationPatch(*viewModel.configurationSession(), screen);
     case BuildStatusPanelKind::ipa:
         return new BuildDetailsIPA(*viewModel.ipaUrl());
+    case BuildStatusPanelKind::gone:
+        return buildGoneLine();
     case BuildStatusPanelKind::none:
         break;
     }
