@@ -317,12 +317,12 @@ private slots:
         ProjectListing listing;
         {
             const UnprivilegedFileAccess unprivileged;
+            if (kind.startsWith("unreadable"))
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot (read|list)"));
             listing = ProjectListing::scan(project, IgnoreRules{}.withBuiltIns());
             QCOMPARE(listing.skipped, skipped);
             ProjectArchiver::Options options;
             options.progress = [&](const PackProgress& progress) { reported << progress; };
-            if (kind.startsWith("unreadable"))
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot (read|list)"));
             result = listing.unreadable ? PackResult{PackOutcome::failed, listing.unreadable}
                                         : ProjectArchiver::write(listing, archivePath, options);
         }
