@@ -7,6 +7,11 @@
 namespace {
 
 constexpr std::size_t kStoredBlock = 65535;
+// Large content is first sampled at its start, middle and end: when no sample
+// shrinks by this much it is kept as it is, without deflating all of it.
+constexpr std::size_t kSampleSize = 16 * 1024;
+constexpr std::size_t kSampledFrom = 8 * kSampleSize;
+constexpr double kWorthDeflating = 0.97;
 
 } // namespace
 
@@ -23,7 +28,7 @@ PieceDeflater::~PieceDeflater()
 
 bool PieceDeflater::deflateWhole(const unsigned char* data, std::size_t size, std::vector<unsigned char>& output)
 {
-    if (size == 0)
+    if (size == 0 || !worthDeflating(data, size))
         return false;
     output.resize(size);
     const std::size_t deflated = libdeflate_deflate_compress(compressor_, data, size, output.data(), size);
@@ -84,6 +89,20 @@ bool PieceDeflater::continueAfter(std::vector<unsigned char>& stream)
         stream.push_back(0);
     stream.insert(stream.end(), {0x00, 0x00, 0xFF, 0xFF});
     return true;
+}
+
+bool PieceDeflater::worthDeflating(const unsigned char* data, std::size_t size)
+{
+    if (size < kSampledFrom)
+        return true;
+    std::array<unsigned char, kSampleSize> sample;
+    for (const std::size_t at : {std::size_t{0}, (size - kSampleSize) / 2, size - kSampleSize}) {
+        const std::size_t deflated =
+            libdeflate_deflate_compress(compressor_, data + at, kSampleSize, sample.data(), sample.size());
+        if (deflated > 0 && deflated < kSampleSize * kWorthDeflating)
+            return true;
+    }
+    return false;
 }
 
 void PieceDeflater::store(const unsigned char* data, std::size_t size, bool last, std::vector<unsigned char>& output)

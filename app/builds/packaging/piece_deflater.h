@@ -10,7 +10,8 @@ struct libdeflate_compressor;
 // in pieces that are compressed independently (so several threads can share
 // a file) and joined by the writer into one deflate stream: every piece but
 // the last ends on a byte boundary with no final block, and a piece that would
-// not shrink is kept in stored blocks. One deflater per thread.
+// not shrink (judged from samples, for large content) is kept in stored
+// blocks. One deflater per thread.
 class PieceDeflater {
 public:
     static constexpr int level = 6;
@@ -30,6 +31,7 @@ public:
 private:
     // Turns a complete deflate stream into one that the next piece continues.
     bool continueAfter(std::vector<unsigned char>& stream);
+    bool worthDeflating(const unsigned char* data, std::size_t size);
     static void store(const unsigned char* data, std::size_t size, bool last, std::vector<unsigned char>& output);
 
     libdeflate_compressor* compressor_;
