@@ -84,7 +84,7 @@ class TestRemoteSessionScreens : public QObject {
               "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
         const QString archive = folder + ".zip";
         const ProjectListing listing = ProjectListing::scan(folder, IgnoreRules{}.withBuiltIns());
-        if (ProjectArchiver::write(listing, archive, {}) != PackOutcome::ready)
+        if (ProjectArchiver::write(listing, archive, {}).outcome != PackOutcome::ready)
             return {};
         const auto started = QCoro::waitFor(BuildServices::buildStart(
             archive, {{"build_type", "configuration"}, {"mode", "debug"}}));

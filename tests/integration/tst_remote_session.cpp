@@ -130,7 +130,7 @@ private:
     {
         const QString archive = project + ".zip";
         const ProjectListing listing = ProjectListing::scan(project, IgnoreRules{}.withBuiltIns());
-        if (ProjectArchiver::write(listing, archive, {}) != PackOutcome::ready)
+        if (ProjectArchiver::write(listing, archive, {}).outcome != PackOutcome::ready)
             return {};
         const auto started = QCoro::waitFor(BuildServices::buildStart(
             archive, {{"build_type", "configuration"}, {"mode", "debug"}}));

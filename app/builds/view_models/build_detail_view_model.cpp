@@ -94,7 +94,7 @@ QCoro::Task<> BuildDetailViewModel::loadUntilFetched()
     QPointer<BuildDetailViewModel> self(this);
     while (true) {
         const bool fetched = co_await fetchBuildInfo();
-        if (!self || fetched || !isLoading_ || leaving_)
+        if (!self || fetched || !isLoading_ || leaving_ || buildGone_)
             co_return;
         if (!loadFailed_) {
             loadFailed_ = true;
@@ -114,7 +114,9 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     if (!self)
         co_return false;
     if (response.hasError) {
-        qCDebug(lcBuilds) << "Build not fetched" << response.detail;
+        qCDebug(lcBuilds) << "Build not fetched" << response.statusCode << response.detail;
+        if (response.statusCode == 404 || response.statusCode == 403)
+            markGone();
         co_return false;
     }
     const Build build = *response.data;
@@ -141,6 +143,17 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     loadFailed_ = false;
     emit changed();
     co_return true;
+}
+
+void BuildDetailViewModel::markGone()
+{
+    if (buildGone_)
+        return;
+    buildGone_ = true;
+    closeLogsStream();
+    loadFailed_ = false;
+    isReconnecting_ = false;
+    emit changed();
 }
 
 void BuildDetailViewModel::notifyEnd(const Build& build)
@@ -231,7 +244,7 @@ QCoro::Task<> BuildDetailViewModel::recoverStream()
         const bool fetched = co_await fetchBuildInfo();
         if (!self)
             co_return;
-        if (leaving_ || (fetched && lastBuildInfo_ && isFinished(*lastBuildInfo_)))
+        if (leaving_ || buildGone_ || (fetched && lastBuildInfo_ && isFinished(*lastBuildInfo_)))
             break;
         if (!isReconnecting_) {
             isReconnecting_ = true;
@@ -268,7 +281,7 @@ QCoro::Task<> BuildDetailViewModel::exitPage()
     }
     // Without a fetched build, a build started here is stopped as it was opened.
     const Build build = lastBuildInfo_.value_or(openedBuild_);
-    if (!previewFromList_ && (lastBuildInfo_ || !isFinished(openedBuild_))) {
+    if (!buildGone_ && !previewFromList_ && (lastBuildInfo_ || !isFinished(openedBuild_))) {
         const QString key = openedBuild_.key.value_or(QString());
         APIResponse<Build> response;
         if (isRunning(build))

@@ -22,7 +22,8 @@ class UserProvider;
 // sequences. A dropped stream is reopened after a back-off (1 s doubling to
 // 30 s), and so is a first fetch of the build that failed. A build the stop
 // request did not finish (or could not stop) is followed again until it is
-// finished. Notifies `changed`.
+// finished. A fetch that the service answers with 404 or 403 is final: the
+// build is gone, and nothing is tried again. Notifies `changed`.
 class BuildDetailViewModel : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +55,8 @@ public:
     bool isStreamingLogs() const { return isStreamingLogs_; }
     // The stream dropped and is being reopened.
     bool isReconnecting() const { return isReconnecting_; }
+    // The service no longer has the build, or no longer shows it to this user.
+    bool buildGone() const { return buildGone_; }
 
     // Shorter back-offs, for tests.
     void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last);
@@ -92,6 +95,7 @@ private:
     void handleEvent(const ServerSentEvent& event);
     void onStreamEnded();
     void notifyEnd(const Build& build);
+    void markGone();
     std::chrono::milliseconds nextRetryDelay();
 
     QPointer<BuildProvider> buildProvider_;
@@ -110,6 +114,7 @@ private:
     bool isStreamingLogs_ = false;
     QPointer<BuildEventStream> logsSubscription_;
     bool isReconnecting_ = false;
+    bool buildGone_ = false;
     bool recovering_ = false;
     bool sawRunning_ = false;
     bool endNotified_ = false;

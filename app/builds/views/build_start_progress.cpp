@@ -63,10 +63,15 @@ BuildStartProgress::BuildStartProgress(BuildsViewModel* viewModel, QWidget* pare
 void BuildStartProgress::refresh()
 {
     const auto& progress = viewModel_->progress();
-    setVisible(progress.has_value());
+    const bool cancelled = !progress && viewModel_->startCancelled();
+    setVisible(progress.has_value() || cancelled);
+    bar_->setVisible(progress.has_value());
+    cancel_->setVisible(progress.has_value());
+    const L10n l10n;
+    if (cancelled)
+        text_->setText(l10n.buildsStartCancelled());
     if (!progress)
         return;
-    const L10n l10n;
     switch (progress->phase) {
     case StartProgress::Phase::packing:
         text_->setText(l10n.buildsStartProgressPacking(progress->filesDone, progress->fileCount,

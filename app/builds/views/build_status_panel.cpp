@@ -12,7 +12,6 @@
 #include "styles/text_styles.h"
 
 #include <QLabel>
-
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -44,6 +43,17 @@ QWidget* stoppingSpinner()
     return box;
 }
 
+QWidget* buildGoneLine()
+{
+    auto* line = new QLabel(locator().get<L10n>()->buildDetailGone());
+    line->setObjectName(QStringLiteral("buildDetailGone"));
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignCenter);
+    line->setFont(TextStyles::font(15));
+    line->setMaximumWidth(320);
+    return line;
+}
+
 QWidget* connectPanel(BuildDetailViewModel& viewModel, QWidget* screen)
 {
     QPointer<BuildDetailViewModel> model(&viewModel);
@@ -60,6 +70,8 @@ QWidget* connectPanel(BuildDetailViewModel& viewModel, QWidget* screen)
 
 BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
 {
+    if (viewModel.buildGone())
+        return BuildStatusPanelKind::gone;
     const Build& build = *viewModel.lastBuildInfo();
     if (viewModel.isStopPending())
         return BuildStatusPanelKind::stopping;
@@ -90,6 +102,8 @@ QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewM
         return new BuildDetailsConfigurationPatch(*viewModel.configurationSession(), screen);
     case BuildStatusPanelKind::ipa:
         return new BuildDetailsIPA(*viewModel.ipaUrl());
+    case BuildStatusPanelKind::gone:
+        return buildGoneLine();
     case BuildStatusPanelKind::none:
         break;
     }
