@@ -130,6 +130,11 @@ QString L10n::buildsStartPreviewSummary(int files, const QString& bytes) const
     return fill(buildsStartPreviewSummaryPattern(), {QString::number(files), bytes});
 }
 
+QString L10n::buildsStartPackingUnreadable(const QString& name, const QString& reason) const
+{
+    return fill(buildsStartPackingUnreadablePattern(), {name, reason});
+}
+
 QString L10n::buildDetailNotificationFailed(const QString& name) const
 {
     return fill(buildDetailNotificationFailedPattern(), {name});

@@ -25,6 +25,7 @@ public:
     QString buildsStartProgressUploading(const QString& sent, const QString& total,
                                          const QString& speed) const;
     QString buildsStartPreviewSummary(int files, const QString& bytes) const;
+    QString buildsStartPackingUnreadable(const QString& name, const QString& reason) const;
     QString buildDetailNotificationFailed(const QString& name) const;
     QString buildDetailNotificationStopped(const QString& name) const;
     QString buildDetailNotificationSucceeded(const QString& name) const;

@@ -2,6 +2,7 @@
 
 #include "commons/controls/custom_bottom_app_bar.h"
 #include "commons/controls/custom_navigation_rail.h"
+#include "commons/controls/focus_handover.h"
 #include "locator.h"
 #include "router/app_router.h"
 #include "router/route_table.h"
@@ -101,6 +102,15 @@ void HomeView::activate(int index)
     if (shown_ >= 0)
         fadeIn();
     shown_ = index;
+}
+
+void HomeView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Arriving on the home frame, the focus goes to the section on show, not
+    // to the navigation rail that comes first in the window.
+    if (!FocusHandover::holds(this))
+        FocusHandover::giveTo(sections_->currentWidget());
 }
 
 void HomeView::fadeIn()

@@ -225,7 +225,8 @@ void StackRouter::showTop()
         view_->addWidget(top.screen);
     }
     view_->setCurrentWidget(top.screen);
-    if (takeFocus)
+    // A screen that placed the focus itself as it appeared keeps that place.
+    if (takeFocus && !FocusHandover::holds(top.screen))
         FocusHandover::giveTo(top.screen);
 }
 

@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/applications_provider.h"
+#include "apple_development/services/application_services.h"
 #include "apple_development/view_models/applications_form_view_model.h"
 #include "apple_development/views/applications_form.h"
 #include "commons/controls/default_modal.h"
@@ -237,6 +238,37 @@ private slots:
         QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::failed);
         QCoro::waitFor(accounts().fetchDeveloperAccounts());
         QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
+    }
+
+    // What changed elsewhere shows after the refresh control of each section.
+    void refreshControlsFetchTheListsAgain()
+    {
+        router()->navigate(ApplicationsListRoute());
+        QTRY_COMPARE(applicationsScreen(), QStringLiteral("ApplicationsListView"));
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
+        auto* refresh = find<QAbstractButton>(RouteId::applicationsHome, "applicationsListRefreshButton");
+        QVERIFY(refresh && refresh->isVisible());
+        QCOMPARE(refresh->accessibleName(), L10n().applicationsListRefreshButtonTooltip());
+        QCOMPARE(refresh->focusPolicy(), Qt::StrongFocus);
+        const QString account = accounts().developerAccounts()->first().key;
+        QVERIFY(!QCoro::waitFor(ApplicationServices::createApplication("com.quorix.elsewhere", account, "Elsewhere"))
+                     .hasError);
+        QCOMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
+        click(RouteId::applicationsHome, "applicationsListRefreshButton");
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::none);
+        QVERIFY(cellTexts(RouteId::applicationsHome, "applicationsListTable").contains("com.quorix.elsewhere"));
+
+        router()->navigate(AppleListRoute());
+        QTRY_COMPARE(appleScreen(), QStringLiteral("AppleListView"));
+        QTRY_COMPARE(state(RouteId::appleHome, "appleListState"), ListStateArea::State::none);
+        const auto armed = QCoro::waitFor(APIRequest::post(
+            "local-service/fail-next/", {{"status", 500}, {"path", "/api/v1/developer-accounts/"}}, false));
+        QVERIFY(!armed.hasError);
+        click(RouteId::appleHome, "appleListRefreshButton");
+        QTRY_COMPARE(state(RouteId::appleHome, "appleListState"), ListStateArea::State::failed);
+        click(RouteId::appleHome, "appleListRefreshButton");
+        QTRY_COMPARE(state(RouteId::appleHome, "appleListState"), ListStateArea::State::none);
+        QVERIFY(cellTexts(RouteId::appleHome, "appleListTable").contains("TEAM123456"));
     }
 
     void aSubmitWithoutAnswerSaysTheServiceCannotBeReached()

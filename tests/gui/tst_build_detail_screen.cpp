@@ -11,6 +11,7 @@
 #include "commons/controls/default_modal.h"
 #include "commons/http/api_request.h"
 #include "local_service_process.h"
+#include "l10n/l10n.h"
 #include "locator.h"
 #include "main/home_view.h"
 #include "router.h"
@@ -220,6 +221,27 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->lastBuildInfo()->hasSucceeded(), 20000);
         QTRY_VERIFY(!box);
+    }
+
+    // A build the service no longer has says so, retries nothing, and the
+    // back arrow leaves without asking to stop it.
+    void goneBuildSaysSo()
+    {
+        Build forgotten;
+        forgotten.key = QStringLiteral("forgotten-build");
+        forgotten.name = QStringLiteral("forgotten");
+        forgotten.buildType = QStringLiteral("ad-hoc");
+        forgotten.statusCode = QStringLiteral("in_progress");
+        builds()->push(BuildDetailRoute({.buildObj = QVariant::fromValue(forgotten)}));
+        QTRY_VERIFY(screen() && screen()->viewModel()->buildGone());
+        QTRY_VERIFY(screen()->findChild<QLabel*>(QStringLiteral("buildDetailGone")) &&
+                    screen()->findChild<QLabel*>(QStringLiteral("buildDetailGone"))->isVisible());
+        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("buildDetailGone"))->text(), L10n().buildDetailGone());
+        QVERIFY(!screen()->findChild<QLabel*>(QStringLiteral("buildDetailLoadFailed")));
+        shot("build-detail-gone");
+        clickBack();
+        QTRY_VERIFY(!screen());
+        QVERIFY(!modal());
     }
 
     // Opened from the list once ended: a succeeded ad hoc build offers its IPA

@@ -22,11 +22,14 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 // The start-build screen offscreen against a local service: choosing a
 // folder, the preview, field errors, the tunnel panel opened for a bad port,
@@ -231,7 +234,7 @@ private slots:
         number->setText("12a");
         click(find<QAbstractButton>("buildsStartFormButton"));
         QTRY_COMPARE(number->errorMessage(), QStringLiteral("\"12a\" is not a valid signed integer"));
-        QTRY_VERIFY(number->lineEdit()->hasFocus());
+        QTRY_COMPARE(fixture.app->focusWidget(), number->lineEdit());
         auto* message = number->findChild<QLabel*>("TextFormInputError");
         QTRY_VERIFY(shownWhole(message));
         const QRect field = number->findChild<QWidget*>("TextFormInputField")->geometry();
@@ -256,12 +259,49 @@ private slots:
         QTRY_VERIFY(!shownWhole(folder));
 
         click(find<QAbstractButton>("buildsStartFormButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(folder->errorMessage().has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->viewModel()->loading(), 10000);
+        QStringList shown;
+        for (TextFormInput* input : screen()->findChildren<TextFormInput*>()) {
+            if (input->errorMessage())
+                shown << input->objectName() + ": " + *input->errorMessage();
+        }
+        QVERIFY2(folder->errorMessage().has_value(), qPrintable(shown.join("; ")));
         QVERIFY(folder->errorMessage()->contains("pubspec.yaml is missing"));
         QTRY_VERIFY(shownWhole(folder));
-        QVERIFY(folder->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(folder->isAncestorOf(fixture.app->focusWidget()));
         shot("builds-start-refused-folder");
         fixture.app->resize(1280, 1400);
+    }
+
+    // A named pipe is listed as left out with its reason; a start cancelled
+    // while packing says so in the progress line until the next start.
+    void leftOutEntriesAndACancelledStart()
+    {
+        const QString folder = dir.filePath("media");
+        writeTestFile(folder + "/pubspec.yaml", "name: media\nversion: 1.0.0+1\n");
+        writeTestFile(folder + "/lib/main.dart", "void main() {}\n");
+        QByteArray noise(48 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        writeTestFile(folder + "/assets/recording.bin", noise);
+        QVERIFY(::mkfifo(QFile::encodeName(folder + "/lib/pipe").constData(), 0644) == 0);
+        pickFolder(folder);
+        QTRY_COMPARE(view()->viewModel()->folderPath(), folder);
+        auto* skipped = find<QLabel>("buildsStartPreviewSkipped");
+        QTRY_VERIFY(skipped->isVisible());
+        QCOMPARE(skipped->text(), L10n().buildsStartPreviewSkipped() + ": lib/pipe (" +
+                                      L10n().buildsStartPreviewSkippedNamedPipe() + ")");
+
+        auto* progressText = find<QLabel>("buildsStartProgressText");
+        auto* cancel = find<QAbstractButton>("buildsStartCancelButton");
+        click(find<QAbstractButton>("buildsStartFormButton"));
+        QTRY_VERIFY(cancel->isVisible());
+        click(cancel);
+        QTRY_COMPARE(progressText->text(), L10n().buildsStartCancelled());
+        QVERIFY(progressText->isVisible());
+        QVERIFY(!cancel->isVisible());
+        QVERIFY(!find("buildsStartProgressBar")->isVisible());
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
+        shot("builds-start-cancelled");
     }
 };
 

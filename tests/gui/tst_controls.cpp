@@ -370,9 +370,9 @@ private slots:
         QTest::newRow("Escape closes and keeps the text")
             << "3.2" << Keys{Qt::Key_Escape} << QVariant() << "3.2" << false;
         QTest::newRow("no match closes the list")
-            << "4." << Keys{} << QVariant() << "4." << false;
+            << "3.5" << Keys{} << QVariant() << "3.5" << false;
         QTest::newRow("Return without a match picks nothing")
-            << "4." << Keys{Qt::Key_Return} << QVariant() << "4." << false;
+            << "3.5" << Keys{Qt::Key_Return} << QVariant() << "3.5" << false;
         QTest::newRow("Down opens the whole list at the selection")
             << "" << Keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QVariant(3) << "3.24.0"
             << false;

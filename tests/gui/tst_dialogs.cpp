@@ -8,6 +8,7 @@
 
 #include <QCoroTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -129,6 +130,34 @@ private slots:
                           Qt::LeftButton);
         QTRY_VERIFY(outcome.done);
         QCOMPARE(outcome.value, std::optional<bool>(false));
+    }
+
+    // Return takes the safe choice: the cancel button holds the focus, or the
+    // only button when there is no choice; an input of the content takes it
+    // first, for what is typed.
+    void theFocusStartsOnTheSafeChoiceOrTheInput()
+    {
+        Outcome outcome;
+        auto task = openDialog(window_.get(), &outcome, false, {});
+        auto* modal = window_->findChild<DefaultModal*>();
+        QTRY_COMPARE(QApplication::focusWidget(), modal->findChild<QWidget*>(QStringLiteral("DefaultModalCancel")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(outcome.done);
+        QCOMPARE(outcome.value, std::optional<bool>(false));
+
+        Outcome only;
+        auto single = openDialog(window_.get(), &only, true, {});
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DefaultModalConfirm"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(only.done);
+
+        auto* input = new QLineEdit;
+        auto* withInput = new DefaultModal(window_.get(), QStringLiteral("New team"), QString(),
+                                           QStringLiteral("Cancel"), QStringLiteral("Create"), input);
+        withInput->open();
+        QCOMPARE(QApplication::focusWidget(), input);
+        withInput->finish(false);
     }
 
     void tabStaysInsideTheDialog()

@@ -22,9 +22,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QLineEdit>
@@ -314,9 +314,12 @@ private slots:
         QVERIFY2(within(focused(), "DefaultModalCancel"), qPrintable(focusPath()));
         tabToAndPress("DefaultModalConfirm");
         QTRY_VERIFY(modal() && modal()->findChild<QLabel*>("generatedApiKey"));
+        // The dialog that shows the key takes the focus from the one asking.
         QVERIFY2(within(focused(), "DefaultModalConfirm"), qPrintable(focusPath()));
         press(Qt::Key_Space);
         QTRY_VERIFY(!modal());
+        // The focus is back where the dialogs were opened.
+        QVERIFY2(within(focused(), "profileGenerateApiKeyButton"), qPrintable(focusPath()));
         QTRY_COMPARE(deleteButtons().size(), before.size() + 1);
 
         QString added;

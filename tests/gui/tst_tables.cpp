@@ -136,7 +136,10 @@ private slots:
         updaters[2]->update(20);
         QCOMPARE(builds[2], 2);
         const QList<DataRowView*> rows = shownRows(&table, QStringLiteral("CustomDataRow"));
-        QCOMPARE(rows.at(1)->findChildren<QLabel*>().last()->text(), QStringLiteral("status 20"));
+        QLabel* redrawn = rows.at(1)->findChildren<QLabel*>().last();
+        QCOMPARE(redrawn->text(), QStringLiteral("status 20"));
+        // A cell inside its holder gets the width of its text.
+        QTRY_COMPARE(redrawn->width(), redrawn->sizeHint().width());
     }
 
     void rowTapCoversTheRowOnlyWithAnAction()

@@ -90,6 +90,16 @@ class TestTeamScreens : public QObject {
         }
         return nullptr;
     }
+    QLabel* rowName(const QString& name)
+    {
+        if (!modal())
+            return nullptr;
+        for (QLabel* label : modal()->findChildren<QLabel*>("checkboxRowName")) {
+            if (label->text() == name)
+                return label;
+        }
+        return nullptr;
+    }
     QStringList labelsOf(const QString& name)
     {
         QStringList texts;
@@ -165,6 +175,18 @@ private slots:
                     ->findChild<QLabel*>("checkboxLockedMessage")
                     ->text()
                     .startsWith("(available via the account Main ("));
+        // Save waits for a change; a click anywhere on a row toggles it.
+        auto* save = modal()->findChild<QAbstractButton*>("DefaultModalConfirm");
+        QVERIFY(!save->isEnabled());
+        click(rowName("Client App"), "the name of Client App");
+        QCOMPARE(row("Client App")->controller()->value(), true);
+        QVERIFY(save->isEnabled());
+        click(rowName("Client App"), "the name of Client App");
+        QCOMPARE(row("Client App")->controller()->value(), false);
+        QVERIFY(!save->isEnabled());
+        click(rowName("Weather"), "the name of Weather");
+        QCOMPARE(locked->controller()->value(), true);
+        QVERIFY(!save->isEnabled());
         shot("team-manage-applications");
         click(row("Client App"), "Client App");
         confirmModal();

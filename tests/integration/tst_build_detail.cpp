@@ -8,9 +8,12 @@
 #include "service_sign_in.h"
 #include "shared_providers.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -19,6 +22,7 @@ using namespace std::chrono_literals;
 class TestBuildDetail : public QObject {
     Q_OBJECT
 private:
+    QTemporaryDir requestLog_;
     LocalServiceProcess service_;
     FakePlatform platform_;
     std::unique_ptr<SharedProviders> providers_;
@@ -56,6 +60,18 @@ private:
         return model;
     }
 
+    // Requests of any kind the service received about the build.
+    int requestsFor(const QString& key) const
+    {
+        QFile log(requestLog_.filePath("requests.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            count += QJsonDocument::fromJson(line).object()["path"].toString().contains(key);
+        return count;
+    }
+
     QList<RecordingNotifications::Shown> shown(const QString& kind) const
     {
         QList<RecordingNotifications::Shown> found;
@@ -68,7 +84,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(service_.start({"--build-seconds", "2"}));
+        QVERIFY(service_.start({"--build-seconds", "2", "--log-requests", requestLog_.filePath("requests.log")}));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         platform_.install();
         providers_ = std::make_unique<SharedProviders>([] {});
@@ -187,18 +203,69 @@ private slots:
         QVERIFY(model->logs().text().contains(QStringLiteral("Build finished")));
     }
 
-    void failedFirstFetchIsRetried()
+    // A build the service answers 404 or 403 for is gone: nothing is tried
+    // again and leaving sends nothing. A 503 passes and is retried.
+    void goneBuildIsFinal_data()
     {
-        const Build started = startBuild("ad-hoc", "fetch-retried");
-        QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/fail-next/"),
-                                        QJsonObject{{"status", 503}, {"path", "/api/v1/builds/" + *started.key + "/"}},
-                                        false));
-        auto model = open(started, false);
-        QTRY_VERIFY(model->loadFailed());
-        QVERIFY(model->isLoading());
-        QTRY_VERIFY(!model->isLoading());
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("unknown to the service, started here") << "unknown" << false << true;
+        QTest::newRow("unknown to the service, opened from the list") << "unknown" << true << true;
+        QTest::newRow("refused with 403") << "403" << false << true;
+        QTest::newRow("forgotten while followed: log kept") << "404 while followed" << false << true;
+        QTest::newRow("unavailable with 503: retried") << "503" << false << false;
+    }
+    void goneBuildIsFinal()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, fromList);
+        QFETCH(bool, gone);
+        Build build;
+        if (answer == "unknown") {
+            // As a service that restarted or deleted it answers: 404 for the
+            // build, its log and its event stream.
+            build.key = QStringLiteral("no-such-build-%1").arg(int(fromList));
+            build.name = QStringLiteral("forgotten");
+            build.buildType = QStringLiteral("ad-hoc");
+            build.statusCode = QStringLiteral("in_progress");
+        } else {
+            build = startBuild("ad-hoc", "answered-" + answer);
+        }
+        const auto answerNextFetch = [&build](int status) {
+            QCoro::waitFor(APIRequest::post(
+                QStringLiteral("local-service/fail-next/"),
+                QJsonObject{{"status", status}, {"path", "/api/v1/builds/" + *build.key + "/"}}, false));
+        };
+        const bool followed = answer == "404 while followed";
+        if (answer != "unknown" && !followed)
+            answerNextFetch(answer.toInt());
+        auto model = open(build, fromList);
+        if (followed) {
+            QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Cloning repository")));
+            answerNextFetch(404);
+            QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/drop-event-streams/"), {}, false));
+        }
+        if (!gone) {
+            QTRY_VERIFY(model->loadFailed());
+            QTRY_VERIFY(!model->isLoading());
+            QVERIFY(!model->loadFailed() && !model->buildGone());
+            QCoro::waitFor(model->exitPage());
+            return;
+        }
+        QTRY_VERIFY(model->buildGone());
+        QTRY_VERIFY(!model->isStreamingLogs());
+        const int asked = requestsFor(*build.key);
+        QTest::qWait(1000); // longer than every back-off of this test
+        QCOMPARE(requestsFor(*build.key), asked);
         QVERIFY(!model->loadFailed());
-        model->exitPage();
+        QVERIFY(!model->isReconnecting());
+        if (followed)
+            QVERIFY(model->logs().text().contains(QStringLiteral("Cloning repository")));
+        QSignalSpy left(model.get(), &BuildDetailViewModel::left);
+        QCoro::waitFor(model->exitPage());
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(requestsFor(*build.key), asked);
     }
 
     void configurationBuildStaysInConfigUntilStopped()

@@ -40,7 +40,7 @@ private:
         main.close();
         const QString archive = folder + "/.app.zip";
         const ProjectListing listing = ProjectListing::scan(folder, IgnoreRules{}.withBuiltIns());
-        if (ProjectArchiver::write(listing, archive, {}) != PackOutcome::ready)
+        if (ProjectArchiver::write(listing, archive, {}).outcome != PackOutcome::ready)
             return {};
         return archive;
     }

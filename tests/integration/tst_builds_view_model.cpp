@@ -1,4 +1,6 @@
+#include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/applications_provider.h"
+#include "apple_development/services/application_services.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/builds_view_model.h"
 #include "commons/controls/text_editing_controller.h"
@@ -14,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 // The start-build form's state against the local service: what a start
 // checks, asks, sends and leaves behind.
@@ -142,6 +145,29 @@ private slots:
         QCOMPARE(model_->preview()->fileCount, 3); // pubspec.yaml, .quorix, lib/main.dart
         QCOMPARE(model_->preview()->excluded, QStringList{"build/"});
         QCOMPARE(model_->preview()->largest.first().first, "lib/main.dart");
+    }
+
+    // What a start will upload: the ".quorix" it is about to write counts,
+    // and a folder whose content changes is listed again.
+    void thePreviewStaysTrue()
+    {
+        const QString folder = makeProject();
+        choose(folder);
+        QTRY_VERIFY(model_->preview().has_value());
+        const ProjectPreview listed = *model_->preview();
+        QVERIFY(!listed.quorixFileBytes);
+        QCOMPARE(model_->uploadPreview()->fileCount, listed.fileCount);
+
+        model_->setDotQuorix(true);
+        const std::optional<ProjectPreview> upload = model_->uploadPreview();
+        QCOMPARE(upload->fileCount, listed.fileCount + 1);
+        QVERIFY(upload->totalBytes > listed.totalBytes);
+        QVERIFY(upload->quorixFileBytes && *upload->quorixFileBytes > 0);
+        model_->setDotQuorix(false);
+
+        writeTestFile(folder + "/assets/big.bin", QByteArray(100000, 'b'));
+        QTRY_VERIFY_WITH_TIMEOUT(model_->preview() && model_->preview()->fileCount == listed.fileCount + 1, 5000);
+        QCOMPARE(model_->preview()->largest.first().first, QStringLiteral("assets/big.bin"));
     }
 
     void folderWithoutPubspecNeedsConsent()
@@ -432,8 +458,68 @@ private slots:
             return;
         QVERIFY(!model_->fieldErrors());
         QVERIFY(!model_->loading());
+        QVERIFY(model_->startCancelled());
         if (phase == int(StartProgress::Phase::packing))
             QCOMPARE(startRequests(), sent);
+    }
+
+    // Applications change elsewhere: the form fetches the list when it opens,
+    // and a start refused for an application the service no longer has
+    // fetches it again, clears the choice and says so.
+    void startForAnApplicationGoneElsewhere()
+    {
+        AppleProvider& accounts = providers_->get<AppleProvider>();
+        QTRY_VERIFY(accounts.hasDeveloperAccounts());
+        const QString bundleId = QStringLiteral("com.quorix.vanishing");
+        QVERIFY(!QCoro::waitFor(ApplicationServices::createApplication(
+                                    bundleId, accounts.developerAccounts()->first().key, "Vanishing"))
+                     .hasError);
+        const auto created = [this, &bundleId]() -> std::optional<Application> {
+            for (const Application& application : applications().applications().value_or(QList<Application>{}))
+                if (application.bundleId == bundleId)
+                    return application;
+            return std::nullopt;
+        };
+        newForm();
+        QTRY_VERIFY(created());
+        const Application application = *created();
+        choose(makeProject());
+        model_->setSelectedBuildType("ad-hoc");
+        model_->applicationField->setText(application.name + " (" + application.key + ")");
+        QCOMPARE(model_->selectedApplication()->key, application.key);
+        QVERIFY(!QCoro::waitFor(ApplicationServices::applicationDelete(application.key)).hasError);
+        start();
+        QVERIFY(opened_.isEmpty());
+        QCOMPARE(model_->fieldErrors()->application, L10n().buildsStartApplicationGone());
+        QVERIFY(!model_->selectedApplication());
+        QVERIFY(model_->applicationField->text().isEmpty());
+        QVERIFY(!created());
+        QVERIFY(applications().hasApplications());
+    }
+
+    // The file that stops packing is named, with the reason, in the message
+    // the user sees; nothing is sent.
+    void unreadableFileIsNamed()
+    {
+        const QString folder = makeProject();
+        writeTestFile(folder + "/lib/secret.dart", "// keys\n");
+        QVERIFY(::chmod(QFile::encodeName(folder + "/lib/secret.dart").constData(), 0) == 0);
+        choose(folder);
+        openToEveryone(folder);
+        const int sent = startRequests();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot read"));
+        {
+            const UnprivilegedFileAccess unprivileged;
+            start();
+        }
+        const L10n l10n;
+        QCOMPARE(messages_, QStringList{l10n.buildsStartPackingUnreadable(
+                                "lib/secret.dart", l10n.buildsStartUnreadablePermissionDenied())});
+        QVERIFY(messages_.first().contains("\"lib/secret.dart\" cannot be read (permission denied)"));
+        QVERIFY(opened_.isEmpty());
+        QVERIFY(!model_->startCancelled());
+        QCOMPARE(startRequests(), sent);
+        QVERIFY(!QFile::exists(folder + "/.app.zip"));
     }
 
     // Last: the service goes away.

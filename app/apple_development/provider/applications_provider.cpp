@@ -2,6 +2,7 @@
 
 #include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/list_feedback.h"
+#include "apple_development/services/apple_logging.h"
 #include "apple_development/services/application_services.h"
 #include "user/provider/user_provider.h"
 
@@ -52,6 +53,23 @@ QCoro::Task<APIResponse<QList<Application>>> ApplicationsProvider::fetchApplicat
         applications_ = *response.data;
     setLoading(false);
     co_return response;
+}
+
+QCoro::Task<> ApplicationsProvider::refreshApplications()
+{
+    if (!applications_ || loading_)
+        co_return;
+    QPointer<ApplicationsProvider> self(this);
+    const quint64 fetch = fetches_.start();
+    const auto response = co_await ApplicationServices::getApplicationList();
+    if (!self || !fetches_.isLatest(fetch))
+        co_return;
+    if (response.hasError) {
+        qCWarning(lcApple).noquote() << "Applications not refreshed:" << response.detail;
+        co_return;
+    }
+    applications_ = *response.data;
+    emit changed();
 }
 
 QCoro::Task<APIResponse<bool>> ApplicationsProvider::deleteApplication(QString key)

@@ -34,6 +34,10 @@ public:
     void updateProviders(UserProvider& userProvider, AppleProvider& appleProvider);
 
     QCoro::Task<APIResponse<QList<Application>>> fetchApplications();
+    // Fetches the list again while the current one stays shown, and replaces
+    // it when the answer comes; a failure keeps it. Nothing happens while the
+    // list is not loaded (a fetch of its own is under way or failed).
+    QCoro::Task<> refreshApplications();
     QCoro::Task<APIResponse<bool>> deleteApplication(QString key);
 
 signals:

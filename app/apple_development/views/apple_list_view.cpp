@@ -24,6 +24,12 @@ void openAddScreen()
     locator().get<AppRouter>()->push(AppleAddRoute());
 }
 
+// The applications follow the accounts and are fetched again after them.
+void refreshAccounts()
+{
+    locator().get<SharedProviders>()->get<AppleProvider>().fetchDeveloperAccounts();
+}
+
 } // namespace
 
 AppleListView::Parts AppleListView::makeParts()
@@ -34,9 +40,9 @@ AppleListView::Parts AppleListView::makeParts()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(ViewParts::addButton(QStringLiteral("appleListAddButton"),
-                                           l10n->appleListAddButton(), openAddScreen),
-                      0, Qt::AlignRight);
+    column->addWidget(ViewParts::listActions(
+        ViewParts::addButton(QStringLiteral("appleListAddButton"), l10n->appleListAddButton(), openAddScreen),
+        QStringLiteral("appleListRefreshButton"), l10n->appleListRefreshButtonTooltip(), refreshAccounts));
     auto* tableSlot = new QVBoxLayout;
     tableSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(tableSlot);
@@ -49,6 +55,7 @@ AppleListView::Parts AppleListView::makeParts()
     auto* state = new ListStateArea(
         QStringLiteral("An error has occured during the fetch of the developer accounts"), empty);
     state->setObjectName(QStringLiteral("appleListState"));
+    state->offerRetry(l10n->appleListFetchRetryButton(), refreshAccounts);
     return {body, tableSlot, state};
 }
 

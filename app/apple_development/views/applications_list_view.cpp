@@ -1,5 +1,6 @@
 #include "apple_development/views/applications_list_view.h"
 
+#include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/applications_provider.h"
 #include "apple_development/views/view_parts.h"
 #include "commons/controls/custom_elevated_button.h"
@@ -26,6 +27,17 @@ void open(Route route)
     locator().get<AppRouter>()->push(std::move(route));
 }
 
+// The applications are fetched once the developer accounts are present: without
+// them, the accounts are fetched again first.
+void refreshApplications()
+{
+    SharedProviders& providers = *locator().get<SharedProviders>();
+    if (providers.get<AppleProvider>().developerAccounts())
+        providers.get<ApplicationsProvider>().fetchApplications();
+    else
+        providers.get<AppleProvider>().fetchDeveloperAccounts();
+}
+
 void writeToSupport()
 {
     const QUrl address(QStringLiteral("mailto:") + settings().supportEmail);
@@ -44,10 +56,11 @@ ApplicationsListView::Parts ApplicationsListView::makeParts()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(ViewParts::addButton(QStringLiteral("applicationsListNewApplicationButton"),
-                                           l10n->applicationsListNewApplicationButton(),
-                                           [] { open(ApplicationsCreateRoute()); }),
-                      0, Qt::AlignRight);
+    column->addWidget(ViewParts::listActions(
+        ViewParts::addButton(QStringLiteral("applicationsListNewApplicationButton"),
+                             l10n->applicationsListNewApplicationButton(), [] { open(ApplicationsCreateRoute()); }),
+        QStringLiteral("applicationsListRefreshButton"), l10n->applicationsListRefreshButtonTooltip(),
+        refreshApplications));
 
     auto* data = new QWidget;
     data->setObjectName(QStringLiteral("applicationsListData"));
@@ -75,6 +88,7 @@ ApplicationsListView::Parts ApplicationsListView::makeParts()
     auto* state = new ListStateArea(
         QStringLiteral("An error has occured during the fetch of the applications"), empty);
     state->setObjectName(QStringLiteral("applicationsListState"));
+    state->offerRetry(l10n->applicationsListFetchRetryButton(), refreshApplications);
     return {body, data, tableSlot, state};
 }
 

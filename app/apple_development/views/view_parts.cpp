@@ -8,6 +8,7 @@
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace ViewParts {
@@ -21,6 +22,25 @@ CustomElevatedButton* addButton(const QString& objectName, const QString& text,
     button->setInnerSpacing(QMargins(16, 10, 20, 10));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
+}
+
+QWidget* listActions(QWidget* addButton, const QString& refreshName, const QString& refreshText,
+                     std::function<void()> refresh)
+{
+    auto* actions = new QWidget;
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addStretch(1);
+    auto* refreshButton = new IconButton(IconButton::Icon::refresh, 40);
+    refreshButton->setObjectName(refreshName);
+    refreshButton->setToolTip(refreshText);
+    refreshButton->setAccessibleName(refreshText);
+    refreshButton->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(refreshButton, &IconButton::clicked, refreshButton, std::move(refresh));
+    row->addWidget(refreshButton);
+    row->addWidget(addButton);
+    return actions;
 }
 
 IconButton* deleteButton(const QString& name, std::function<void()> action)

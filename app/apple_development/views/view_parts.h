@@ -16,6 +16,11 @@ namespace ViewParts {
 CustomElevatedButton* addButton(const QString& objectName, const QString& text,
                                 std::function<void()> action);
 
+// The row above a list: its refresh icon (named `refreshName`, with the
+// tooltip and accessible name `refreshText`), then the add button, at the right.
+QWidget* listActions(QWidget* addButton, const QString& refreshName, const QString& refreshText,
+                     std::function<void()> refresh);
+
 // The grey delete icon of a table row; `name` says what it deletes.
 IconButton* deleteButton(const QString& name, std::function<void()> action);
 

@@ -1,78 +1,98 @@
 #include "builds/packaging/project_archiver.h"
 
 #include "builds/builds_log.h"
+#include "builds/packaging/piece_deflater.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <libdeflate.h>
 #include <minizip/zip.h>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
 namespace {
 
-constexpr int kCompressionLevel = 6;
-// Files from this size on are deflated while they are written, in pieces,
-// instead of whole in memory.
-constexpr qint64 kStreamedFileSize = 64LL * 1024 * 1024;
-// Bytes read ahead of the writer, at most (the entry the writer waits for is
-// always read).
-constexpr qint64 kReadAheadBytes = 256LL * 1024 * 1024;
 constexpr qint64 kZip64Size = 0xFFFFFFFFLL;
-constexpr std::size_t kStreamChunk = 1024 * 1024;
+// What a piece costs the read-ahead besides its bytes, so that many empty
+// files do not queue up without bound.
+constexpr qint64 kPieceOverhead = 4096;
 constexpr uLong kMadeByUnix = (3u << 8) | 30u;
 constexpr uLong kUtf8NamesFlag = 1u << 11;
 
-// An entry read and deflated (or kept as it is) by a worker.
-struct PackedEntry {
-    std::vector<unsigned char> data;
-    bool deflated = false;
-    quint32 crc = 0;
-    bool readFailed = false;
+// A part of a file that one worker reads and deflates.
+struct PackJob {
+    int entry = 0;
+    qint64 offset = 0;
+    qint64 length = 0;
+    bool whole = false; // the file in one piece
+    bool last = false;  // the file's last piece
+
+    qint64 cost() const { return length + kPieceOverhead; }
 };
 
-bool readWholeFile(const QString& path, qint64 size, std::vector<unsigned char>& content)
+// A piece read and deflated (or kept as it is) by a worker.
+struct PackedPiece {
+    std::vector<unsigned char> data;
+    bool deflated = false; // a whole file only: whether `data` is deflated
+    quint32 crc = 0;
+    std::optional<UnreadableEntry::Reason> failure;
+};
+
+// Reads the piece; the file must still end where it ended when the folder was
+// listed.
+std::optional<UnreadableEntry::Reason> readPiece(const ProjectEntry& entry, const PackJob& job,
+                                                 std::vector<unsigned char>& content)
 {
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file)
-        return false;
-    content.resize(static_cast<std::size_t>(size));
-    const std::size_t read = size > 0 ? std::fread(content.data(), 1, content.size(), file) : 0;
-    // The file must still end where it ended when the folder was listed.
-    const bool complete = read == content.size() && std::fgetc(file) == EOF;
-    std::fclose(file);
-    return complete;
+    const int file = ::open(QFile::encodeName(entry.path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return UnreadableEntry::reasonOf(errno);
+    content.resize(static_cast<std::size_t>(job.length));
+    std::size_t done = 0;
+    std::optional<UnreadableEntry::Reason> failure;
+    while (done < content.size()) {
+        const ssize_t read = ::pread(file, content.data() + done, content.size() - done,
+                                     static_cast<off_t>(job.offset + static_cast<qint64>(done)));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0) {
+            failure = read < 0 ? UnreadableEntry::reasonOf(errno) : UnreadableEntry::Reason::changed;
+            break;
+        }
+        done += static_cast<std::size_t>(read);
+    }
+    unsigned char beyond;
+    if (!failure && job.last && ::pread(file, &beyond, 1, static_cast<off_t>(entry.size)) != 0)
+        failure = UnreadableEntry::Reason::changed;
+    ::close(file);
+    return failure;
 }
 
-PackedEntry pack(const ProjectEntry& entry, libdeflate_compressor* compressor)
+PackedPiece pack(const ProjectEntry& entry, const PackJob& job, PieceDeflater& deflater,
+                 std::vector<unsigned char>& content)
 {
-    PackedEntry packed;
-    std::vector<unsigned char> content;
-    if (!readWholeFile(entry.path, entry.size, content)) {
-        packed.readFailed = true;
+    PackedPiece packed;
+    packed.failure = readPiece(entry, job, content);
+    if (packed.failure)
         return packed;
-    }
     packed.crc = libdeflate_crc32(0, content.data(), content.size());
-    if (!content.empty() && !ProjectArchiver::isAlreadyCompressed(entry.name)) {
-        // Output that would not be smaller than the input is not kept.
-        std::vector<unsigned char> deflated(content.size());
-        const std::size_t size = libdeflate_deflate_compress(compressor, content.data(), content.size(),
-                                                             deflated.data(), deflated.size());
-        if (size > 0 && size < content.size()) {
-            deflated.resize(size);
-            packed.data = std::move(deflated);
-            packed.deflated = true;
-            return packed;
-        }
+    if (ProjectArchiver::isAlreadyCompressed(entry.name)) {
+        packed.data = content;
+    } else if (job.whole) {
+        packed.deflated = deflater.deflateWhole(content.data(), content.size(), packed.data);
+        if (!packed.deflated)
+            packed.data = content;
+    } else {
+        deflater.deflatePiece(content.data(), content.size(), job.last, packed.data);
     }
-    packed.data = std::move(content);
     return packed;
 }
 
@@ -214,48 +234,53 @@ bool addZip64EndRecord(const QString& archivePath, qint64 entryCount)
     return file.write(records) == records.size() && file.flush();
 }
 
-// Hands entries from the workers to the writer, in listing order.
+// Hands pieces from the workers to the writer, in listing order. Workers take
+// a piece only while the bytes read ahead of the writer stay within the
+// budget; the piece the writer waits for is always taken.
 class PackQueue {
 public:
-    explicit PackQueue(std::vector<int> jobs) : jobs_(std::move(jobs)), done_(jobs_.size()) {}
+    PackQueue(std::vector<PackJob> jobs, qint64 budget)
+        : jobs_(std::move(jobs)), done_(jobs_.size()), budget_(budget)
+    {
+    }
 
     int jobCount() const { return static_cast<int>(jobs_.size()); }
-    int entryOf(int job) const { return jobs_[static_cast<std::size_t>(job)]; }
+    const PackJob& job(int index) const { return jobs_[static_cast<std::size_t>(index)]; }
 
-    // The next job to work on, once its bytes fit into the read-ahead; -1 when
-    // there is none left or the work was stopped.
-    int take(const QList<ProjectEntry>& entries)
+    // The next job to work on; -1 when there is none left or the work was
+    // stopped.
+    int take()
     {
         std::unique_lock lock(mutex_);
         if (stopped_ || next_ >= jobCount())
             return -1;
-        const int job = next_++;
-        const qint64 size = entries[entryOf(job)].size;
-        ready_.wait(lock, [&] { return stopped_ || job == consumed_ || readAhead_ + size <= kReadAheadBytes; });
+        const int index = next_++;
+        const qint64 cost = job(index).cost();
+        ready_.wait(lock, [&] { return stopped_ || index == consumed_ || inFlight_ + cost <= budget_; });
         if (stopped_)
             return -1;
-        readAhead_ += size;
-        return job;
+        inFlight_ += cost;
+        return index;
     }
 
-    void finish(int job, PackedEntry packed)
+    void finish(int index, PackedPiece packed)
     {
         const std::lock_guard lock(mutex_);
-        done_[static_cast<std::size_t>(job)] = std::move(packed);
+        done_[static_cast<std::size_t>(index)] = std::move(packed);
         ready_.notify_all();
     }
 
-    // Waits for the job's entry; none once stopped.
-    std::optional<PackedEntry> await(int job, const QList<ProjectEntry>& entries)
+    // Waits for the job's piece; none once stopped.
+    std::optional<PackedPiece> await(int index)
     {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return stopped_ || done_[static_cast<std::size_t>(job)].has_value(); });
+        ready_.wait(lock, [&] { return stopped_ || done_[static_cast<std::size_t>(index)].has_value(); });
         if (stopped_)
             return std::nullopt;
-        PackedEntry packed = std::move(*done_[static_cast<std::size_t>(job)]);
-        done_[static_cast<std::size_t>(job)].reset();
-        readAhead_ -= entries[entryOf(job)].size;
-        consumed_ = job + 1;
+        PackedPiece packed = std::move(*done_[static_cast<std::size_t>(index)]);
+        done_[static_cast<std::size_t>(index)].reset();
+        inFlight_ -= job(index).cost();
+        consumed_ = index + 1;
         ready_.notify_all();
         return packed;
     }
@@ -268,15 +293,36 @@ public:
     }
 
 private:
-    std::vector<int> jobs_;
-    std::vector<std::optional<PackedEntry>> done_;
+    std::vector<PackJob> jobs_;
+    std::vector<std::optional<PackedPiece>> done_;
+    const qint64 budget_;
     std::mutex mutex_;
     std::condition_variable ready_;
     int next_ = 0;
     int consumed_ = 0;
-    qint64 readAhead_ = 0;
+    qint64 inFlight_ = 0;
     bool stopped_ = false;
 };
+
+// The pieces of every file of the listing, in order.
+std::vector<PackJob> jobsOf(const ProjectListing& listing)
+{
+    std::vector<PackJob> jobs;
+    for (int i = 0; i < listing.entries.size(); ++i) {
+        const ProjectEntry& entry = listing.entries[i];
+        if (entry.isDirectory)
+            continue;
+        if (entry.size <= ProjectArchiver::pieceSize) {
+            jobs.push_back({i, 0, entry.size, true, true});
+            continue;
+        }
+        for (qint64 offset = 0; offset < entry.size; offset += ProjectArchiver::pieceSize) {
+            const qint64 length = std::min(ProjectArchiver::pieceSize, entry.size - offset);
+            jobs.push_back({i, offset, length, false, offset + length == entry.size});
+        }
+    }
+    return jobs;
+}
 
 class ArchiveWriter {
 public:
@@ -287,7 +333,7 @@ public:
         progress_.totalBytes = listing.totalBytes;
     }
 
-    PackOutcome write(const QString& archivePath)
+    PackResult write(const QString& archivePath)
     {
         counting_.limit = options_.limit;
         fill_fopen64_filefunc(&counting_.base);
@@ -298,17 +344,11 @@ public:
         zip_ = zipOpen2_64(path.constData(), APPEND_STATUS_CREATE, nullptr, &functions);
         if (!zip_) {
             qCWarning(lcBuilds).noquote() << "Cannot create" << archivePath;
-            return PackOutcome::failed;
+            return {PackOutcome::failed, std::nullopt};
         }
 
-        std::vector<int> jobs;
-        for (int i = 0; i < listing_.entries.size(); ++i) {
-            const ProjectEntry& entry = listing_.entries[i];
-            if (!entry.isDirectory && entry.size < kStreamedFileSize)
-                jobs.push_back(i);
-        }
-        PackQueue queue(std::move(jobs));
         const int threads = options_.threads > 0 ? options_.threads : std::max(1, QThread::idealThreadCount());
+        PackQueue queue(jobsOf(listing_), threads * ProjectArchiver::bytesInFlightPerThread);
         std::vector<std::thread> workers;
         for (int i = 0; i < std::min(threads, queue.jobCount()); ++i)
             workers.emplace_back([this, &queue] { work(queue); });
@@ -329,7 +369,7 @@ public:
         }
         if (outcome != PackOutcome::ready)
             QFile::remove(archivePath);
-        return outcome;
+        return {outcome, outcome == PackOutcome::failed ? unreadable_ : std::nullopt};
     }
 
 private:
@@ -337,10 +377,15 @@ private:
 
     void work(PackQueue& queue)
     {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
-        for (int job = queue.take(listing_.entries); job >= 0 && !cancelled(); job = queue.take(listing_.entries))
-            queue.finish(job, pack(listing_.entries[queue.entryOf(job)], compressor));
-        libdeflate_free_compressor(compressor);
+        PieceDeflater deflater;
+        std::vector<unsigned char> content;
+        for (int index = queue.take(); index >= 0 && !cancelled(); index = queue.take()) {
+            const PackJob& job = queue.job(index);
+            queue.finish(index, pack(listing_.entries[job.entry], job, deflater, content));
+        }
+        // The writer may wait for a piece no worker will finish now.
+        if (cancelled())
+            queue.stop();
     }
 
     PackOutcome writeEntries(PackQueue& queue)
@@ -351,72 +396,78 @@ private:
                 return PackOutcome::cancelled;
             bool written = false;
             if (entry.isDirectory) {
-                written = open(entry, 0, 0, true, false) && zipCloseFileInZipRaw64(zip_, 0, 0) == ZIP_OK;
-            } else if (entry.size >= kStreamedFileSize) {
-                written = writeStreamed(entry);
+                written = open(entry, 0, false) && zipCloseFileInZipRaw64(zip_, 0, 0) == ZIP_OK;
             } else {
-                const std::optional<PackedEntry> packed = queue.await(job++, listing_.entries);
-                if (!packed)
-                    return PackOutcome::cancelled;
-                if (packed->readFailed) {
-                    qCWarning(lcBuilds).noquote() << "Cannot read" << entry.path;
-                    return PackOutcome::failed;
-                }
-                written = writeRaw(entry, *packed);
+                const std::optional<bool> file = writeFile(entry, queue, job);
+                if (!file)
+                    return cancelled() ? PackOutcome::cancelled : PackOutcome::failed;
+                written = *file;
             }
             if (!written)
                 return counting_.overLimit ? PackOutcome::tooLarge : PackOutcome::failed;
             if (!entry.isDirectory) {
                 ++progress_.filesDone;
-                progress_.bytesDone += entry.size;
-                if (options_.progress)
-                    options_.progress(progress_);
+                report();
             }
         }
         return cancelled() ? PackOutcome::cancelled : PackOutcome::ready;
     }
 
-    bool open(const ProjectEntry& entry, int method, int level, bool raw, bool zip64)
+    void report()
+    {
+        if (options_.progress)
+            options_.progress(progress_);
+    }
+
+    bool open(const ProjectEntry& entry, int method, bool zip64)
     {
         const zip_fileinfo info = fileInfo(entry);
         const std::vector<unsigned char> local = timestampField(entry.modified);
         const QByteArray name = entry.name.toUtf8();
         return zipOpenNewFileInZip4_64(zip_, name.constData(), &info, local.data(), local.size(), local.data(),
-                                       local.size(), nullptr, method, level, raw ? 1 : 0, -MAX_WBITS,
+                                       local.size(), nullptr, method, PieceDeflater::level, 1, -MAX_WBITS,
                                        MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, kUtf8NamesFlag,
                                        zip64 ? 1 : 0) == ZIP_OK;
     }
 
-    bool writeRaw(const ProjectEntry& entry, const PackedEntry& packed)
+    // Writes the file's pieces as they come, from job `next` on. Whether the
+    // archive took them; none when a piece could not be read or the work
+    // stopped.
+    std::optional<bool> writeFile(const ProjectEntry& entry, PackQueue& queue, int& next)
     {
-        if (!open(entry, packed.deflated ? Z_DEFLATED : 0, kCompressionLevel, true, false))
-            return false;
-        if (!packed.data.empty() &&
-            zipWriteInFileInZip(zip_, packed.data.data(), static_cast<unsigned>(packed.data.size())) != ZIP_OK)
-            return false;
-        return zipCloseFileInZipRaw64(zip_, static_cast<ZPOS64_T>(entry.size), packed.crc) == ZIP_OK;
-    }
-
-    // A large file, deflated (or stored) piece by piece while it is written.
-    bool writeStreamed(const ProjectEntry& entry)
-    {
-        std::FILE* file = std::fopen(QFile::encodeName(entry.path).constData(), "rb");
-        if (!file) {
-            qCWarning(lcBuilds).noquote() << "Cannot read" << entry.path;
-            return false;
+        bool opened = false;
+        quint32 crc = 0;
+        for (bool last = false; !last;) {
+            const int index = next++;
+            const PackJob& job = queue.job(index);
+            last = job.last;
+            const std::optional<PackedPiece> packed = queue.await(index);
+            if (!packed)
+                return std::nullopt;
+            if (packed->failure) {
+                qCWarning(lcBuilds).noquote() << "Cannot read" << entry.path << "reason" << int(*packed->failure);
+                unreadable_ = UnreadableEntry{entry.name, *packed->failure};
+                return std::nullopt;
+            }
+            if (!opened) {
+                const bool stored = job.whole ? !packed->deflated : ProjectArchiver::isAlreadyCompressed(entry.name);
+                // Pieces that do not shrink are kept in stored blocks, a few
+                // bytes longer than the file.
+                const bool zip64 = entry.size >= kZip64Size - entry.size / 1024;
+                if (!open(entry, stored ? 0 : Z_DEFLATED, zip64))
+                    return false;
+                opened = true;
+            }
+            if (!packed->data.empty() &&
+                zipWriteInFileInZip(zip_, packed->data.data(), static_cast<unsigned>(packed->data.size())) != ZIP_OK)
+                return false;
+            crc = job.whole ? packed->crc
+                            : static_cast<quint32>(crc32_combine64(crc, packed->crc, static_cast<z_off64_t>(job.length)));
+            progress_.bytesDone += job.length;
+            if (!last)
+                report();
         }
-        const bool store = ProjectArchiver::isAlreadyCompressed(entry.name);
-        bool ok = open(entry, store ? 0 : Z_DEFLATED, kCompressionLevel, false, entry.size >= kZip64Size);
-        std::vector<unsigned char> buffer(kStreamChunk);
-        while (ok && !cancelled()) {
-            const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), file);
-            if (read == 0)
-                break;
-            ok = zipWriteInFileInZip(zip_, buffer.data(), static_cast<unsigned>(read)) == ZIP_OK;
-        }
-        ok = ok && !std::ferror(file);
-        std::fclose(file);
-        return zipCloseFileInZip(zip_) == ZIP_OK && ok;
+        return zipCloseFileInZipRaw64(zip_, static_cast<ZPOS64_T>(entry.size), crc) == ZIP_OK;
     }
 
     const ProjectListing& listing_;
@@ -424,11 +475,12 @@ private:
     CountingFile counting_;
     zipFile zip_ = nullptr;
     PackProgress progress_;
+    std::optional<UnreadableEntry> unreadable_;
 };
 
 } // namespace
 
-PackOutcome ProjectArchiver::write(const ProjectListing& listing, const QString& archivePath, const Options& options)
+PackResult ProjectArchiver::write(const ProjectListing& listing, const QString& archivePath, const Options& options)
 {
     ArchiveWriter writer(listing, options);
     return writer.write(archivePath);

@@ -3,14 +3,16 @@
 #include "builds/packaging/background.h"
 #include "builds/packaging/project_listing.h"
 
-QCoro::Task<PackOutcome> ProjectPacking::run(QString folderPath, IgnoreRules rules,
+QCoro::Task<PackResult> ProjectPacking::run(QString folderPath, IgnoreRules rules,
                                              QString archivePath, qint64 limit,
                                              std::shared_ptr<State> state) {
-    return runInBackground<PackOutcome>([folderPath, rules, archivePath, limit, state] {
+    return runInBackground<PackResult>([folderPath, rules, archivePath, limit, state] {
         const ProjectListing listing =
             ProjectListing::scan(folderPath, rules.withBuiltIns(), &state->cancel);
         if (listing.cancelled)
-            return PackOutcome::cancelled;
+            return PackResult{PackOutcome::cancelled, std::nullopt};
+        if (listing.unreadable)
+            return PackResult{PackOutcome::failed, listing.unreadable};
         state->fileCount = listing.fileCount;
         state->totalBytes = listing.totalBytes;
         ProjectArchiver::Options options;

@@ -25,7 +25,8 @@ public:
     };
 
     // Lists the folder with the rules, then writes the archive (deleted again on
-    // any outcome but ready).
-    static QCoro::Task<PackOutcome> run(QString folderPath, IgnoreRules rules, QString archivePath,
+    // any outcome but ready). A folder that cannot be listed fails as a file
+    // that cannot be read does.
+    static QCoro::Task<PackResult> run(QString folderPath, IgnoreRules rules, QString archivePath,
                                         qint64 limit, std::shared_ptr<State> state);
 };

@@ -27,6 +27,7 @@ ProjectPreview ProjectPreview::of(const ProjectListing& listing) {
     preview.fileCount = listing.fileCount;
     preview.totalBytes = listing.totalBytes;
     preview.excluded = listing.excluded;
+    preview.skipped = listing.skipped;
     for (const ProjectEntry& entry : listing.entries) {
         if (entry.isDirectory)
             continue;

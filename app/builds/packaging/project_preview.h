@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builds/packaging/project_listing.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -9,11 +11,9 @@
 #include <optional>
 #include <utility>
 
-struct ProjectListing;
-
 // What a start will upload from a project folder, with the packer's own rules:
-// how many files and bytes, the largest files, and what the ignore rules leave
-// out at the top of the folder.
+// how many files and bytes, the largest files, what the ignore rules leave
+// out at the top of the folder, and what cannot be packed at all.
 struct ProjectPreview {
     static constexpr int largestCount = 5;
 
@@ -21,6 +21,7 @@ struct ProjectPreview {
     qint64 totalBytes = 0;
     QList<std::pair<QString, qint64>> largest; // archive name and size, largest first
     QStringList excluded;                      // directories end with "/"
+    QList<SkippedEntry> skipped;               // what cannot be packed at all
     bool ignoreFileUnreadable = false;
     // The project file ".quorix" as listed: its size when the folder holds one
     // that is uploaded, and whether the rules leave it out.

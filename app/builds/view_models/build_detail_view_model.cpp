@@ -94,7 +94,7 @@ QCoro::Task<> BuildDetailViewModel::loadUntilFetched()
     QPointer<BuildDetailViewModel> self(this);
     while (true) {
         const bool fetched = co_await fetchBuildInfo();
-        if (!self || fetched || !isLoading_ || leaving_)
+        if (!self || fetched || !isLoading_ || leaving_ || buildGone_)
             co_return;
         if (!loadFailed_) {
             loadFailed_ = true;
@@ -114,7 +114,9 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     if (!self)
         co_return false;
     if (response.hasError) {
-        qCDebug(lcBuilds) << "Build not fetched" << response.detail;
+        qCDebug(lcBuilds) << "Build not fetched" << response.statusCode << response.detail;
+        if (response.statusCode == 404 || response.statusCode == 403)
+            markGone();
         co_return false;
     }
     const Build build = *response.data;
@@ -122,6 +124,8 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     if (isRunning(build))
         sawRunning_ = true;
     if (isFinished(build)) {
+        stopPending_ = false;
+        isStopping_ = false;
         // The full log replaces what was streamed: nothing more is read, so
         // no chunk lands after it.
         closeLogsStream();
@@ -139,6 +143,17 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     loadFailed_ = false;
     emit changed();
     co_return true;
+}
+
+void BuildDetailViewModel::markGone()
+{
+    if (buildGone_)
+        return;
+    buildGone_ = true;
+    closeLogsStream();
+    loadFailed_ = false;
+    isReconnecting_ = false;
+    emit changed();
 }
 
 void BuildDetailViewModel::notifyEnd(const Build& build)
@@ -229,7 +244,7 @@ QCoro::Task<> BuildDetailViewModel::recoverStream()
         const bool fetched = co_await fetchBuildInfo();
         if (!self)
             co_return;
-        if (leaving_ || (fetched && lastBuildInfo_ && isFinished(*lastBuildInfo_)))
+        if (leaving_ || buildGone_ || (fetched && lastBuildInfo_ && isFinished(*lastBuildInfo_)))
             break;
         if (!isReconnecting_) {
             isReconnecting_ = true;
@@ -266,7 +281,7 @@ QCoro::Task<> BuildDetailViewModel::exitPage()
     }
     // Without a fetched build, a build started here is stopped as it was opened.
     const Build build = lastBuildInfo_.value_or(openedBuild_);
-    if (!previewFromList_ && (lastBuildInfo_ || !isFinished(openedBuild_))) {
+    if (!buildGone_ && !previewFromList_ && (lastBuildInfo_ || !isFinished(openedBuild_))) {
         const QString key = openedBuild_.key.value_or(QString());
         APIResponse<Build> response;
         if (isRunning(build))
@@ -276,7 +291,8 @@ QCoro::Task<> BuildDetailViewModel::exitPage()
         if (!self)
             co_return;
         if (response.hasError) {
-            locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+            locator().get<Notifications>()->showErrorToast(stopFailureMessage(response),
+                                                           Notifications::errorDuration);
         } else {
             lastBuildInfo_ = *response.data;
             updateBuildListWithLastBuildInfo();
@@ -309,12 +325,40 @@ QCoro::Task<> BuildDetailViewModel::stopBuild()
         co_return;
     if (response.hasError) {
         qCDebug(lcBuilds) << "An error occured during the stop process." << response.detail;
-        locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+        locator().get<Notifications>()->showErrorToast(stopFailureMessage(response), Notifications::errorDuration);
     } else if (response.data) {
         lastBuildInfo_ = *response.data;
     }
-    isStopping_ = false;
+    // The service may stop the build later than it answers, or not at all:
+    // until the build is seen finished, it is followed again.
+    const bool finished = lastBuildInfo_ && isFinished(*lastBuildInfo_);
+    stopPending_ = !response.hasError && !finished;
+    isStopping_ = stopPending_;
     emit changed();
+    if (!finished && !leaving_)
+        resumeFollowing();
+}
+
+QString BuildDetailViewModel::stopFailureMessage(const APIResponse<Build>& response)
+{
+    if (!response.detail.isEmpty())
+        return response.detail;
+    const L10n texts;
+    if (response.errorType == APIErrors::socketError || response.errorType == APIErrors::timeOutError)
+        return texts.errorServiceUnreachable();
+    return texts.buildDetailStopFailed();
+}
+
+// The log so far, then the stream, whose status events fetch the build; one
+// fetch after subscribing catches a status that changed before it.
+QCoro::Task<> BuildDetailViewModel::resumeFollowing()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    co_await fetchLogs();
+    if (!self || leaving_ || isStreamingLogs_ || (lastBuildInfo_ && isFinished(*lastBuildInfo_)))
+        co_return;
+    startLogsStream();
+    co_await fetchBuildInfo();
 }
 
 void BuildDetailViewModel::updateProviders(UserProvider& userProvider)

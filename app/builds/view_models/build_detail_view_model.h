@@ -3,6 +3,7 @@
 #include "builds/models/build.h"
 #include "builds/models/build_log.h"
 #include "builds/models/tunnel_information.h"
+#include "commons/http/api_response.h"
 #include "commons/http/server_sent_event_reader.h"
 
 #include <QCoroTask>
@@ -19,7 +20,10 @@ class UserProvider;
 // The state of the build detail screen: the build as last fetched, its live
 // log from the build's event stream, its IPA address, and the leave and stop
 // sequences. A dropped stream is reopened after a back-off (1 s doubling to
-// 30 s), and so is a first fetch of the build that failed. Notifies `changed`.
+// 30 s), and so is a first fetch of the build that failed. A build the stop
+// request did not finish (or could not stop) is followed again until it is
+// finished. A fetch that the service answers with 404 or 403 is final: the
+// build is gone, and nothing is tried again. Notifies `changed`.
 class BuildDetailViewModel : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +42,11 @@ public:
     bool isLoading() const { return isLoading_; }
     // The first fetch failed and is being tried again.
     bool loadFailed() const { return loadFailed_; }
+    // A stop runs: its request, then, when the service answered before the
+    // build was finished, until the build is seen finished.
     bool isStopping() const { return isStopping_; }
+    // The service accepted the stop and the build is followed until it ends.
+    bool isStopPending() const { return stopPending_; }
     const std::optional<QString>& ipaUrl() const { return ipaUrl_; }
     // The remote session of a configuration build (connection details,
     // tunnel, patch and code); none for the other build types.
@@ -47,6 +55,8 @@ public:
     bool isStreamingLogs() const { return isStreamingLogs_; }
     // The stream dropped and is being reopened.
     bool isReconnecting() const { return isReconnecting_; }
+    // The service no longer has the build, or no longer shows it to this user.
+    bool buildGone() const { return buildGone_; }
 
     // Shorter back-offs, for tests.
     void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last);
@@ -79,9 +89,13 @@ private:
     QCoro::Task<> startUp();
     QCoro::Task<> loadUntilFetched();
     QCoro::Task<> recoverStream();
+    QCoro::Task<> resumeFollowing();
+    // What a failed stop or leave request says in its toast.
+    static QString stopFailureMessage(const APIResponse<Build>& response);
     void handleEvent(const ServerSentEvent& event);
     void onStreamEnded();
     void notifyEnd(const Build& build);
+    void markGone();
     std::chrono::milliseconds nextRetryDelay();
 
     QPointer<BuildProvider> buildProvider_;
@@ -92,6 +106,7 @@ private:
     bool isLoading_ = true;
     bool loadFailed_ = false;
     bool isStopping_ = false;
+    bool stopPending_ = false;
     bool leaving_ = false;
     std::optional<QString> ipaUrl_;
     BuildConfigurationSession* configurationSession_ = nullptr;
@@ -99,6 +114,7 @@ private:
     bool isStreamingLogs_ = false;
     QPointer<BuildEventStream> logsSubscription_;
     bool isReconnecting_ = false;
+    bool buildGone_ = false;
     bool recovering_ = false;
     bool sawRunning_ = false;
     bool endNotified_ = false;

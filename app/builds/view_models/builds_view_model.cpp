@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int packingPollInterval = 100; // ms
+constexpr int packingPollInterval = 50; // ms
 constexpr int folderSettleTime = 300; // ms
 
 const QString notFlutterProject =
@@ -56,6 +56,27 @@ QString unexplainedStartFailure(const APIResponse<Build>& response)
         response.errorType == APIErrors::timeOutError)
         return L10n().errorServiceUnreachable();
     return L10n().genericErrorTitle();
+}
+
+QString unreadableMessage(const UnreadableEntry& entry)
+{
+    const L10n l10n;
+    QString reason;
+    switch (entry.reason) {
+    case UnreadableEntry::Reason::permissionDenied:
+        reason = l10n.buildsStartUnreadablePermissionDenied();
+        break;
+    case UnreadableEntry::Reason::missing:
+        reason = l10n.buildsStartUnreadableMissing();
+        break;
+    case UnreadableEntry::Reason::changed:
+        reason = l10n.buildsStartUnreadableChanged();
+        break;
+    case UnreadableEntry::Reason::readError:
+        reason = l10n.buildsStartUnreadableReadError();
+        break;
+    }
+    return l10n.buildsStartPackingUnreadable(entry.name, reason);
 }
 
 bool showsAnything(const BuildErrors& errors)
@@ -111,6 +132,8 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     });
     connect(&folderSettled_, &QTimer::timeout, this, &BuildsViewModel::refreshPreview);
     fetchFlutterVersions();
+    // The applications may have changed elsewhere since the list was fetched.
+    applicationsProvider.refreshApplications();
 }
 
 BuildsViewModel::~BuildsViewModel()
@@ -572,6 +595,7 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     if (loading_)
         co_return;
     QPointer<BuildsViewModel> self(this);
+    startCancelled_ = false;
     setLoading(true);
     const std::optional<BuildErrors> checks = startChecks();
     fieldErrors_.reset();
@@ -608,20 +632,22 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     progress_ = StartProgress{};
     packingPoll_.start();
     emit progressChanged();
-    const PackOutcome packed = co_await ProjectPacking::run(folder, *rules, archive,
-                                                            ProjectArchiver::defaultLimit, packing);
+    const PackResult packed = co_await ProjectPacking::run(folder, *rules, archive,
+                                                           ProjectArchiver::defaultLimit, packing);
     if (!self) {
-        if (packed == PackOutcome::ready)
+        if (packed.outcome == PackOutcome::ready)
             deleteArchive(archive);
         co_return;
     }
     packingPoll_.stop();
     packing_.reset();
-    if (packed != PackOutcome::ready) {
-        if (packed == PackOutcome::tooLarge && showMessage)
+    if (packed.outcome != PackOutcome::ready) {
+        startCancelled_ = packed.outcome == PackOutcome::cancelled;
+        if (packed.outcome == PackOutcome::tooLarge && showMessage)
             showMessage(archiveTooLarge);
-        else if (packed == PackOutcome::failed && showMessage)
-            showMessage(L10n().buildsStartPackingFailed());
+        else if (packed.outcome == PackOutcome::failed && showMessage)
+            showMessage(packed.unreadable ? unreadableMessage(*packed.unreadable)
+                                          : L10n().buildsStartPackingFailed());
         finishStart();
         co_return;
     }
@@ -641,14 +667,29 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
         co_return;
     const bool cancelled = upload->isCancelled();
     upload->deleteLater();
-    if (cancelled) {
+    // Once the whole archive was sent, a start without an answer may still
+    // have created the build: the list tells, and the upload is never sent again.
+    const bool uploaded = progress_ && progress_->phase == StartProgress::Phase::waiting;
+    if (uploaded && response.errorType && response.statusCode == 0) {
+        fieldErrors_ = BuildErrors{};
+        fieldErrors_->detail = L10n().buildsStartMayHaveStarted();
+        if (refreshBuilds)
+            refreshBuilds();
+    } else if (cancelled) {
+        startCancelled_ = true;
         finishStart();
         co_return;
-    }
-    if (response.hasError) {
+    } else if (response.hasError) {
         BuildErrors refused = BuildErrors::fromErrors(response.errors);
         if (!showsAnything(refused))
             refused.detail = unexplainedStartFailure(response);
+        if (refused.application && response.isRefusal()) {
+            const bool gone = co_await forgetApplicationIfGone();
+            if (!self || leaving_)
+                co_return;
+            if (gone)
+                refused.application = L10n().buildsStartApplicationGone();
+        }
         fieldErrors_ = refused;
     } else {
         Build build = *response.data;
@@ -660,6 +701,23 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
             co_return;
     }
     finishStart();
+}
+
+QCoro::Task<bool> BuildsViewModel::forgetApplicationIfGone()
+{
+    QPointer<BuildsViewModel> self(this);
+    if (!applicationsProvider_ || !selectedApplication_)
+        co_return false;
+    co_await applicationsProvider_->refreshApplications();
+    if (!self || !applicationsProvider_ || !selectedApplication_)
+        co_return false;
+    const std::optional<QList<Application>>& applications = applicationsProvider_->applications();
+    const QString key = selectedApplication_->key;
+    if (!applications || std::any_of(applications->begin(), applications->end(),
+                                     [&key](const Application& application) { return application.key == key; }))
+        co_return false;
+    clearApplication();
+    co_return true;
 }
 
 void BuildsViewModel::showPackingProgress()
@@ -681,6 +739,8 @@ void BuildsViewModel::showUploadProgress(qint64 sent, qint64 total)
     progress_->bytesDone = sent;
     if (total > 0)
         progress_->totalBytes = total;
+    if (total > 0 && sent >= total)
+        progress_->phase = StartProgress::Phase::waiting;
     const qint64 elapsed = std::max<qint64>(1, uploadClock_.elapsed());
     progress_->bytesPerSecond = sent * 1000 / elapsed;
     emit progressChanged();

@@ -68,6 +68,9 @@ public:
     // Set by the screen: opens the build just started.
     std::function<void(const Build& build, std::optional<TunnelInformation> tunnel)>
         openBuildDetail;
+    // Set by the screen: fetches the builds list again (an upload whose answer
+    // never came may still have started a build).
+    std::function<void()> refreshBuilds;
 
     const std::optional<QString>& folderPath() const { return folderPath_; }
     const std::optional<Application>& selectedApplication() const { return selectedApplication_; }
@@ -97,6 +100,9 @@ public:
     bool previewLoading() const { return previewLoading_; }
     // How far the running start has come; none outside packing and upload.
     const std::optional<StartProgress>& progress() const { return progress_; }
+    // Whether the last start was cancelled during packing or upload; false again
+    // once the next start begins.
+    bool startCancelled() const { return startCancelled_; }
 
     void setSelectedMode(const QString& mode);
     // A version the user chose: it no longer comes from a source of its own.
@@ -142,6 +148,10 @@ private:
     QCoro::Task<bool> publicationBuildNumberAccepted();
     QList<std::pair<QString, QJsonValue>> startFields() const;
     std::optional<TunnelInformation> tunnelTarget() const;
+    // After a refusal about the application: fetches the applications again
+    // and, when the chosen one is no longer among them, clears the choice.
+    // Whether it did.
+    QCoro::Task<bool> forgetApplicationIfGone();
     void showPackingProgress();
     void showUploadProgress(qint64 sent, qint64 total);
     void finishStart();
@@ -165,6 +175,7 @@ private:
     std::shared_ptr<std::atomic<bool>> previewCancel_;
 
     std::optional<StartProgress> progress_;
+    bool startCancelled_ = false;
     std::shared_ptr<ProjectPacking::State> packing_;
     QPointer<TransferCancel> upload_;
     bool leaving_ = false; // being destroyed

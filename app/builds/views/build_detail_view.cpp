@@ -122,7 +122,7 @@ void BuildDetailView::scheduleRedraw()
 BuildDetailView::Drawn BuildDetailView::toDraw() const
 {
     const BuildConfigurationSession* session = viewModel_->configurationSession();
-    return {viewModel_->isLoading(), viewModel_->loadFailed(), viewModel_->lastBuildInfo(),
+    return {viewModel_->isLoading(), viewModel_->loadFailed(), viewModel_->buildGone(), viewModel_->lastBuildInfo(),
             session ? session->connectionDetails() : std::nullopt};
 }
 
@@ -155,6 +155,16 @@ void BuildDetailView::redrawFrame()
     if (viewModel_->isLoading() || !viewModel_->lastBuildInfo()) {
         row_->hide();
         clear(loading_->layout());
+        if (viewModel_->buildGone()) {
+            auto* gone = new QLabel(L10n().buildDetailGone());
+            gone->setObjectName(QStringLiteral("buildDetailGone"));
+            gone->setAlignment(Qt::AlignCenter);
+            gone->setWordWrap(true);
+            gone->setFont(TextStyles::font(15));
+            loading_->layout()->addWidget(gone);
+            loading_->show();
+            return;
+        }
         loading_->layout()->addWidget(centredSpinner(QStringLiteral("BuildDetailLoading")));
         if (viewModel_->isLoading() && viewModel_->loadFailed()) {
             auto* failed = new QLabel(L10n().buildDetailLoadFailed());
@@ -209,6 +219,15 @@ QCoro::Task<> BuildDetailView::onBack()
 {
     QPointer<BuildDetailView> self(this);
     const std::optional<Build> last = viewModel_->lastBuildInfo();
+    if (viewModel_->buildGone()) {
+        // Nothing to stop and nothing to put on the list.
+        co_await viewModel_->exitPage();
+        if (!self)
+            co_return;
+        if (StackRouter* router = AppRouter::of(this))
+            router->pop(QVariant());
+        co_return;
+    }
     if (viewModel_->previewFromList()) {
         if (asksBeforeLeaving(last)) {
             co_await viewModel_->exitPage();

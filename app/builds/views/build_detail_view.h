@@ -34,6 +34,7 @@ private:
     struct Drawn {
         bool loading = false;
         bool loadFailed = false;
+        bool gone = false;
         std::optional<Build> build;
         std::optional<BuildConnectModel> details;
 

@@ -1,5 +1,6 @@
 #include "builds/views/build_start_preview.h"
 
+#include "builds/packaging/project_listing.h"
 #include "builds/view_models/builds_view_model.h"
 #include "l10n/l10n.h"
 #include "styles/colors.h"
@@ -30,6 +31,24 @@ QString bytes(qint64 count)
     return QLocale().formattedDataSize(count, 1, QLocale::DataSizeSIFormat);
 }
 
+QString kindText(SkippedEntry::Kind kind)
+{
+    const L10n l10n;
+    switch (kind) {
+    case SkippedEntry::Kind::namedPipe:
+        return l10n.buildsStartPreviewSkippedNamedPipe();
+    case SkippedEntry::Kind::socket:
+        return l10n.buildsStartPreviewSkippedSocket();
+    case SkippedEntry::Kind::device:
+        return l10n.buildsStartPreviewSkippedDevice();
+    case SkippedEntry::Kind::linkLoop:
+        return l10n.buildsStartPreviewSkippedLinkLoop();
+    case SkippedEntry::Kind::brokenLink:
+        return l10n.buildsStartPreviewSkippedBrokenLink();
+    }
+    return {};
+}
+
 } // namespace
 
 BuildStartPreview::BuildStartPreview(BuildsViewModel* viewModel, QWidget* parent)
@@ -38,6 +57,7 @@ BuildStartPreview::BuildStartPreview(BuildsViewModel* viewModel, QWidget* parent
     , summary_(line(QStringLiteral("buildsStartPreviewSummary"), 15, QFont::DemiBold))
     , largest_(line(QStringLiteral("buildsStartPreviewLargest"), 14))
     , excluded_(line(QStringLiteral("buildsStartPreviewExcluded"), 14))
+    , skipped_(line(QStringLiteral("buildsStartPreviewSkipped"), 14))
 {
     setObjectName(QStringLiteral("BuildStartPreview"));
     setAttribute(Qt::WA_StyledBackground);
@@ -52,6 +72,7 @@ BuildStartPreview::BuildStartPreview(BuildsViewModel* viewModel, QWidget* parent
     column->addWidget(summary_);
     column->addWidget(largest_);
     column->addWidget(excluded_);
+    column->addWidget(skipped_);
     refresh();
 }
 
@@ -62,6 +83,7 @@ void BuildStartPreview::refresh()
     setVisible(viewModel_->folderPath().has_value());
     largest_->setVisible(preview.has_value());
     excluded_->setVisible(preview.has_value());
+    skipped_->setVisible(preview && !preview->skipped.isEmpty());
     if (!preview) {
         summary_->setText(l10n.buildsStartPreviewLoading());
         return;
@@ -70,6 +92,7 @@ void BuildStartPreview::refresh()
         summary_->setText(l10n.buildsStartIgnoreFileUnreadable());
         largest_->hide();
         excluded_->hide();
+        skipped_->hide();
         return;
     }
     summary_->setText(
@@ -84,4 +107,9 @@ void BuildStartPreview::refresh()
                        (preview->excluded.isEmpty()
                             ? l10n.buildsStartPreviewNothingExcluded()
                             : preview->excluded.join(QStringLiteral(", "))));
+    QStringList skipped;
+    for (const SkippedEntry& entry : preview->skipped)
+        skipped << QStringLiteral("%1 (%2)").arg(entry.name, kindText(entry.kind));
+    skipped_->setText(l10n.buildsStartPreviewSkipped() + QStringLiteral(": ") +
+                      skipped.join(QStringLiteral(", ")));
 }

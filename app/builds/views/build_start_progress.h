@@ -9,7 +9,8 @@ class QProgressBar;
 
 // The one progress line of a running start: packing (files and bytes done of
 // the total) or uploading (bytes sent of the total, with speed), and a Cancel
-// that stops either at once. Hidden outside packing and upload.
+// that stops either at once. After a cancelled start it says so until the next
+// start; hidden otherwise.
 class BuildStartProgress : public QWidget {
     Q_OBJECT
 public:

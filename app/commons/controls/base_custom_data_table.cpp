@@ -157,13 +157,16 @@ QList<int> BaseCustomDataTable::naturalWidths() const
     return widths;
 }
 
-QList<int> BaseCustomDataTable::headingWidths() const
+QList<int> BaseCustomDataTable::leastWidths() const
 {
     QList<int> widths(columnCount_, 0);
     for (int column = 0; column < columnCount_; ++column) {
         const int before = column == 0 ? edgeMargin : columnSpacing_ / 2;
         const int after = column == columnCount_ - 1 ? edgeMargin : columnSpacing_ / 2;
-        widths[column] = before + heading_->naturalCellWidth(column) + after;
+        int least = heading_->naturalCellWidth(column);
+        for (const DataRowView* row : rows_)
+            least = std::max(least, row->leastCellWidth(column));
+        widths[column] = before + least + after;
     }
     return widths;
 }
@@ -171,8 +174,9 @@ QList<int> BaseCustomDataTable::headingWidths() const
 QList<int> BaseCustomDataTable::fittedWidths(QList<int> natural, const QList<int>& least,
                                              int available)
 {
-    // Columns narrower than an even share of what is left keep their width;
-    // the others share the rest evenly, never below their least width.
+    // Columns narrower than an even share of what is left keep their width,
+    // columns that cannot shrink to it keep their least width; the others
+    // share the rest evenly.
     QList<int> open;
     for (int column = 0; column < natural.size(); ++column)
         open.append(column);
@@ -182,8 +186,10 @@ QList<int> BaseCustomDataTable::fittedWidths(QList<int> natural, const QList<int
         settled = true;
         const int share = left / static_cast<int>(open.size());
         for (qsizetype at = open.size() - 1; at >= 0; --at) {
-            if (natural.at(open.at(at)) <= share) {
-                left -= natural.at(open.at(at));
+            const int column = open.at(at);
+            if (natural.at(column) <= share || least.at(column) >= share) {
+                natural[column] = natural.at(column) <= share ? natural.at(column) : least.at(column);
+                left -= natural.at(column);
                 open.removeAt(at);
                 settled = false;
             }
@@ -201,9 +207,9 @@ void BaseCustomDataTable::layoutColumns()
 {
     if (columnCount_ == 0)
         return;
-    const QList<int> least = headingWidths();
-    // Long cells are cut to fit the table's width; it scrolls sideways only
-    // when the headings alone do not fit.
+    const QList<int> least = leastWidths();
+    // Long texts are cut to fit the table's width; it scrolls sideways only
+    // when the headings and the cells that cannot be cut do not fit.
     body_->setMinimumWidth(std::accumulate(least.begin(), least.end(), 0));
     QList<int> widths = naturalWidths();
     const int available = body_->width();

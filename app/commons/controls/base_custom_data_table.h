@@ -44,10 +44,10 @@ private:
     void layoutColumns();
     void applyDividers();
     void updateHeight();
-    // Per column: the widest cell or heading, and the heading alone, with the
-    // column's margins.
+    // Per column, with its margins: the widest cell or heading, and the width
+    // it needs at least (its heading, and cells that cannot be cut).
     QList<int> naturalWidths() const;
-    QList<int> headingWidths() const;
+    QList<int> leastWidths() const;
     // Widths that fit `available`, taken from the widest columns first.
     static QList<int> fittedWidths(QList<int> natural, const QList<int>& least, int available);
 

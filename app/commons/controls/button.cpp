@@ -27,10 +27,10 @@ QCoro::Task<> Button::press()
         answer = co_await action();
         if (!self)
             co_return;
-        if (!(closesDialog_ && answer)) {
+        // Ready again; it takes the focus back only from its own row (the
+        // dialog may have given way to another one meanwhile).
+        if (!(closesDialog_ && answer))
             setBusy(false);
-            setFocus();
-        }
     }
     if (closesDialog_ && answer)
         emit closeRequested(value_);

@@ -1,6 +1,7 @@
 #include "commons/controls/data_row_view.h"
 
 #include "commons/controls/accessibility/accessible_interfaces.h"
+#include "commons/controls/elided_label.h"
 #include "commons/controls/updater.h"
 
 #include <QApplication>
@@ -57,6 +58,14 @@ void DataRowView::activate()
 {
     if (onTap_)
         onTap_();
+}
+
+int DataRowView::leastCellWidth(int column) const
+{
+    const QWidget* cell = cells_.value(column);
+    if (!cell || qobject_cast<const ElidedLabel*>(cell) || cell->findChild<ElidedLabel*>())
+        return 0;
+    return cell->sizeHint().width();
 }
 
 void DataRowView::setColumns(const QList<ColumnSpan>& columns)

@@ -32,6 +32,9 @@ public:
     bool isHeading() const { return kind_ == Kind::heading; }
     // Width the cell of the column needs, 0 for an empty cell.
     int naturalCellWidth(int column) const;
+    // The width a cell needs at least: none for a text cut to fit, its whole
+    // width for anything else (a status chip).
+    int leastCellWidth(int column) const;
     bool isTappable() const { return static_cast<bool>(onTap_); }
     bool isHighlighted() const { return hovered_ || pressed_ || hasFocus(); }
     // Runs the row's tap action, if it has one.

@@ -120,7 +120,15 @@ void DefaultModal::setCardWidth(int width)
 
 void DefaultModal::open()
 {
+    // A dialog that replaces another gives the focus back, when it closes, to
+    // where the first one found it.
     previousFocus_ = QApplication::focusWidget();
+    for (QWidget* holder = previousFocus_; holder; holder = holder->parentWidget()) {
+        if (auto* other = qobject_cast<DefaultModal*>(holder)) {
+            previousFocus_ = other->previousFocus_;
+            break;
+        }
+    }
     setGeometry(parentWidget()->rect());
     show();
     raise();
@@ -141,8 +149,12 @@ void DefaultModal::finish(std::optional<bool> result)
     if (finished_)
         return;
     finished_ = true;
+    // Only the dialog that holds the focus gives it back: one opened above
+    // it meanwhile keeps it.
+    QWidget* focused = QApplication::focusWidget();
+    const bool holdsFocus = !focused || isAncestorOf(focused);
     hide();
-    if (previousFocus_)
+    if (previousFocus_ && holdsFocus)
         previousFocus_->setFocus(Qt::OtherFocusReason);
     deleteLater();
     emit finished(result);
