@@ -1,9 +1,11 @@
 #include "build_detail_routes.h"
 
+#include "full_log_body.h"
 #include "json_body.h"
 #include "json_reply.h"
 #include "visible_build.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -51,26 +53,18 @@ std::string ipaBytes(const std::string& key)
     return local + central + end;
 }
 
-// The full log as the service answers it: one JSON string whose line ends are
-// written as backslash and "n".
-std::string fullLogBody(const std::string& log)
-{
-    std::string written;
-    written.reserve(log.size());
-    for (char c : log) {
-        if (c == '\n')
-            written += "\\n";
-        else
-            written += c;
-    }
-    return Json(written).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 }  // namespace
 
 BuildDetailRoutes::BuildDetailRoutes(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
-                                     BuildMachine& machine, const RequestAuthenticator& authenticator)
-    : store_(store), simulator_(simulator), events_(events), machine_(machine), authenticator_(authenticator)
+                                     BuildMachine& machine, const RequestAuthenticator& authenticator,
+                                     const ProductionBehaviour& behaviour, const DownloadDelivery& delivery)
+    : store_(store),
+      simulator_(simulator),
+      events_(events),
+      machine_(machine),
+      authenticator_(authenticator),
+      behaviour_(behaviour),
+      delivery_(delivery)
 {
 }
 
@@ -96,6 +90,8 @@ void BuildDetailRoutes::install(httplib::Server& server)
     });
     server.Post("/local-service/bulk-log/",
                 [this](const auto& request, auto& response) { bulkLogKnob(request, response); });
+    server.Post(R"(/local-service/builds/([^/]+)/full-log/)",
+                [this](const auto& request, auto& response) { fullLogKnob(request, response); });
 }
 
 void BuildDetailRoutes::detail(const httplib::Request& request, httplib::Response& response) const
@@ -104,7 +100,8 @@ void BuildDetailRoutes::detail(const httplib::Request& request, httplib::Respons
         replyJson(response, 200, build->toJson());
 }
 
-// Stopping an ended build changes nothing and answers it as it is.
+// Stopping an ended build changes nothing and answers it as it is. With an
+// asynchronous stop, a running build is answered as it is and stopped later.
 void BuildDetailRoutes::stop(const httplib::Request& request, httplib::Response& response)
 {
     const auto build = visibleBuild(store_, authenticator_, request, response);
@@ -114,13 +111,26 @@ void BuildDetailRoutes::stop(const httplib::Request& request, httplib::Response&
         replyJson(response, 200, build->toJson());
         return;
     }
-    const auto stopped = store_.update(build->key, [](ServiceBuild& changed) {
+    if (behaviour_.asyncStopMilliseconds > 0) {
+        simulator_.schedule(std::chrono::milliseconds(behaviour_.asyncStopMilliseconds),
+                            [this, key = build->key] { stopNow(key); });
+        replyJson(response, 200, build->toJson());
+        return;
+    }
+    stopNow(build->key);
+    replyJson(response, 200, store_.find(build->key)->toJson());
+}
+
+void BuildDetailRoutes::stopNow(const std::string& key)
+{
+    store_.update(key, [](ServiceBuild& changed) {
+        if (!isRunningStatus(changed.statusCode))
+            return;
         changed.statusCode = "stopped";
         changed.finishTime = utcNow();
         if (changed.remoteDesktopStatus)
             changed.remoteDesktopStatus = "stopped";
     });
-    replyJson(response, 200, stopped->toJson());
 }
 
 void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& response) const
@@ -136,10 +146,21 @@ void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& 
     replyJson(response, 200, Json{{"url", address}});
 }
 
-void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response& response) const
+void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response& response)
 {
-    if (const auto build = visibleBuild(store_, authenticator_, request, response))
-        response.set_content(fullLogBody(machine_.fullLog(build->key)), "application/json");
+    const auto build = visibleBuild(store_, authenticator_, request, response);
+    if (!build)
+        return;
+    std::optional<std::size_t> generatedBytes;
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = generatedFullLogs_.find(build->key); found != generatedFullLogs_.end())
+            generatedBytes = found->second;
+    }
+    const FullLogBody body = generatedBytes ? FullLogBody::generated(*generatedBytes)
+                                            : FullLogBody::of(machine_.fullLog(build->key));
+    delivery_.deliver(response, DownloadDelivery::Preparation::none, "log.json",
+                      [body](httplib::Response& answer, bool) { body.reply(answer); });
 }
 
 // Follows the build from its current point until it ends, or, when a bulk log
@@ -175,10 +196,19 @@ void BuildDetailRoutes::eventStream(const httplib::Request& request, httplib::Re
     }
     auto point = std::make_shared<std::size_t>(events_.currentPoint(key));
     const std::uint64_t generation = events_.dropGeneration();
-    response.set_chunked_content_provider("text/event-stream", [this, key, point, generation](std::size_t,
-                                                                                              httplib::DataSink& sink) {
-        const BuildEvents::Batch batch = events_.waitFrom(key, *point, generation, kEventWait);
-        if (batch.dropped)
+    // A production service's proxies cut long connections.
+    const auto cutAt = behaviour_.dropStreamsEveryMilliseconds > 0
+                           ? std::optional(std::chrono::steady_clock::now() +
+                                           std::chrono::milliseconds(behaviour_.dropStreamsEveryMilliseconds))
+                           : std::nullopt;
+    response.set_chunked_content_provider("text/event-stream", [this, key, point, generation,
+                                                                cutAt](std::size_t, httplib::DataSink& sink) {
+        const auto wait = cutAt ? std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 *cutAt - std::chrono::steady_clock::now()),
+                                             std::chrono::milliseconds(0), kEventWait)
+                                : kEventWait;
+        const BuildEvents::Batch batch = events_.waitFrom(key, *point, generation, wait);
+        if (batch.dropped || (cutAt && std::chrono::steady_clock::now() >= *cutAt))
             return false;
         *point = batch.next;
         if (!batch.text.empty() && !sink.write(batch.text.data(), batch.text.size()))
@@ -196,8 +226,12 @@ void BuildDetailRoutes::ipaFile(const httplib::Request& request, httplib::Respon
         replyDetail(response, 404, "Not found.");
         return;
     }
-    response.set_header("Content-Disposition", "attachment; filename=\"Runner.ipa\"");
-    response.set_content(ipaBytes(build->key), "application/octet-stream");
+    const std::string bytes = ipaBytes(build->key);
+    delivery_.deliver(response, DownloadDelivery::Preparation::none, "Runner.ipa",
+                      [bytes](httplib::Response& answer, bool) {
+                          answer.set_header("Content-Disposition", "attachment; filename=\"Runner.ipa\"");
+                          answer.set_content(bytes, "application/octet-stream");
+                      });
 }
 
 // Starts a simulated build for the caller without an upload:
@@ -278,5 +312,24 @@ void BuildDetailRoutes::bulkLogKnob(const httplib::Request& request, httplib::Re
     const std::lock_guard lock(mutex_);
     lastBulkLog_ = {size, events};
     bulkLogs_[key->get<std::string>()] = events;
+    replyJson(response, 200, Json::object());
+}
+
+// {"bytes": N}: the build's full log becomes a generated log of exactly N bytes
+// of text (at most 1,000,000,000); its own log and events stay as they are.
+void BuildDetailRoutes::fullLogKnob(const httplib::Request& request, httplib::Response& response)
+{
+    const auto body = readJsonObject(request, response);
+    if (!body)
+        return;
+    const auto bytes = body->find("bytes");
+    if (bytes == body->end() || !bytes->is_number_unsigned() || bytes->get<std::size_t>() > kMaxBulkLogBytes) {
+        replyDetail(response, 400, "Give a number of \"bytes\", at most " + std::to_string(kMaxBulkLogBytes) + ".");
+        return;
+    }
+    // Counts the answer's length now, so that the first reading is not slower than the next.
+    FullLogBody::generated(bytes->get<std::size_t>());
+    const std::lock_guard lock(mutex_);
+    generatedFullLogs_[std::string(request.matches[1])] = bytes->get<std::size_t>();
     replyJson(response, 200, Json::object());
 }

@@ -189,3 +189,17 @@ std::string BulkLog::next(std::size_t chunk)
     }
     return events;
 }
+
+std::string GeneratedLog::next(std::size_t chunk)
+{
+    std::string text;
+    while (remaining_ > 0 && text.size() < chunk) {
+        const std::size_t index = line_++;
+        std::string line = "[" + std::to_string(index) + "] " + kBuildOutput[index % kBuildOutput.size()] + "\n";
+        if (line.size() > remaining_)
+            line = std::string(remaining_ - 1, '.') + "\n";
+        remaining_ -= line.size();
+        text += line;
+    }
+    return text;
+}

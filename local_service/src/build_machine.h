@@ -58,3 +58,17 @@ private:
     std::size_t remaining_;
     std::size_t line_ = 0;
 };
+
+// A generated build log of exactly `bytes` bytes of UTF-8 text, as plain text
+// in whole lines (the last one padded to fit), the same at every reading.
+class GeneratedLog {
+public:
+    explicit GeneratedLog(std::size_t bytes) : remaining_(bytes) {}
+
+    // The next lines, about `chunk` bytes of them; empty once the log is out.
+    std::string next(std::size_t chunk);
+
+private:
+    std::size_t remaining_;
+    std::size_t line_ = 0;
+};

@@ -2,11 +2,13 @@
 
 #include "field_errors.h"
 #include "request_log.h"
+#include "transfer_pace.h"
 #include "zip_check.h"
 
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -61,8 +63,14 @@ std::string uniqueName()
 }  // namespace
 
 BuildStart::BuildStart(BuildStore& store, BuildSimulator& simulator, AppleState& apple,
-                       const RequestAuthenticator& authenticator, std::filesystem::path uploads)
-    : store_(store), simulator_(simulator), apple_(apple), authenticator_(authenticator), uploads_(std::move(uploads))
+                       const RequestAuthenticator& authenticator, std::filesystem::path uploads,
+                       const ProductionBehaviour& behaviour)
+    : store_(store),
+      simulator_(simulator),
+      apple_(apple),
+      authenticator_(authenticator),
+      uploads_(std::move(uploads)),
+      behaviour_(behaviour)
 {
     std::filesystem::create_directories(uploads_);
 }
@@ -101,6 +109,7 @@ void BuildStart::start(const httplib::Request& request, httplib::Response& respo
     bool sourceSeen = false;
     bool tooLarge = false;
     std::uint64_t archiveBytes = 0;
+    TransferPace pace(behaviour_.uploadBytesPerSecond);
     content(
         [&](const httplib::MultipartFormData& header) {
             part = header.name;
@@ -112,6 +121,7 @@ void BuildStart::start(const httplib::Request& request, httplib::Response& respo
             return true;
         },
         [&](const char* data, std::size_t length) {
+            pace.account(length);
             if (isFile) {
                 if (part != "source")
                     return true;
@@ -130,6 +140,9 @@ void BuildStart::start(const httplib::Request& request, httplib::Response& respo
             return true;
         });
     archive.close();
+    // A production service stores the archive before it answers.
+    if (behaviour_.storeMilliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(behaviour_.storeMilliseconds));
     if (tooLarge) {
         replyDetail(response, 413, "The archive is larger than 550 MB.");
         return;

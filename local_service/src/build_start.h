@@ -4,6 +4,7 @@
 #include "build_simulator.h"
 #include "build_store.h"
 #include "request_authenticator.h"
+#include "service_options.h"
 
 #include <filesystem>
 #include <httplib.h>
@@ -13,13 +14,16 @@
 // must agree with the plain fields, the archive is read back with the service's
 // own zip reader and every CRC checked. A started build is handed to the
 // simulator. The archive is kept under the uploads folder as
-// "<key>.zip" (ServiceBuild::archivePath).
+// "<key>.zip" (ServiceBuild::archivePath). With the production behaviour, the
+// body is read at the upload rate and the answer waits the store time after
+// its last byte.
 class BuildStart {
 public:
     static constexpr std::uint64_t maximumUploadBytes = 550ULL * 1000 * 1000;
 
     BuildStart(BuildStore& store, BuildSimulator& simulator, AppleState& apple,
-               const RequestAuthenticator& authenticator, std::filesystem::path uploads);
+               const RequestAuthenticator& authenticator, std::filesystem::path uploads,
+               const ProductionBehaviour& behaviour);
     // Deletes the uploads folder with what it holds.
     ~BuildStart();
     BuildStart(const BuildStart&) = delete;
@@ -35,4 +39,5 @@ private:
     AppleState& apple_;
     const RequestAuthenticator& authenticator_;
     std::filesystem::path uploads_;
+    const ProductionBehaviour& behaviour_;
 };

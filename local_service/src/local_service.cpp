@@ -16,6 +16,10 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::size_t kMaximumBodyBytes = 1024 * 1024;
+// Workers of the server. Every open event stream, and every answer that waits
+// (latency, storing an upload, preparing a download) or is paced holds one, so
+// the library's default of a handful would queue a client's calls behind them.
+constexpr std::size_t kWorkers = 64;
 // A simulated build spends one fifth of its time in each of "created" and
 // "waiting_instance", the rest "in_progress".
 constexpr int kBuildFifthsPerStage = 1;
@@ -56,10 +60,20 @@ std::filesystem::path machinesFolder()
     return std::filesystem::temp_directory_path() / ("quorix-local-service-machines-" + std::to_string(::getpid()));
 }
 
+std::unique_ptr<RequestLog> openRequestLog(const std::optional<std::string>& path)
+{
+    return path ? std::make_unique<RequestLog>(*path) : nullptr;
+}
+
 }  // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
-    : appleState_(options.bundleIdsUnknownAtApple),
+    : behaviour_(options.production),
+      conditions_(std::chrono::milliseconds(behaviour_.latencyMilliseconds), behaviour_.downloadBytesPerSecond),
+      requestLog_(openRequestLog(options.requestLogPath)),
+      storage_(conditions_, requestLog_.get()),
+      delivery_(behaviour_, storage_),
+      appleState_(options.bundleIdsUnknownAtApple),
       signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
       authenticator_(state_, signer_, apiKeys_),
       failures_(options.failNextStatus),
@@ -69,14 +83,15 @@ LocalService::LocalService(const ServiceOptions& options)
       appcastRoutes_(readableFile(options.appcastPath)),
       sshMachineRoutes_(sshMachines_),
       remoteSessions_(builds_, sshMachines_, machinesFolder(), *macChangeNamed(options.macChange)),
-      remoteSessionRoutes_(builds_, remoteSessions_, authenticator_),
+      remoteSessionRoutes_(builds_, remoteSessions_, authenticator_, delivery_),
       buildSimulator_(builds_, std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsPerStage / 5)),
       buildMachine_(builds_, buildSimulator_, buildEvents_,
                     std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsInProgress / 5),
                     options.buildOutcome),
       buildRoutes_(builds_, authenticator_),
-      buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_),
-      buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder()),
+      buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_, behaviour_,
+                         delivery_),
+      buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder(), behaviour_),
       appleRoutes_(appleState_, authenticator_),
       apiKeyRoutes_(apiKeys_, authenticator_),
       teamRoutes_(state_, appleState_, teams_, authenticator_)
@@ -87,17 +102,20 @@ LocalService::LocalService(const ServiceOptions& options)
         seedDemoBuilds(builds_, "demo");
         seedDemoApple(appleState_, *demo.account, seedDemoUsers(state_));
     }
-    if (options.requestLogPath) {
-        requestLog_ = std::make_unique<RequestLog>(*options.requestLogPath);
-        // Recorded as the answer is about to go out, so a client that has its
-        // answer finds the line already written.
-        server_.set_post_routing_handler([log = requestLog_.get()](const auto& request, auto& response) {
-            log->record(request, response);
-        });
-    }
+    if (behaviour_.redirectDownloads && !storage_.start())
+        throw std::runtime_error("cannot listen on a second port for the storage origin");
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // Recorded as the answer is about to go out, so a client that has its
+    // answer finds the line already written.
+    server_.set_post_routing_handler([this](const auto& request, auto& response) {
+        if (requestLog_)
+            requestLog_->record(request, response);
+        conditions_.pace(response);
+    });
     // Bodies are read whole into memory, except the streamed build upload.
     server_.set_payload_max_length(BuildStart::maximumUploadBytes + kMaximumBodyBytes);
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        conditions_.beforeAnswer();
         if (request.path != "/api/v1/builds/" &&
             request.get_header_value<std::uint64_t>("Content-Length") > kMaximumBodyBytes) {
             replyDetail(response, 413, detailFor(413));

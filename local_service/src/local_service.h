@@ -14,7 +14,9 @@
 #include "build_simulator.h"
 #include "build_start.h"
 #include "build_store.h"
+#include "download_delivery.h"
 #include "failure_injector.h"
+#include "network_conditions.h"
 #include "onboarding_routes.h"
 #include "request_authenticator.h"
 #include "remote_session_routes.h"
@@ -24,6 +26,7 @@
 #include "service_state.h"
 #include "ssh_machine_routes.h"
 #include "ssh_machines.h"
+#include "storage_origin.h"
 #include "team_routes.h"
 #include "team_store.h"
 #include "token_signer.h"
@@ -33,7 +36,8 @@
 #include <memory>
 
 // The whole service: state, token signing and every endpoint on one HTTP
-// server that listens on the loopback interface only.
+// server that listens on the loopback interface only, and, when downloads are
+// redirected, the storage origin they are redirected to on a second port.
 class LocalService {
 public:
     explicit LocalService(const ServiceOptions& options);  // throws when a file option cannot be used
@@ -51,6 +55,11 @@ private:
     void installErrorAnswers();
 
     httplib::Server server_;
+    const ProductionBehaviour behaviour_;
+    NetworkConditions conditions_;
+    std::unique_ptr<RequestLog> requestLog_;
+    StorageOrigin storage_;
+    DownloadDelivery delivery_;
     ServiceState state_;
     ApiKeyStore apiKeys_;
     AppleState appleState_;
@@ -76,6 +85,5 @@ private:
     AppleRoutes appleRoutes_;
     ApiKeyRoutes apiKeyRoutes_;
     TeamRoutes teamRoutes_;
-    std::unique_ptr<RequestLog> requestLog_;
     std::atomic<bool> runEnded_ = false;
 };

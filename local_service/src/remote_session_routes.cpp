@@ -24,10 +24,10 @@ void refuse(httplib::Response& response, const std::string& message)
     errors.reply(response);
 }
 
-// Streams the file as the answer and deletes it afterwards; with `cut`, the
-// connection drops after half of it.
+// Streams the file as the answer, and deletes it afterwards when it is served
+// once; with `cut`, the connection drops after half of it.
 void replyFile(httplib::Response& response, const std::filesystem::path& file,
-               const std::string& contentType, const std::string& name, bool cut)
+               const std::string& contentType, const std::string& name, bool cut, bool servedOnce)
 {
     const std::uint64_t size = std::filesystem::file_size(file);
     const std::uint64_t sent = cut ? size / 2 : size;
@@ -45,9 +45,10 @@ void replyFile(httplib::Response& response, const std::filesystem::path& file,
             in->read(buffer, static_cast<std::streamsize>(wanted));
             return in->gcount() > 0 && sink.write(buffer, static_cast<std::size_t>(in->gcount()));
         },
-        [file](bool) {
+        [file, servedOnce](bool) {
             std::error_code ignored;
-            std::filesystem::remove(file, ignored);
+            if (servedOnce)
+                std::filesystem::remove(file, ignored);
         });
 }
 
@@ -107,7 +108,10 @@ void RemoteSessionRoutes::patch(const httplib::Request& request, httplib::Respon
                "There is no patch for this build: nothing was changed on the build machine.");
         return;
     }
-    replyFile(response, file, "text/x-diff", "quorix.patch", false);
+    delivery_.deliver(response, DownloadDelivery::Preparation::prepared, "quorix.patch",
+                      [file](httplib::Response& answer, bool servedOnce) {
+                          replyFile(answer, file, "text/x-diff", "quorix.patch", false, servedOnce);
+                      });
 }
 
 void RemoteSessionRoutes::result(const httplib::Request& request, httplib::Response& response)
@@ -127,8 +131,11 @@ void RemoteSessionRoutes::result(const httplib::Request& request, httplib::Respo
         replyDetail(response, 500, "The code of this build could not be packed.");
         return;
     }
-    replyFile(response, file, "application/zip", "source.zip",
-              sessions_.knobs(build->key).cutDownloads);
+    const bool cut = sessions_.knobs(build->key).cutDownloads;
+    delivery_.deliver(response, DownloadDelivery::Preparation::prepared, "source.zip",
+                      [file, cut](httplib::Response& answer, bool servedOnce) {
+                          replyFile(answer, file, "application/zip", "source.zip", cut, servedOnce);
+                      });
 }
 
 // {"mac_change": "edit"|"none"|"conflict", "wrong_password", "changing_host_key", "cut_downloads"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "build_store.h"
+#include "download_delivery.h"
 #include "remote_sessions.h"
 #include "request_authenticator.h"
 
@@ -9,14 +10,16 @@
 // The remote session of a configuration build: GET /api/v1/builds/{key}/connect
 // (the machine's connection details), GET patch/ (what changed on the machine,
 // as a binary git patch), GET result/ (the machine's copy of the project as a
-// zip file), and the knob POST /local-service/builds/{key}/remote/.
+// zip file), both delivered as a production service does (see
+// DownloadDelivery), and the knob POST /local-service/builds/{key}/remote/.
 class RemoteSessionRoutes {
 public:
     RemoteSessionRoutes(BuildStore& store, RemoteSessions& sessions,
-                        const RequestAuthenticator& authenticator)
+                        const RequestAuthenticator& authenticator, const DownloadDelivery& delivery)
         : store_(store)
         , sessions_(sessions)
         , authenticator_(authenticator)
+        , delivery_(delivery)
     {
     }
 
@@ -31,4 +34,5 @@ private:
     BuildStore& store_;
     RemoteSessions& sessions_;
     const RequestAuthenticator& authenticator_;
+    const DownloadDelivery& delivery_;
 };

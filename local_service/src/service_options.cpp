@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::int64_t kMaxRate = 1'000'000'000'000;
+
 std::optional<std::int64_t> parseInteger(const std::string& text, std::int64_t min, std::int64_t max)
 {
     std::int64_t value = 0;
@@ -26,6 +28,42 @@ Setter integerSetter(std::int64_t min, std::int64_t max, std::function<void(Serv
             assign(options, *value);
         return value.has_value();
     };
+}
+
+// Seconds with decimals, from 0 to an hour, as milliseconds.
+std::optional<std::int64_t> parseMilliseconds(const std::string& text, double minSeconds)
+{
+    std::size_t end = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(text, &end);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (end != text.size() || !(seconds >= minSeconds && seconds <= 3600))
+        return std::nullopt;
+    return static_cast<std::int64_t>(seconds * 1000);
+}
+
+Setter secondsSetter(std::function<void(ServiceOptions&, std::int64_t)> assign)
+{
+    return [=](ServiceOptions& options, const std::string& text) {
+        const auto milliseconds = parseMilliseconds(text, 0);
+        if (milliseconds)
+            assign(options, *milliseconds);
+        return milliseconds.has_value();
+    };
+}
+
+// Options that take no value; "--name=off" turns one off again (after --profile).
+using Flag = std::function<void(ServiceOptions&, bool)>;
+
+const std::map<std::string, Flag>& flags()
+{
+    static const std::map<std::string, Flag> table = {
+        {"--redirect-downloads", [](auto& o, bool on) { o.production.redirectDownloads = on; }},
+    };
+    return table;
 }
 
 Setter textSetter(std::function<void(ServiceOptions&, const std::string&)> assign)
@@ -57,17 +95,10 @@ const std::map<std::string, Setter>& setters()
          }},
         {"--build-seconds",
          [](ServiceOptions& o, const std::string& v) {
-             std::size_t end = 0;
-             double seconds = 0;
-             try {
-                 seconds = std::stod(v, &end);
-             } catch (const std::exception&) {
-                 return false;
-             }
-             if (end != v.size() || !(seconds >= 0.1 && seconds <= 3600))
-                 return false;
-             o.buildMilliseconds = static_cast<std::int64_t>(seconds * 1000);
-             return true;
+             const auto milliseconds = parseMilliseconds(v, 0.1);
+             if (milliseconds)
+                 o.buildMilliseconds = *milliseconds;
+             return milliseconds.has_value();
          }},
         {"--build-outcome",
          [](ServiceOptions& o, const std::string& v) {
@@ -80,11 +111,40 @@ const std::map<std::string, Setter>& setters()
              return v == "edit" || v == "none" || v == "conflict";
          }},
         {"--unknown-bundle-id", textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
+        {"--profile",
+         [](ServiceOptions& o, const std::string& v) {
+             o.production = ProductionBehaviour::production();
+             return v == "production";
+         }},
+        {"--latency", integerSetter(0, 60000, [](auto& o, auto v) { o.production.latencyMilliseconds = v; })},
+        {"--upload-rate",
+         integerSetter(0, kMaxRate, [](auto& o, auto v) { o.production.uploadBytesPerSecond = std::uint64_t(v); })},
+        {"--download-rate",
+         integerSetter(0, kMaxRate, [](auto& o, auto v) { o.production.downloadBytesPerSecond = std::uint64_t(v); })},
+        {"--store-seconds", secondsSetter([](auto& o, auto v) { o.production.storeMilliseconds = v; })},
+        {"--prepare-seconds", secondsSetter([](auto& o, auto v) { o.production.prepareMilliseconds = v; })},
+        {"--async-stop", secondsSetter([](auto& o, auto v) { o.production.asyncStopMilliseconds = v; })},
+        {"--drop-streams-every",
+         secondsSetter([](auto& o, auto v) { o.production.dropStreamsEveryMilliseconds = v; })},
     };
     return table;
 }
 
 }  // namespace
+
+ProductionBehaviour ProductionBehaviour::production()
+{
+    ProductionBehaviour behaviour;
+    behaviour.latencyMilliseconds = 80;
+    behaviour.uploadBytesPerSecond = 20'000'000 / 8;
+    behaviour.downloadBytesPerSecond = 100'000'000 / 8;
+    behaviour.storeMilliseconds = 20'000;
+    behaviour.prepareMilliseconds = 15'000;
+    behaviour.redirectDownloads = true;
+    behaviour.asyncStopMilliseconds = 5'000;
+    behaviour.dropStreamsEveryMilliseconds = 45'000;
+    return behaviour;
+}
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
 {
@@ -100,6 +160,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
         if (const auto equals = name.find('='); equals != std::string::npos) {
             value = name.substr(equals + 1);
             name.resize(equals);
+        }
+        if (const auto flag = flags().find(name); flag != flags().end()) {
+            if (value && *value != "on" && *value != "off") {
+                result.error = "invalid value for " + name;
+                return result;
+            }
+            flag->second(options, !value || *value == "on");
+            continue;
         }
         const auto setter = setters().find(name);
         if (setter == setters().end()) {
@@ -147,6 +215,23 @@ Options:
   --build-outcome OUTCOME  how simulated builds end: succeeded or failed (default succeeded)
   --mac-change CHANGE    what the developer on a configuration build's machine changes:
                          edit, none or conflict (default edit)
+
+Production behaviour (all off by default; options after --profile override it):
+  --profile production   all of the below at realistic values: --latency 80 --upload-rate 2500000
+                         --download-rate 12500000 --store-seconds 20 --prepare-seconds 15
+                         --redirect-downloads --async-stop 5 --drop-streams-every 45
+  --latency MS           wait this long before every answer
+  --upload-rate BYTES    read request bodies at most this fast (bytes per second; 0: no limit)
+  --download-rate BYTES  send answer bodies at most this fast (bytes per second; 0: no limit)
+  --store-seconds N      wait after the last byte of an upload before answering it
+  --prepare-seconds N    wait before the first byte of result/ and patch/
+  --redirect-downloads[=off]  answer result/, patch/, the full log and the IPA with a 302 to a
+                         storage origin on a second port, which refuses requests with an
+                         Authorization header
+  --async-stop N         stop/ answers the build still running and stops it N seconds later
+  --drop-streams-every N cut every event stream N seconds after it opened
+  (N: seconds, decimals allowed, 0 to 3600; 0 turns the behaviour off)
+
   --help                 show this text
 )";
 }

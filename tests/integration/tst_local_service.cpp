@@ -633,6 +633,11 @@ void LocalServiceTest::refusesBadOptions_data()
     QTest::newRow("appcast file missing") << QStringList{"--appcast", "/nonexistent/appcast.xml"};
     QTest::newRow("option without value") << QStringList{"--secret"};
     QTest::newRow("unknown seed") << QStringList{"--seed", "everything"};
+    QTest::newRow("unknown profile") << QStringList{"--profile", "staging"};
+    QTest::newRow("negative latency") << QStringList{"--latency", "-1"};
+    QTest::newRow("rate not a number") << QStringList{"--download-rate", "fast"};
+    QTest::newRow("wait over an hour") << QStringList{"--prepare-seconds", "3601"};
+    QTest::newRow("flag with a value") << QStringList{"--redirect-downloads=yes"};
 }
 
 void LocalServiceTest::refusesBadOptions()
