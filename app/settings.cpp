@@ -49,6 +49,7 @@ Settings makeSettings()
 #ifdef QUORIX_ENVIRONMENT_LOCAL
     overrideDuration(made.requestTimeout, "QUORIX_REQUEST_TIMEOUT_MS");
     overrideDuration(made.transferIdleTimeout, "QUORIX_TRANSFER_IDLE_TIMEOUT_MS");
+    overrideDuration(made.serviceWaitTimeout, "QUORIX_SERVICE_WAIT_TIMEOUT_MS");
 #endif
     return made;
 }

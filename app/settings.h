@@ -19,15 +19,18 @@ struct Settings {
 
     // Time limits of service calls: a JSON call must complete within
     // `requestTimeout`; an upload or download fails after `transferIdleTimeout`
-    // without progress.
+    // without progress. The service may take `serviceWaitTimeout` before it
+    // answers an upload it stores, a download it prepares or a build it stops.
     std::chrono::milliseconds requestTimeout{30000};
     std::chrono::milliseconds transferIdleTimeout{60000};
+    std::chrono::milliseconds serviceWaitTimeout{600000};
 };
 
 // Created at first use and never changed afterwards. In a local-environment
 // build the variable QUORIX_BASE_URL may point base and api at another local
-// service, and QUORIX_REQUEST_TIMEOUT_MS and QUORIX_TRANSFER_IDLE_TIMEOUT_MS
-// shorten the time limits; production builds read no environment variable.
+// service, and QUORIX_REQUEST_TIMEOUT_MS, QUORIX_TRANSFER_IDLE_TIMEOUT_MS and
+// QUORIX_SERVICE_WAIT_TIMEOUT_MS shorten the time limits; production builds
+// read no environment variable.
 const Settings& settings();
 
 // Whether this build runs against the local development environment.

@@ -1,8 +1,9 @@
 // A build's event stream as the service sends it: read into events, each
 // "log" event's data unescaped, alike in UTF-8 and in UTF-16. The events do
 // not depend on where the network cut the bytes, and unescaping always yields
-// valid UTF-16. With a short line limit, a too-long line ends the stream at
-// the same place whatever the cuts.
+// valid UTF-16. With a short limit, a too-long line or too much data in one
+// event ends the stream at the same place whatever the cuts, and no event
+// holds more data than the limit.
 
 #include "commons/http/server_sent_event_reader.h"
 #include "commons/utils/unescape.h"
@@ -15,11 +16,12 @@ namespace {
 constexpr qsizetype shortLineLimit = 24;
 
 QList<QStringList> readEvents(const QByteArray& input, qsizetype cut,
-                              qsizetype maxLineBytes = HttpLimits::maxEventStreamLineBytes)
+                              qsizetype maxLineBytes = HttpLimits::maxEventStreamBytes)
 {
     QList<QStringList> events;
     ServerSentEventReader reader(
-        [&events](const ServerSentEvent& event) {
+        [&events, maxLineBytes](const ServerSentEvent& event) {
+            fuzzCheck(event.data.size() <= maxLineBytes, "an event holds no more data than the limit");
             const QString data = QString::fromUtf8(event.data);
             const bool log = event.event == QByteArrayView("log");
             const QString text = log ? unescape(data) : data;

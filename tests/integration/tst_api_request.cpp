@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -29,6 +30,7 @@ private slots:
         qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
         qputenv("QUORIX_REQUEST_TIMEOUT_MS", "400");
         qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "400");
+        qputenv("QUORIX_SERVICE_WAIT_TIMEOUT_MS", "400");
     }
 
     void init()
@@ -125,19 +127,6 @@ private slots:
         QVERIFY(server_.requests().isEmpty());
     }
 
-    void rawGetKeepsTheBytesOnlyOnSuccess()
-    {
-        server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 200 OK", "PK\x03\x04 not json", "application/zip"));
-        const auto ok = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
-        QVERIFY(!ok.hasError);
-        QCOMPARE(ok.data->body, QByteArray("PK\x03\x04 not json"));
-
-        server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 404 Not Found", "{\"detail\":\"Not found.\"}"));
-        const auto missing = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
-        QVERIFY(missing.hasError);
-        QCOMPARE(missing.detail, QStringLiteral("Not found."));
-    }
-
     void refusedConnectionIsASocketError()
     {
         server_.close();
@@ -170,9 +159,13 @@ private slots:
         const QByteArray body(64, 'p');
         server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", body, "application/zip"), 5,
                                 std::chrono::milliseconds(150));
-        const auto response = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("quorix.patch"));
+        const auto response = QCoro::waitFor(APIRequest::download(QStringLiteral("api/v1/builds/k/patch/"), target));
         QVERIFY(!response.hasError);
-        QCOMPARE(response.data->body, body);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), body);
     }
 
     void stalledTransfersTimeOut()
@@ -180,7 +173,9 @@ private slots:
         // The second half of the answer comes long after the time-out.
         server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(1000, 'p'), "application/zip"),
                                 2, std::chrono::minutes(1));
-        const auto download = QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/")));
+        QTemporaryDir folder;
+        const auto download = QCoro::waitFor(
+            APIRequest::download(QStringLiteral("api/v1/builds/k/patch/"), folder.filePath(QStringLiteral("quorix.patch"))));
         QCOMPARE(download.errorType, std::optional(APIErrors::timeOutError));
 
         server_.enqueueSilence();

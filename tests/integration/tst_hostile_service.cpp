@@ -1,4 +1,7 @@
+#include "apple_development/services/apple_services.h"
+#include "apple_development/services/application_services.h"
 #include "builds/provider/build_provider.h"
+#include "builds/services/build_configuration_services.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "commons/http/api_request.h"
@@ -6,6 +9,8 @@
 #include "hostile_answers.h"
 #include "locator.h"
 #include "scripted_http_server.h"
+#include "team/services/team_services.h"
+#include "test_files.h"
 #include "user/models/token_model.h"
 #include "user/services/token_manager.h"
 #include "user/services/user_service.h"
@@ -17,9 +22,25 @@ using namespace std::chrono_literals;
 namespace {
 
 // Which service call meets the answer: the records it builds are what the
-// client would show. `logStream` reads a build's event stream to its end;
-// `followedBuild` is the build detail state object following a running build.
-enum class Call { user, questions, token, download, logStream, followedBuild };
+// client would show. `download` is the patch download of a configuration
+// build, `upload` the start of a build with its archive; `logStream` reads a
+// build's event stream to its end; `followedBuild` is the build detail state
+// object following a running build.
+enum class Call {
+    user,
+    questions,
+    token,
+    build,
+    stop,
+    upload,
+    builds,
+    teams,
+    developerAccounts,
+    applications,
+    download,
+    logStream,
+    followedBuild
+};
 
 // What reading an event stream may add to the client at most: the longest line
 // it keeps, the network's read buffer and the slices in flight, with room for
@@ -69,6 +90,46 @@ QByteArray user(const QByteArray& username = "\"demo\"", const QByteArray& email
 QByteArray questionWithAnswerId(const QByteArray& id)
 {
     return "[{\"question\":\"Team size?\",\"answers\":[{\"id\":" + id + ",\"answer\":\"Just me\"}]}]";
+}
+
+QByteArray build(const QByteArray& key, const QByteArray& status = "in_progress")
+{
+    return "{" + (key.isNull() ? QByteArray() : "\"key\":" + key + ",") +
+           "\"name\":\"hostile\",\"build_type\":\"Ad Hoc\",\"status_code\":\"" + status + "\"}";
+}
+
+QByteArray team(const QByteArray& key)
+{
+    return "{\"key\":" + key + ",\"name\":\"Team\",\"manager\":null,\"members\":[],\"applications\":[],"
+           "\"apple_developer_accounts\":[]}";
+}
+
+QByteArray developerAccount(const QByteArray& key)
+{
+    return "{\"key\":" + key + ",\"name\":\"A\",\"apple_id\":\"T1\",\"api_key_id\":\"K1\",\"manager\":\"demo\"}";
+}
+
+QByteArray application(const QByteArray& key)
+{
+    return "{\"key\":" + key + ",\"name\":\"App\",\"apple_name\":\"App\",\"bundle_id\":\"io.q.app\"}";
+}
+
+// A list answer of three records of which the middle one holds `middle` as its key.
+template <class Record> QByteArray listWithMiddleKey(Record record, const QByteArray& middle)
+{
+    return "[" + record("\"a\"") + "," + record(middle) + "," + record("\"c\"") + "]";
+}
+
+// Answers once the service has taken its time (storing an upload, preparing
+// a download, stopping a build).
+Script after(std::chrono::milliseconds delay, const QByteArray& raw)
+{
+    return {[delay, raw](QTcpSocket* socket) {
+        QTimer::singleShot(delay, socket, [socket, raw] {
+            socket->write(raw);
+            socket->disconnectFromHost();
+        });
+    }};
 }
 
 QByteArray nested(int depth, const QByteArray& open, const QByteArray& close)
@@ -163,6 +224,45 @@ template <class T, class Show> QString outcomeOf(const APIResponse<T>& response,
     return show(*response.data);
 }
 
+QString showBuild(const Build& build)
+{
+    return QStringLiteral("build %1 %2").arg(build.key.value_or(QStringLiteral("none")),
+                                             build.statusCode.value_or(QStringLiteral("none")));
+}
+
+QString keyOf(const Build& build)
+{
+    return build.key.value_or(QString());
+}
+
+template <class Record> QString keyOf(const Record& record)
+{
+    return record.key;
+}
+
+template <class Record> QString keysOf(const QList<Record>& records)
+{
+    QStringList keys;
+    for (const Record& record : records)
+        keys << keyOf(record);
+    return "keys " + keys.join(QLatin1Char(','));
+}
+
+// The patch download into an empty folder: what it brought, and anything but
+// the whole file left in the folder.
+QString downloadPatch()
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("quorix.patch"));
+    const auto response = QCoro::waitFor(BuildConfigurationServices::downloadPatch(QStringLiteral("k"), target));
+    QString outcome = outcomeOf(response, [](qint64 written) { return QStringLiteral("%1 bytes").arg(written); });
+    const QStringList expected = response.hasError ? QStringList() : QStringList{QStringLiteral("quorix.patch")};
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    if (left != expected || (!response.hasError && QFileInfo(target).size() != *response.data))
+        outcome += ", folder holds " + left.join(QLatin1Char(','));
+    return outcome;
+}
+
 QString outcomeOf(Call call)
 {
     switch (call) {
@@ -182,11 +282,27 @@ QString outcomeOf(Call call)
     case Call::token:
         return outcomeOf(QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "pw")),
                          [](const TokenModel& token) { return "token " + token.token; });
+    case Call::build:
+        return outcomeOf(QCoro::waitFor(BuildServices::fetchBuild(QStringLiteral("k"))), showBuild);
+    case Call::stop:
+        return outcomeOf(QCoro::waitFor(BuildServices::buildStop(QStringLiteral("k"))), showBuild);
+    case Call::upload: {
+        QTemporaryDir folder;
+        writeTestFile(folder.filePath(QStringLiteral(".app.zip")), QByteArray(64 * 1024, 'z'));
+        return outcomeOf(QCoro::waitFor(BuildServices::buildStart(folder.filePath(QStringLiteral(".app.zip")),
+                                                                  {{QStringLiteral("name"), QStringLiteral("n")}})),
+                         showBuild);
+    }
+    case Call::builds:
+        return outcomeOf(QCoro::waitFor(BuildServices::getBuilds()), keysOf<Build>);
+    case Call::teams:
+        return outcomeOf(QCoro::waitFor(TeamServices::getTeams()), keysOf<Team>);
+    case Call::developerAccounts:
+        return outcomeOf(QCoro::waitFor(AppleServices::getDeveloperAccountList()), keysOf<DeveloperAccount>);
+    case Call::applications:
+        return outcomeOf(QCoro::waitFor(ApplicationServices::getApplicationList()), keysOf<Application>);
     case Call::download:
-        return outcomeOf(QCoro::waitFor(APIRequest::getRaw(QStringLiteral("api/v1/builds/k/patch/"))),
-                         [](const HttpResponse& response) {
-                             return QStringLiteral("%1 bytes").arg(response.body.size());
-                         });
+        return downloadPatch();
     case Call::logStream:
         return withinStreamCap(readLogStream);
     case Call::followedBuild:
@@ -228,9 +344,12 @@ private slots:
         QVERIFY(elsewhere_.listen());
         qputenv("QUORIX_BASE_URL", "http://127.0.0.1:" + QByteArray::number(service_.port()));
         // The time limits, shortened: 30 s for a JSON call, 60 s without progress
-        // for a download.
+        // for a transfer.
         qputenv("QUORIX_REQUEST_TIMEOUT_MS", "2000");
         qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "1000");
+        // 10 min for the service to store an upload, prepare a download or
+        // stop a build.
+        qputenv("QUORIX_SERVICE_WAIT_TIMEOUT_MS", "4000");
         TokenManager::registerToken(TokenModel{"tok-secret"});
         platform_.install();
     }
@@ -305,6 +424,39 @@ private slots:
         row("status line that is not HTTP", Call::user, {bytes("SSH-2.0-OpenSSH_9.2\r\n\r\n")}, "socketError");
         row("status out of range", Call::user, {bytes(answer("999 Strange", "{}"))}, "formatError");
 
+        // Builds the client could not address.
+        row("build without a key", Call::build, {ok(build(QByteArray()))}, "formatError");
+        row("build with an empty key", Call::build, {ok(build("\"\""))}, "formatError");
+        row("stop answer without a key", Call::stop, {ok(build(QByteArray(), "stopped"))}, "formatError");
+        row("started build without a key", Call::upload, {bytes(answer("201 Created", build(QByteArray())))}, "formatError");
+
+        // Lists holding a record of an unexpected shape show the others.
+        const auto anyBuild = [](const QByteArray& key) { return build(key); };
+        row("builds list with a record of another shape", Call::builds, {ok(listWithMiddleKey(anyBuild, "7"))}, "keys a,c");
+        row("builds list with a build without a key", Call::builds, {ok("[" + build("\"a\"") + "," + build(QByteArray()) + "]")}, "keys a");
+        row("builds list of which no record can be read", Call::builds, {ok("[" + build("7") + "," + build(QByteArray()) + "]")}, "formatError");
+        row("empty builds list", Call::builds, {ok("[]")}, "keys ");
+        row("teams list with a record of another shape", Call::teams, {ok(listWithMiddleKey(team, "null"))}, "keys a,c");
+        row("developer accounts list with a record of another shape", Call::developerAccounts, {ok(listWithMiddleKey(developerAccount, "[]"))}, "keys a,c");
+        row("applications list with a record of another shape", Call::applications, {ok(listWithMiddleKey(application, "{}"))}, "keys a,c");
+        row("applications list of which no record can be read", Call::applications, {ok("[1,\"app\"]")}, "formatError");
+
+        // The service takes its time before it answers: the upload is stored,
+        // the file prepared, the build stopped. An upload is sent once.
+        row("upload answered after the no-progress limit", Call::upload, {after(2000ms, answer("201 Created", build("\"b1\"")))}, "build b1 in_progress");
+        row("upload never answered", Call::upload, {ScriptedHttpServer::silence()}, "timeOutError");
+        row("connection closed after the upload", Call::upload, {HostileAnswers::hangUp()}, "socketError");
+        row("stop answered after the JSON time limit", Call::stop, {after(3000ms, answer("200 OK", build("\"k\"", "stopped")))}, "build k stopped");
+        row("download prepared longer than the no-progress limit", Call::download, {after(2000ms, answer("200 OK", "diff\n", "text/x-diff"))}, "5 bytes");
+        row("download never starts", Call::download, {ScriptedHttpServer::silence()}, "timeOutError");
+
+        // Downloads: only a whole 2xx body becomes the file.
+        row("download refused", Call::download, {bytes(answer("400 Bad Request", "{\"non_field_errors\":[\"There is no patch for this build.\"]}"))}, "refused \"\" non_field_errors=There is no patch for this build.");
+        row("download redirected without a Location", Call::download, {bytes("HTTP/1.1 302 Found\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello")}, "defaultError");
+        row("download answered 300", Call::download, {bytes(answer("300 Multiple Choices", "diff\n", "text/x-diff"))}, "defaultError");
+        row("download cut short", Call::download, {bytes("HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n" + QByteArray(100, 'p'))}, "socketError");
+        row("download announced larger than the cap", Call::download, {HostileAnswers::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 1000000001\r\n\r\n" + QByteArray(4096, 'p'), 5000)}, "defaultError");
+
         // Answers too large to keep.
         const QByteArray hundredMegabytes = QByteArray::number(100 * 1024 * 1024);
         row("100 MB answer", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + hundredMegabytes + "\r\n\r\n[", QByteArray(64 * 1024, ' '), 100 * 1024 * 1024)}, "defaultError");
@@ -330,11 +482,21 @@ private slots:
         row("download redirected to storage elsewhere", Call::download, {redirect("302 Found", elsewhereUrl("/bucket/quorix.patch?signature=s3cr3t"))}, "5 bytes", {ok("diff\n", "text/x-diff")});
         row("redirect to a file", Call::user, {redirect("302 Found", "file:///etc/passwd")}, "defaultError");
         row("redirect of a POST is not followed", Call::token, {redirect("302 Found", elsewhereUrl("/token"))}, "defaultError", {ok("{\"token\":\"stolen\"}")});
+        row("download redirected in a loop", Call::download, loop, "defaultError");
+        row("download redirected to a file", Call::download, {redirect("302 Found", "file:///etc/passwd")}, "defaultError");
 
         // Event streams that do not end as they should.
         const QByteArray eventStream = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
         const QByteArray logEvent = "event: log\ndata: \"Compiling\\n\"\n\n";
         row("event stream line of 50 MB without an end", Call::logStream, {HostileAnswers::endless(eventStream + logEvent + "data: \"", QByteArray(64 * 1024, 'x'), 50'000'000)}, "stream failed after 1 events");
+        row("event of 50 MB in short data lines", Call::logStream, {HostileAnswers::endless(eventStream + logEvent + "event: log\n", "data: " + QByteArray(1024, 'x') + "\n", 50'000'000)}, "stream failed after 1 events");
+        row("event stream moved within the service", Call::logStream, {redirect("301 Moved Permanently", "/events/builds/k/logs/"), bytes(eventStream + logEvent)}, "stream ended after 1 events");
+        row("event stream redirected to another origin", Call::logStream, {redirect("307 Temporary Redirect", elsewhereUrl("/stream/k"))}, "stream ended after 1 events", {bytes(eventStream + logEvent)});
+        row("event stream redirected to a file", Call::logStream, {redirect("302 Found", "file:///etc/passwd")}, "stream failed after 0 events");
+        QList<Script> streamLoop;
+        for (int i = 0; i < 10; ++i)
+            streamLoop << redirect("302 Found", "/events/builds/k/logs");
+        row("event stream redirected in a loop", Call::logStream, streamLoop, "stream failed after 0 events");
         const QByteArray buildEnded = "event: status\ndata: succeeded\n\n";
         const QByteArray ended = "{\"key\":\"k\",\"name\":\"hostile\",\"build_type\":\"Ad Hoc\",\"status\":\"Succeeded\",\"status_code\":\"succeeded\"}";
         row("events forever after the build ended", Call::followedBuild, {HostileAnswers::routed(service_, {
@@ -360,6 +522,11 @@ private slots:
         QTEST(outcomeOf(call), "outcome");
         for (const QByteArray& request : elsewhere_.requests())
             QVERIFY2(!request.toLower().contains("authorization"), "the token went to another host");
+        if (call == Call::upload) {
+            const auto uploads = std::count_if(service_.requests().begin(), service_.requests().end(),
+                                               [](const QByteArray& request) { return request.startsWith("POST "); });
+            QCOMPARE(uploads, 1);
+        }
     }
 };
 

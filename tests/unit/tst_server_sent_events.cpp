@@ -6,7 +6,7 @@ namespace {
 
 using Events = QList<QStringList>; // each event as {id, event, data}
 
-Events read(const QList<QByteArray>& pieces, qsizetype maxLineBytes = HttpLimits::maxEventStreamLineBytes)
+Events read(const QList<QByteArray>& pieces, qsizetype maxLineBytes = HttpLimits::maxEventStreamBytes)
 {
     Events events;
     ServerSentEventReader reader(
@@ -80,12 +80,12 @@ private slots:
         QCOMPARE(read(single), expected);
     }
 
-    void lineLongerThanTheLimitEndsTheStream_data()
+    void lineOrEventLargerThanTheLimitEndsTheStream_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Events>("expected");
         const Events failed{{"<failed>"}};
-        // The limit is 16 bytes.
+        // The limit is 16 bytes, for a line and for one event's data.
         QTest::newRow("line of the limit, not ended") << QByteArray("data: 0123456789") << Events{};
         QTest::newRow("line of the limit, ended") << QByteArray("data: 0123456789\n\n")
                                                   << Events{{"", "", " 0123456789\n"}};
@@ -95,11 +95,20 @@ private slots:
         QTest::newRow("without a line end") << QByteArray("data: ").append(QByteArray(100, 'x')) << failed;
         QTest::newRow("events before it are kept, none after")
             << QByteArray("event: a\n\nevent: 0123456789ab\n\nevent: b\n\n") << Events{{"", "a", ""}, {"<failed>"}};
+        QTest::newRow("event data of the limit in short lines")
+            << QByteArray("data:abcdefg\ndata:abcdefg\n\n") << Events{{"", "", "abcdefg\nabcdefg\n"}};
+        QTest::newRow("event data over the limit in short lines")
+            << QByteArray("data:abcde\ndata:abcde\ndata:abcde\n\n") << failed;
+        QTest::newRow("event data over the limit, never dispatched")
+            << QByteArray("event: a\n\ndata:abcde\ndata:abcde\ndata:abcde\ndata:abcde") << Events{{"", "a", ""}, {"<failed>"}};
+        QTest::newRow("each event's data counts apart")
+            << QByteArray("data:abcdefg\ndata:abcdefg\n\ndata:abcdefg\n\n")
+            << Events{{"", "", "abcdefg\nabcdefg\n"}, {"", "", "abcdefg\n"}};
     }
 
     // Whatever the cuts, the same events and the same failure; a failed reader
     // reads nothing more.
-    void lineLongerThanTheLimitEndsTheStream()
+    void lineOrEventLargerThanTheLimitEndsTheStream()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(Events, expected);

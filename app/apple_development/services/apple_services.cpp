@@ -1,8 +1,9 @@
 #include "apple_development/services/apple_services.h"
 
-#include "apple_development/services/record_list.h"
+#include "apple_development/services/apple_logging.h"
 #include "commons/http/api_request.h"
 #include "commons/http/path_segment.h"
+#include "commons/http/record_list.h"
 #include "l10n/l10n.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ const QString listPath = QStringLiteral("api/v1/developer-accounts/");
 QCoro::Task<APIResponse<QList<DeveloperAccount>>> AppleServices::getDeveloperAccountList()
 {
     const auto response = co_await APIRequest::get(listPath);
-    co_return readRecordList<DeveloperAccount>(response, "developer accounts");
+    co_return readRecordList<DeveloperAccount>(response, lcApple, "developer accounts");
 }
 
 QCoro::Task<APIResponse<bool>> AppleServices::developerAccountAdd(QString privateKeyFile,

@@ -1,8 +1,9 @@
 #include "apple_development/services/application_services.h"
 
-#include "apple_development/services/record_list.h"
+#include "apple_development/services/apple_logging.h"
 #include "commons/http/api_request.h"
 #include "commons/http/path_segment.h"
+#include "commons/http/record_list.h"
 
 #include <cmath>
 #include <limits>
@@ -29,7 +30,7 @@ QCoro::Task<APIResponse<bool>> registerApplication(QString bundleId, QString acc
 QCoro::Task<APIResponse<QList<Application>>> ApplicationServices::getApplicationList()
 {
     const auto response = co_await APIRequest::get(listPath);
-    co_return readRecordList<Application>(response, "applications");
+    co_return readRecordList<Application>(response, lcApple, "applications");
 }
 
 QCoro::Task<APIResponse<bool>> ApplicationServices::createApplication(QString bundleId,

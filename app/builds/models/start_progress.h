@@ -2,9 +2,10 @@
 
 #include <QtGlobal>
 
-// How far a start has come while it packs the project and uploads the archive.
+// How far a start has come while it packs the project, uploads the archive
+// and waits for the service to answer.
 struct StartProgress {
-    enum class Phase { packing, uploading };
+    enum class Phase { packing, uploading, waiting };
 
     Phase phase = Phase::packing;
     int filesDone = 0; // packing only

@@ -21,14 +21,14 @@ QCoro::Task<APIResponse<BuildConnectModel>> BuildConfigurationServices::buildCon
     co_return APIResponse<BuildConnectModel>::success(*model);
 }
 
-QCoro::Task<APIResponse<qint64>> BuildConfigurationServices::downloadPatch(QString key,
-                                                                           QString filePath) {
+QCoro::Task<APIResponse<qint64>> BuildConfigurationServices::downloadPatch(
+    QString key, QString filePath, APIRequest::DownloadProgress progress) {
     return APIRequest::download(QStringLiteral("api/v1/builds/") + key + QStringLiteral("/patch/"),
-                                filePath);
+                                filePath, std::move(progress));
 }
 
-QCoro::Task<APIResponse<qint64>> BuildConfigurationServices::downloadCode(QString key,
-                                                                          QString filePath) {
+QCoro::Task<APIResponse<qint64>> BuildConfigurationServices::downloadCode(
+    QString key, QString filePath, APIRequest::DownloadProgress progress) {
     return APIRequest::download(QStringLiteral("api/v1/builds/") + key + QStringLiteral("/result/"),
-                                filePath);
+                                filePath, std::move(progress));
 }

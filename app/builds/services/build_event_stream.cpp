@@ -1,6 +1,8 @@
 #include "builds/services/build_event_stream.h"
 
 #include "builds/builds_log.h"
+#include "commons/http/http_limits.h"
+#include "commons/http/redirect_policy.h"
 
 #include <QTimer>
 
@@ -11,15 +13,28 @@ constexpr qsizetype sliceBytes = 256 * 1024;
 
 } // namespace
 
-BuildEventStream::BuildEventStream(QNetworkReply* reply, QObject* parent)
+BuildEventStream::BuildEventStream(QUrl url, Open open, QObject* parent)
     : QObject(parent)
-    , reply_(reply)
+    , open_(std::move(open))
     , reader_([this](const ServerSentEvent& event) {
         if (!cancelled_)
             emit eventReceived(event);
     })
 {
+    request(url);
+}
+
+BuildEventStream::~BuildEventStream()
+{
+    cancel();
+}
+
+void BuildEventStream::request(const QUrl& url)
+{
+    url_ = url;
+    reply_ = open_(url);
     reply_->setParent(this);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &BuildEventStream::onMetaData);
     connect(reply_, &QNetworkReply::readyRead, this, &BuildEventStream::scheduleRead);
     connect(reply_, &QNetworkReply::finished, this, [this] {
         finished_ = true;
@@ -31,9 +46,37 @@ BuildEventStream::BuildEventStream(QNetworkReply* reply, QObject* parent)
     });
 }
 
-BuildEventStream::~BuildEventStream()
+// A redirect is followed at once; its body is never read as events.
+void BuildEventStream::onMetaData()
 {
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray location = reply_->rawHeader("Location");
+    if (!RedirectPolicy::isRedirect(status) || location.isEmpty())
+        return;
+    if (redirects_ == HttpLimits::maxRedirects) {
+        fail(QStringLiteral("more than %1 redirects").arg(HttpLimits::maxRedirects));
+        return;
+    }
+    const auto next = RedirectPolicy::next(url_, location);
+    if (const auto* refusal = std::get_if<QString>(&next)) {
+        fail(*refusal);
+        return;
+    }
+    ++redirects_;
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+    qCDebug(lcBuilds) << "SSE redirected to"
+                      << std::get<QUrl>(next).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+    request(std::get<QUrl>(next));
+}
+
+void BuildEventStream::fail(const QString& reason)
+{
+    qCWarning(lcBuilds).noquote() << "SSE closed:" << reason;
+    failed_ = true;
     cancel();
+    emit ended();
 }
 
 void BuildEventStream::cancel()
@@ -61,19 +104,18 @@ void BuildEventStream::readSlice()
     if (cancelled_ || !reply_)
         return;
     QPointer<BuildEventStream> self(this);
+    // Only a 2xx body holds events; an error answer's body is left unread.
+    const bool events = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
     // One buffer for every slice: a fresh block of this size per read would
     // be mapped and unmapped by the allocator each time.
     slice_.resize(sliceBytes);
     const qint64 read = reply_->read(slice_.data(), sliceBytes);
-    const bool readable = reader_.feed(QByteArrayView(slice_).first(std::max<qint64>(read, 0)));
+    const bool readable =
+        !events || reader_.feed(QByteArrayView(slice_).first(std::max<qint64>(read, 0)));
     if (!self || cancelled_ || !reply_)
         return;
     if (!readable) {
-        qCWarning(lcBuilds) << "SSE line longer than" << HttpLimits::maxEventStreamLineBytes
-                            << "bytes: the stream is closed";
-        failed_ = true;
-        cancel();
-        emit ended();
+        fail(QStringLiteral("a line or an event larger than %1 bytes").arg(HttpLimits::maxEventStreamBytes));
         return;
     }
     if (reply_->bytesAvailable() > 0)

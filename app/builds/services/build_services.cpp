@@ -3,12 +3,15 @@
 #include "builds/builds_log.h"
 #include "commons/http/api_request.h"
 #include "commons/http/path_segment.h"
+#include "commons/http/record_list.h"
+#include "commons/http/redirect_policy.h"
 #include "locator.h"
 #include "settings.h"
 #include "user/models/token_model.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -18,13 +21,23 @@ QString buildPath(const QString& key, const QString& rest = {})
     return QStringLiteral("api/v1/builds/") + pathSegment(key) + QLatin1Char('/') + rest;
 }
 
-APIResponse<Build> buildFrom(const APIResponse<QJsonValue>& response)
+// A build as the service describes it; one without a key cannot be addressed,
+// so it is malformed.
+std::optional<Build> readBuild(const QJsonValue& json)
+{
+    std::optional<Build> build = Build::fromJson(json);
+    if (!build || build->key.value_or(QString()).isEmpty())
+        return std::nullopt;
+    return build;
+}
+
+APIResponse<Build> buildFrom(const APIResponse<QJsonValue>& response, const char* what)
 {
     if (response.hasError)
         return APIResponse<Build>::from(response);
-    std::optional<Build> build = Build::fromJson(*response.data);
+    std::optional<Build> build = readBuild(*response.data);
     if (!build) {
-        qCWarning(lcBuilds) << "Malformed build";
+        qCWarning(lcBuilds) << "Malformed build in the answer to" << what;
         return APIResponse<Build>::failure(APIErrors::formatError);
     }
     return APIResponse<Build>::success(std::move(*build));
@@ -43,41 +56,24 @@ QNetworkAccessManager& streamNetwork()
 
 } // namespace
 
-
-#include <QJsonArray>
-#include <QJsonObject>
-
 QCoro::Task<APIResponse<QList<Build>>> BuildServices::getBuilds()
 {
     const APIResponse<QJsonValue> response = co_await APIRequest::get(QStringLiteral("api/v1/builds/?all=true"));
-    if (response.hasError)
-        co_return APIResponse<QList<Build>>::from(response);
-    if (!response.data->isArray()) {
-        qCWarning(lcBuilds) << "Builds list is not an array";
-        co_return APIResponse<QList<Build>>::failure(APIErrors::formatError);
-    }
-    QList<Build> builds;
-    for (const QJsonValue& element : response.data->toArray()) {
-        const std::optional<Build> build = Build::fromJson(element);
-        if (!build) {
-            qCWarning(lcBuilds) << "Malformed build in the builds list";
-            co_return APIResponse<QList<Build>>::failure(APIErrors::formatError);
-        }
-        builds.append(*build);
-    }
-    co_return APIResponse<QList<Build>>::success(std::move(builds));
+    co_return readRecordList<Build>(response, lcBuilds, "builds", readBuild);
 }
 
 QCoro::Task<APIResponse<Build>> BuildServices::fetchBuild(QString key)
 {
     const APIResponse<QJsonValue> response = co_await APIRequest::get(buildPath(key));
-    co_return buildFrom(response);
+    co_return buildFrom(response, "a build fetch");
 }
 
 QCoro::Task<APIResponse<Build>> BuildServices::buildStop(QString key)
 {
-    const APIResponse<QJsonValue> response = co_await APIRequest::post(buildPath(key, QStringLiteral("stop/")));
-    co_return buildFrom(response);
+    const APIResponse<QJsonValue> response =
+        co_await APIRequest::post(buildPath(key, QStringLiteral("stop/")), {}, true,
+                                  APIRequest::BodyLogging::logged, APIRequest::AnswerWait::slow);
+    co_return buildFrom(response, "a stop");
 }
 
 QCoro::Task<APIResponse<QString>> BuildServices::getIPA(QString key)
@@ -108,16 +104,22 @@ QCoro::Task<APIResponse<QString>> BuildServices::getLogs(QString key)
 
 BuildEventStream* BuildServices::buildSSEClient(const QString& key, QObject* parent)
 {
-    QNetworkRequest request(QUrl(settings().api + QStringLiteral("/events/builds/") + pathSegment(key) +
-                                 QStringLiteral("/logs")));
-    request.setRawHeader("accept", "text/event-stream");
-    request.setRawHeader("cache-control", "no-cache");
-    const QString token = locator().isRegistered<TokenModel>() ? locator().get<TokenModel>()->token : QString();
-    request.setRawHeader("Authorization", "JWT " + token.toUtf8());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = streamNetwork().get(request);
-    reply->setReadBufferSize(4 * 1024 * 1024);
-    return new BuildEventStream(reply, parent);
+    const QUrl url(settings().api + QStringLiteral("/events/builds/") + pathSegment(key) + QStringLiteral("/logs"));
+    return new BuildEventStream(url, [](const QUrl& address) {
+        QNetworkRequest request(address);
+        request.setRawHeader("accept", "text/event-stream");
+        request.setRawHeader("cache-control", "no-cache");
+        if (RedirectPolicy::carriesToken(address)) {
+            const QString token =
+                locator().isRegistered<TokenModel>() ? locator().get<TokenModel>()->token : QString();
+            request.setRawHeader("Authorization", "JWT " + token.toUtf8());
+        }
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply* reply = streamNetwork().get(request);
+        reply->setReadBufferSize(4 * 1024 * 1024);
+        return reply;
+    }, parent);
 }
 
 QCoro::Task<APIResponse<QStringList>> BuildServices::getFlutterVersionList()
@@ -148,12 +150,5 @@ QCoro::Task<APIResponse<Build>> BuildServices::buildStart(QString archivePath, A
     const QList<MultipartFile> files{{QStringLiteral("source"), QStringLiteral(".app.zip"), archivePath}};
     const APIResponse<QJsonValue> response = co_await APIRequest::multiPartRequest(
         QStringLiteral("api/v1/builds/"), files, std::move(fields), std::move(progress));
-    if (response.hasError)
-        co_return APIResponse<Build>::from(response);
-    const std::optional<Build> build = Build::fromJson(*response.data);
-    if (!build) {
-        qCWarning(lcBuilds) << "The started build is malformed";
-        co_return APIResponse<Build>::failure(APIErrors::formatError);
-    }
-    co_return APIResponse<Build>::success(*build);
+    co_return buildFrom(response, "a start");
 }

@@ -181,6 +181,19 @@ void BuildConfigurationSession::showDownloadFailure(const QMap<QString, QString>
         notifications().showErrorToast(detail, Notifications::errorDuration);
 }
 
+APIRequest::DownloadProgress BuildConfigurationSession::countInto(qint64& received) {
+    received = 0;
+    QPointer<BuildConfigurationSession> self(this);
+    return [self, &received](qint64 bytes) {
+        if (!self)
+            return;
+        const bool first = received == 0;
+        received = bytes;
+        if (first)
+            emit self->changed();
+    };
+}
+
 QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     if (patchStatus_ != PatchStatus::nothing)
         co_return;
@@ -198,7 +211,8 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     }
     const QString key = buildKey_;
     const QString path = QDir(projectFolder_).filePath(patchFileName);
-    const auto response = co_await BuildConfigurationServices::downloadPatch(key, path);
+    const auto response =
+        co_await BuildConfigurationServices::downloadPatch(key, path, countInto(patchBytesReceived_));
     if (!self)
         co_return;
     if (response.hasError) {
@@ -279,7 +293,8 @@ QCoro::Task<> BuildConfigurationSession::downloadCode() {
     }
     const QString key = buildKey_;
     const QString path = QDir(projectFolder_).filePath(codeFileName);
-    const auto response = co_await BuildConfigurationServices::downloadCode(key, path);
+    const auto response =
+        co_await BuildConfigurationServices::downloadCode(key, path, countInto(codeBytesReceived_));
     if (!self)
         co_return;
     if (response.hasError) {

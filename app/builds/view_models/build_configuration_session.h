@@ -6,6 +6,7 @@
 #include "builds/models/tunnel_information.h"
 #include "builds/models/tunnel_state.h"
 #include "builds/services/git_patch.h"
+#include "commons/http/api_request.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -49,6 +50,10 @@ public:
     PatchStatus patchStatus() const { return patchStatus_; }
     const QString& patchFilePath() const { return patchFilePath_; }
     CodeDownloadStatus codeDownloadStatus() const { return codeDownloadStatus_; }
+    // Bytes of the running patch or code download received so far; none
+    // arrived yet while the service prepares the file.
+    qint64 patchBytesReceived() const { return patchBytesReceived_; }
+    qint64 codeBytesReceived() const { return codeBytesReceived_; }
     const QString& projectFolder() const { return projectFolder_; }
 
     QCoro::Task<> buildConnect();
@@ -70,6 +75,8 @@ private:
     void onTunnelStateChanged();
     // Field errors as toasts, or the detail when the service named no field.
     void showDownloadFailure(const QMap<QString, QString>& errors, const QString& detail);
+    // Counts a download's bytes into `received`, notifying when the first arrive.
+    APIRequest::DownloadProgress countInto(qint64& received);
 
     QString buildKey_;
     QString projectFolder_;
@@ -85,4 +92,6 @@ private:
     PatchStatus patchStatus_ = PatchStatus::nothing;
     QString patchFilePath_;
     CodeDownloadStatus codeDownloadStatus_ = CodeDownloadStatus::nothing;
+    qint64 patchBytesReceived_ = 0;
+    qint64 codeBytesReceived_ = 0;
 };

@@ -122,6 +122,8 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     if (isRunning(build))
         sawRunning_ = true;
     if (isFinished(build)) {
+        stopPending_ = false;
+        isStopping_ = false;
         // The full log replaces what was streamed: nothing more is read, so
         // no chunk lands after it.
         closeLogsStream();
@@ -276,7 +278,8 @@ QCoro::Task<> BuildDetailViewModel::exitPage()
         if (!self)
             co_return;
         if (response.hasError) {
-            locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+            locator().get<Notifications>()->showErrorToast(stopFailureMessage(response),
+                                                           Notifications::errorDuration);
         } else {
             lastBuildInfo_ = *response.data;
             updateBuildListWithLastBuildInfo();
@@ -309,12 +312,40 @@ QCoro::Task<> BuildDetailViewModel::stopBuild()
         co_return;
     if (response.hasError) {
         qCDebug(lcBuilds) << "An error occured during the stop process." << response.detail;
-        locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+        locator().get<Notifications>()->showErrorToast(stopFailureMessage(response), Notifications::errorDuration);
     } else if (response.data) {
         lastBuildInfo_ = *response.data;
     }
-    isStopping_ = false;
+    // The service may stop the build later than it answers, or not at all:
+    // until the build is seen finished, it is followed again.
+    const bool finished = lastBuildInfo_ && isFinished(*lastBuildInfo_);
+    stopPending_ = !response.hasError && !finished;
+    isStopping_ = stopPending_;
     emit changed();
+    if (!finished && !leaving_)
+        resumeFollowing();
+}
+
+QString BuildDetailViewModel::stopFailureMessage(const APIResponse<Build>& response)
+{
+    if (!response.detail.isEmpty())
+        return response.detail;
+    const L10n texts;
+    if (response.errorType == APIErrors::socketError || response.errorType == APIErrors::timeOutError)
+        return texts.errorServiceUnreachable();
+    return texts.buildDetailStopFailed();
+}
+
+// The log so far, then the stream, whose status events fetch the build; one
+// fetch after subscribing catches a status that changed before it.
+QCoro::Task<> BuildDetailViewModel::resumeFollowing()
+{
+    QPointer<BuildDetailViewModel> self(this);
+    co_await fetchLogs();
+    if (!self || leaving_ || isStreamingLogs_ || (lastBuildInfo_ && isFinished(*lastBuildInfo_)))
+        co_return;
+    startLogsStream();
+    co_await fetchBuildInfo();
 }
 
 void BuildDetailViewModel::updateProviders(UserProvider& userProvider)

@@ -3,6 +3,7 @@
 #include "builds/models/build.h"
 #include "builds/models/build_log.h"
 #include "builds/models/tunnel_information.h"
+#include "commons/http/api_response.h"
 #include "commons/http/server_sent_event_reader.h"
 
 #include <QCoroTask>
@@ -38,7 +39,11 @@ public:
     bool isLoading() const { return isLoading_; }
     // The first fetch failed and is being tried again.
     bool loadFailed() const { return loadFailed_; }
+    // A stop runs: its request, then, when the service answered before the
+    // build was finished, until the build is seen finished.
     bool isStopping() const { return isStopping_; }
+    // The service accepted the stop and the build is followed until it ends.
+    bool isStopPending() const { return stopPending_; }
     const std::optional<QString>& ipaUrl() const { return ipaUrl_; }
     // The remote session of a configuration build (connection details,
     // tunnel, patch and code); none for the other build types.
@@ -79,6 +84,9 @@ private:
     QCoro::Task<> startUp();
     QCoro::Task<> loadUntilFetched();
     QCoro::Task<> recoverStream();
+    QCoro::Task<> resumeFollowing();
+    // What a failed stop or leave request says in its toast.
+    static QString stopFailureMessage(const APIResponse<Build>& response);
     void handleEvent(const ServerSentEvent& event);
     void onStreamEnded();
     void notifyEnd(const Build& build);
@@ -92,6 +100,7 @@ private:
     bool isLoading_ = true;
     bool loadFailed_ = false;
     bool isStopping_ = false;
+    bool stopPending_ = false;
     bool leaving_ = false;
     std::optional<QString> ipaUrl_;
     BuildConfigurationSession* configurationSession_ = nullptr;

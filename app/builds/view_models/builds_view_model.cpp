@@ -611,11 +611,18 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
         co_return;
     const bool cancelled = upload->isCancelled();
     upload->deleteLater();
-    if (cancelled) {
+    // Once the whole archive was sent, a start without an answer may still
+    // have created the build: the list tells, and the upload is never sent again.
+    const bool uploaded = progress_ && progress_->phase == StartProgress::Phase::waiting;
+    if (uploaded && response.errorType && response.statusCode == 0) {
+        fieldErrors_ = BuildErrors{};
+        fieldErrors_->detail = L10n().buildsStartMayHaveStarted();
+        if (refreshBuilds)
+            refreshBuilds();
+    } else if (cancelled) {
         finishStart();
         co_return;
-    }
-    if (response.hasError) {
+    } else if (response.hasError) {
         BuildErrors refused = BuildErrors::fromErrors(response.errors);
         if (!showsAnything(refused))
             refused.detail = unexplainedStartFailure(response);
@@ -651,6 +658,8 @@ void BuildsViewModel::showUploadProgress(qint64 sent, qint64 total)
     progress_->bytesDone = sent;
     if (total > 0)
         progress_->totalBytes = total;
+    if (total > 0 && sent >= total)
+        progress_->phase = StartProgress::Phase::waiting;
     const qint64 elapsed = std::max<qint64>(1, uploadClock_.elapsed());
     progress_->bytesPerSecond = sent * 1000 / elapsed;
     emit progressChanged();

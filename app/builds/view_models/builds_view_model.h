@@ -67,6 +67,9 @@ public:
     // Set by the screen: opens the build just started.
     std::function<void(const Build& build, std::optional<TunnelInformation> tunnel)>
         openBuildDetail;
+    // Set by the screen: fetches the builds list again (an upload whose answer
+    // never came may still have started a build).
+    std::function<void()> refreshBuilds;
 
     const std::optional<QString>& folderPath() const { return folderPath_; }
     const std::optional<Application>& selectedApplication() const { return selectedApplication_; }

@@ -75,16 +75,22 @@ void BuildDetailsConfigurationPatch::refresh() {
         return;
     const auto l10n = locator().get<L10n>();
     const CodeDownloadStatus code = session_->codeDownloadStatus();
-    codeButton_->setText(code == CodeDownloadStatus::nothing ? l10n->buildDetailButtonDownloadCode()
-                         : code == CodeDownloadStatus::downloading
-                             ? l10n->buildDetailButtonDownloadCodeLoading()
-                             : l10n->buildDetailButtonDownloadCodeFinish());
+    // While the service prepares a file, nothing arrives for a while.
+    const auto downloading = [&l10n](qint64 received, const QString& loading) {
+        return received == 0 ? l10n->buildDetailDownloadPreparing() : loading;
+    };
+    codeButton_->setText(
+        code == CodeDownloadStatus::nothing ? l10n->buildDetailButtonDownloadCode()
+        : code == CodeDownloadStatus::downloading
+            ? downloading(session_->codeBytesReceived(), l10n->buildDetailButtonDownloadCodeLoading())
+            : l10n->buildDetailButtonDownloadCodeFinish());
     codeButton_->setEnabled(code == CodeDownloadStatus::nothing);
 
     const PatchStatus patch = session_->patchStatus();
-    downloadPatchButton_->setText(patch == PatchStatus::downloading
-                                      ? l10n->buildDetailButtonDownloadPatchLoading()
-                                      : l10n->buildDetailButtonDownloadPatch());
+    downloadPatchButton_->setText(
+        patch == PatchStatus::downloading
+            ? downloading(session_->patchBytesReceived(), l10n->buildDetailButtonDownloadPatchLoading())
+            : l10n->buildDetailButtonDownloadPatch());
     downloadPatchButton_->setEnabled(patch == PatchStatus::nothing);
     applyPatchButton_->setText(patch == PatchStatus::applying
                                    ? l10n->buildDetailButtonApplyPatchLoading()

@@ -67,14 +67,24 @@ void BuildStartProgress::refresh()
     if (!progress)
         return;
     const L10n l10n;
-    if (progress->phase == StartProgress::Phase::packing)
+    switch (progress->phase) {
+    case StartProgress::Phase::packing:
         text_->setText(l10n.buildsStartProgressPacking(progress->filesDone, progress->fileCount,
                                                        bytes(progress->bytesDone),
                                                        bytes(progress->totalBytes)));
-    else
+        break;
+    case StartProgress::Phase::uploading:
         text_->setText(l10n.buildsStartProgressUploading(bytes(progress->bytesDone),
                                                          bytes(progress->totalBytes),
                                                          bytes(progress->bytesPerSecond)));
+        break;
+    case StartProgress::Phase::waiting:
+        text_->setText(l10n.buildsStartProgressWaiting());
+        break;
+    }
+    // How long the service takes is unknown: the bar only shows that it works.
+    const bool waiting = progress->phase == StartProgress::Phase::waiting;
+    bar_->setRange(0, waiting ? 0 : barSteps);
     const qint64 total = progress->totalBytes;
     bar_->setValue(total > 0 ? static_cast<int>(progress->bytesDone * barSteps / total) : 0);
 }

@@ -6,6 +6,12 @@
 #include "builds/views/build_details_configuration_patch.h"
 #include "builds/views/build_details_ipa.h"
 #include "commons/controls/spinner.h"
+#include "l10n/l10n.h"
+#include "locator.h"
+#include "styles/colors.h"
+#include "styles/text_styles.h"
+
+#include <QLabel>
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -19,6 +25,22 @@ QWidget* runningSpinner()
     box->setMaximumSize(150, 150);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(new Spinner(100, 3), 0, Qt::AlignCenter);
+    return box;
+}
+
+QWidget* stoppingSpinner()
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("buildStoppingSpinner"));
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(new Spinner(100, 3), 0, Qt::AlignCenter);
+    auto* text = new QLabel(locator().get<L10n>()->buildDetailStopping());
+    text->setObjectName(QStringLiteral("buildDetailStopping"));
+    text->setFont(TextStyles::font(16));
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(Colors::text));
+    text->setPalette(palette);
+    layout->addWidget(text, 0, Qt::AlignCenter);
     return box;
 }
 
@@ -39,6 +61,8 @@ QWidget* connectPanel(BuildDetailViewModel& viewModel, QWidget* screen)
 BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
 {
     const Build& build = *viewModel.lastBuildInfo();
+    if (viewModel.isStopPending())
+        return BuildStatusPanelKind::stopping;
     if (build.isWaitingInstance() || build.isInProgress())
         return BuildStatusPanelKind::running;
     const bool remoteSession =
@@ -56,6 +80,8 @@ QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewM
                           QWidget* screen)
 {
     switch (kind) {
+    case BuildStatusPanelKind::stopping:
+        return stoppingSpinner();
     case BuildStatusPanelKind::running:
         return runningSpinner();
     case BuildStatusPanelKind::connect:

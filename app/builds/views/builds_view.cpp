@@ -1,6 +1,7 @@
 #include "builds/views/builds_view.h"
 
 #include "apple_development/provider/applications_provider.h"
+#include "builds/provider/build_provider.h"
 #include "builds/view_models/builds_view_model.h"
 #include "builds/views/build_start_form.h"
 #include "commons/controls/base_tab_view.h"
@@ -31,6 +32,9 @@ BuildsView::BuildsView(QWidget* parent)
         BuildDetailRouteArgs args{QVariant::fromValue(build), std::move(tunnel), false};
         if (StackRouter* router = AppRouter::of(this))
             router->push(BuildDetailRoute(std::move(args)));
+    };
+    viewModel_->refreshBuilds = [] {
+        locator().get<SharedProviders>()->get<BuildProvider>().fetchBuilds();
     };
 
     startButton_ = new CustomElevatedButton(l.buildsStartFormButton(), [this] {

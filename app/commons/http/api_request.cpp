@@ -1,16 +1,18 @@
 #include "commons/http/api_request.h"
 
 #include "commons/http/access_token.h"
-#include "commons/http/answer_size_cap.h"
+#include "commons/http/answer_body.h"
 #include "commons/http/http_limits.h"
+#include "commons/http/redirect_policy.h"
+#include "commons/http/reply_deadline.h"
 #include "commons/http/response_decoder.h"
+#include "commons/http/send_once_file.h"
 #include "locator.h"
 #include "platform/platform_name.h"
 #include "settings.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include <QFile>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +21,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcHttp, "quorix.http")
 
@@ -28,7 +29,11 @@ namespace {
 using ResponseDecoder::Failure;
 
 struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+    void operator()(QNetworkReply* reply) const
+    {
+        reply->disconnect();
+        reply->deleteLater();
+    }
 };
 using ReplyPointer = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
@@ -89,6 +94,8 @@ APIErrors kindOf(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::SslHandshakeFailedError:
+    // The connection broke and the request could not be sent again.
+    case QNetworkReply::ContentReSendError:
         return APIErrors::socketError;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
@@ -97,37 +104,6 @@ APIErrors kindOf(QNetworkReply::NetworkError error)
         return APIErrors::defaultError;
     }
 }
-
-// How long a call may take: JSON calls as a whole, transfers (uploads and
-// downloads) between two signs of progress.
-enum class TimeLimit { wholeCall, betweenProgress };
-
-// Aborts the reply when it runs over its time limit; `expired` tells afterwards.
-class ReplyDeadline {
-public:
-    ReplyDeadline(QNetworkReply* reply, TimeLimit limit)
-    {
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        timer->setInterval(limit == TimeLimit::wholeCall ? settings().requestTimeout
-                                                         : settings().transferIdleTimeout);
-        QObject::connect(timer, &QTimer::timeout, reply, [reply, expired = expired_] {
-            *expired = true;
-            reply->abort();
-        });
-        if (limit == TimeLimit::betweenProgress) {
-            const auto restart = [timer] { timer->start(); };
-            QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
-            QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
-        }
-        timer->start();
-    }
-
-    bool expired() const { return *expired_; }
-
-private:
-    std::shared_ptr<bool> expired_ = std::make_shared<bool>(false);
-};
 
 bool isSuccess(int statusCode)
 {
@@ -138,27 +114,31 @@ bool isSuccess(int statusCode)
 // Whether fewer bytes arrived than the answer announced. The transport does not
 // always tell when the connection is lost mid-body; a compressed body's length
 // counts other bytes, and 204 and 304 have no body whatever they announce.
-bool isCutShort(const QNetworkReply& reply, const HttpResponse& response)
+bool isCutShort(const QNetworkReply& reply, int statusCode, qint64 received)
 {
     bool announced = false;
     const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    return announced && response.body.size() < length && !reply.hasRawHeader("Content-Encoding") &&
-           response.statusCode != 204 && response.statusCode != 304;
+    return announced && received < length && !reply.hasRawHeader("Content-Encoding") &&
+           statusCode != 204 && statusCode != 304;
 }
 
-// Waits for the answer within the time limit and the size cap; a reply without
-// an HTTP status never reached the service.
+// Waits for the answer within the time limit and the size caps; a reply
+// without an HTTP status never reached the service. A 2xx body goes to the
+// target when there is one.
 QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, TimeLimit limit,
-                                                         qint64 maxBytes)
+                                                         qint64 maxKeptBytes, const BodyTarget* target)
 {
     const ReplyDeadline deadline(reply.get(), limit);
-    const AnswerSizeCap cap(reply.get(), maxBytes);
+    AnswerBody body(reply.get(), maxKeptBytes, target);
     co_await qCoro(reply.get()).waitForFinished();
+    body.takeRest();
     if (deadline.expired())
         co_return Failure{APIErrors::timeOutError, QStringLiteral("no answer in time")};
-    if (cap.exceeded())
+    if (const auto cap = body.exceededCap())
         co_return Failure{APIErrors::defaultError,
-                          QStringLiteral("answer larger than %1 bytes refused").arg(maxBytes)};
+                          QStringLiteral("answer larger than %1 bytes refused").arg(*cap)};
+    if (body.targetFailed())
+        co_return Failure{APIErrors::defaultError, QStringLiteral("the answer could not be stored")};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return Failure{kindOf(reply->error()), reply->errorString()};
@@ -172,67 +152,50 @@ QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, Tim
     if (status.toInt() < 100 || status.toInt() > 599)
         co_return Failure{APIErrors::formatError,
                           QStringLiteral("not an HTTP status: ") + status.toString()};
-    HttpResponse response{status.toInt(),
-                          reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                          reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                          reply->readAll(), reply->rawHeader("Location")};
-    if (isCutShort(*reply, response))
+    if (isCutShort(*reply, status.toInt(), body.received()))
         co_return Failure{APIErrors::socketError,
-                          QStringLiteral("answer cut short at %1 bytes").arg(response.body.size())};
-    co_return response;
+                          QStringLiteral("answer cut short at %1 bytes").arg(body.received())};
+    co_return HttpResponse{status.toInt(),
+                           reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                           reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                           body.takeKept(), reply->rawHeader("Location")};
 }
 
-bool isRedirect(int statusCode)
-{
-    return statusCode == 301 || statusCode == 302 || statusCode == 303 || statusCode == 307 ||
-           statusCode == 308;
-}
+// What one call sends and how it waits for the answer.
+struct Exchange {
+    QByteArray method;
+    QByteArray body;
+    bool authenticated = true;
+    TimeLimit limit = TimeLimit::wholeCall;
+    qint64 maxKeptBytes = HttpLimits::maxJsonAnswerBytes;
+    const BodyTarget* target = nullptr;
+};
 
-bool sameOrigin(const QUrl& a, const QUrl& b)
+// Sends the request and waits for its answer; a GET follows redirects by the
+// redirect policy, which also decides where the token goes.
+QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, Exchange call)
 {
-    const auto port = [](const QUrl& url) {
-        return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
-    };
-    return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
-}
-
-// Where a redirect may lead: http or https, and never from https to http.
-bool isAllowedRedirect(const QUrl& from, const QUrl& to)
-{
-    if (to.scheme() == QLatin1String("https"))
-        return true;
-    return to.scheme() == QLatin1String("http") && from.scheme() == QLatin1String("http");
-}
-
-// Sends the request and waits for its answer; a GET follows redirects, and
-// carries the token only to the API's own origin.
-QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, QByteArray method,
-                                                          QByteArray body, bool authenticated,
-                                                          TimeLimit limit, qint64 maxBytes)
-{
-    const QUrl api(settings().api);
     for (int hop = 0;; ++hop) {
-        const auto request = makeRequest(url, authenticated && sameOrigin(url, api), false);
+        const auto request =
+            makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
         if (const auto* failure = std::get_if<Failure>(&request))
             co_return *failure;
         ReplyPointer reply(
-            network().sendCustomRequest(std::get<QNetworkRequest>(request), method, body));
-        auto received = co_await receive(std::move(reply), limit, maxBytes);
+            network().sendCustomRequest(std::get<QNetworkRequest>(request), call.method, call.body));
+        auto received = co_await receive(std::move(reply), call.limit, call.maxKeptBytes, call.target);
         const auto* response = std::get_if<HttpResponse>(&received);
-        if (!response || method != "GET" || !isRedirect(response->statusCode) ||
+        if (!response || call.method != "GET" || !RedirectPolicy::isRedirect(response->statusCode) ||
             response->location.isEmpty())
             co_return received;
         if (hop == HttpLimits::maxRedirects)
             co_return Failure{
                 APIErrors::defaultError,
                 QStringLiteral("more than %1 redirects").arg(HttpLimits::maxRedirects)};
-        const QUrl next = url.resolved(QUrl::fromEncoded(response->location));
-        if (!next.isValid() || !isAllowedRedirect(url, next))
-            co_return Failure{APIErrors::defaultError,
-                              QStringLiteral("redirect refused to ") + next.scheme() + ':'};
-        qCDebug(lcHttp) << "redirected to"
-                        << next.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
-        url = next;
+        const auto next = RedirectPolicy::next(url, response->location);
+        if (const auto* refusal = std::get_if<QString>(&next))
+            co_return Failure{APIErrors::defaultError, *refusal};
+        url = std::get<QUrl>(next);
+        qCDebug(lcHttp) << "redirected to" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     }
 }
 
@@ -293,17 +256,15 @@ APIResponse<QJsonValue> toResponse(const HttpResponse& response, APIRequest::Bod
     return result;
 }
 
-QCoro::Task<APIResponse<QJsonValue>> send(QString path, QByteArray method, QByteArray body,
-                                          bool authenticated, APIRequest::BodyLogging logging,
-                                          bool logAddress)
+QCoro::Task<APIResponse<QJsonValue>> send(QString path, Exchange call,
+                                          APIRequest::BodyLogging logging, bool logAddress)
 {
     const auto url = addressOf(path);
     if (const auto* failure = std::get_if<Failure>(&url))
         co_return failed<QJsonValue>(*failure);
     if (logAddress)
         qCDebug(lcHttp) << std::get<QUrl>(url).toString();
-    const auto received = co_await exchange(std::get<QUrl>(url), method, body, authenticated,
-                                            TimeLimit::wholeCall, HttpLimits::maxJsonAnswerBytes);
+    const auto received = co_await exchange(std::get<QUrl>(url), std::move(call));
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     co_return toResponse(std::get<HttpResponse>(received), logging);
@@ -354,7 +315,7 @@ std::variant<QHttpMultiPart*, Failure> makeForm(const QList<MultipartFile>& file
         appendField(*form, name, ResponseDecoder::textForm(value).toUtf8());
 
     for (const MultipartFile& file : files) {
-        auto* device = new QFile(file.filePath, form.get());
+        auto* device = new SendOnceFile(file.filePath, form.get());
         if (!device->open(QIODevice::ReadOnly))
             return Failure{APIErrors::defaultError,
                            QStringLiteral("cannot read the file to upload: ") + device->errorString()};
@@ -372,26 +333,7 @@ std::variant<QHttpMultiPart*, Failure> makeForm(const QList<MultipartFile>& file
 
 QCoro::Task<APIResponse<QJsonValue>> APIRequest::get(QString path, BodyLogging logging)
 {
-    return send(std::move(path), "GET", {}, true, logging, true);
-}
-
-QCoro::Task<APIResponse<HttpResponse>> APIRequest::getRaw(QString path)
-{
-    const auto url = addressOf(path);
-    if (const auto* failure = std::get_if<Failure>(&url))
-        co_return failed<HttpResponse>(*failure);
-    qCDebug(lcHttp) << std::get<QUrl>(url).toString();
-    const auto received = co_await exchange(std::get<QUrl>(url), "GET", {}, true,
-                                            TimeLimit::betweenProgress, HttpLimits::maxDownloadBytes);
-    if (const auto* failure = std::get_if<Failure>(&received))
-        co_return failed<HttpResponse>(*failure);
-    const HttpResponse& response = std::get<HttpResponse>(received);
-    if (isSuccess(response.statusCode)) {
-        auto success = APIResponse<HttpResponse>::success(response);
-        success.statusCode = response.statusCode;
-        co_return success;
-    }
-    co_return APIResponse<HttpResponse>::from(toResponse(response, BodyLogging::logged));
+    return send(std::move(path), {"GET"}, logging, true);
 }
 
 QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString filePath,
@@ -401,71 +343,60 @@ QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString file
     if (const auto* failure = std::get_if<Failure>(&url))
         co_return failed<qint64>(*failure);
     qCDebug(lcHttp) << std::get<QUrl>(url).toString();
-    const auto request = makeRequest(std::get<QUrl>(url), true, false);
-    if (const auto* failure = std::get_if<Failure>(&request))
-        co_return failed<qint64>(*failure);
-
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         co_return failed<qint64>({APIErrors::defaultError,
                                   QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
                                       file.errorString()});
-    ReplyPointer reply(network().get(std::get<QNetworkRequest>(request)));
-    QByteArray errorBody;
-    QNetworkReply* stream = reply.get();
-    // A success body goes to the file as it arrives; an error body is kept to
-    // be decoded.
-    QObject::connect(stream, &QNetworkReply::readyRead, stream, [stream, &file, &errorBody] {
-        const int status = stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (isSuccess(status))
-            file.write(stream->readAll());
-        else
-            errorBody += stream->readAll();
-    });
-    if (progress)
-        QObject::connect(stream, &QNetworkReply::downloadProgress, stream,
-                         [progress](qint64 received, qint64 total) { progress(received, total); });
-    const ReplyDeadline deadline(stream, TimeLimit::betweenProgress);
-    co_await qCoro(stream).waitForFinished();
-
-    if (deadline.expired()) {
+    qint64 written = 0;
+    const BodyTarget target{[&file, &written, &progress](QByteArrayView bytes) {
+                                if (file.write(bytes.data(), bytes.size()) != bytes.size())
+                                    return false;
+                                written += bytes.size();
+                                if (progress)
+                                    progress(written);
+                                return true;
+                            },
+                            HttpLimits::maxDownloadBytes};
+    const auto received = co_await exchange(
+        std::get<QUrl>(url), {"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &target});
+    if (const auto* failure = std::get_if<Failure>(&received)) {
         file.cancelWriting();
-        co_return failed<qint64>({APIErrors::timeOutError, QStringLiteral("the download stalled")});
+        co_return failed<qint64>(*failure);
     }
-    const QVariant status = stream->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || (isSuccess(status.toInt()) && stream->error() != QNetworkReply::NoError)) {
+    const HttpResponse& response = std::get<HttpResponse>(received);
+    if (response.statusCode / 100 == 3) {
         file.cancelWriting();
-        co_return failed<qint64>({kindOf(stream->error()), stream->errorString()});
+        co_return failed<qint64>({APIErrors::defaultError,
+                                  QStringLiteral("answered %1 without a redirect to follow")
+                                      .arg(response.statusCode)});
     }
-    HttpResponse response{status.toInt(),
-                          stream->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                          stream->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                          errorBody + stream->readAll(),
-                          {}};
     if (!isSuccess(response.statusCode)) {
         file.cancelWriting();
         co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
     }
-    file.write(response.body);
-    const qint64 written = file.size();
     if (!file.commit())
         co_return failed<qint64>({APIErrors::defaultError,
                                   QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
                                       file.errorString()});
-    co_return APIResponse<qint64>::success(written);
+    auto success = APIResponse<qint64>::success(written);
+    success.statusCode = response.statusCode;
+    co_return success;
 }
 
 QCoro::Task<APIResponse<QJsonValue>> APIRequest::post(QString path, QJsonObject body,
-                                                      bool authenticated, BodyLogging logging)
+                                                      bool authenticated, BodyLogging logging,
+                                                      AnswerWait wait)
 {
-    return send(std::move(path), "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
-                authenticated, logging, true);
+    const TimeLimit limit = wait == AnswerWait::slow ? TimeLimit::slowAnswer : TimeLimit::wholeCall;
+    return send(std::move(path),
+                {"POST", QJsonDocument(body).toJson(QJsonDocument::Compact), authenticated, limit},
+                logging, true);
 }
 
 QCoro::Task<APIResponse<QJsonValue>> APIRequest::deleteRequest(QString path)
 {
-    return send(std::move(path), "DELETE", QByteArrayLiteral("{}"), true, BodyLogging::logged,
-                false);
+    return send(std::move(path), {"DELETE", QByteArrayLiteral("{}")}, BodyLogging::logged, false);
 }
 
 QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
@@ -496,8 +427,8 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
     if (progress.cancel)
         QObject::connect(progress.cancel.data(), &TransferCancel::cancelled, reply.get(),
                          &QNetworkReply::abort);
-    const auto received = co_await receive(std::move(reply), TimeLimit::betweenProgress,
-                                           HttpLimits::maxJsonAnswerBytes);
+    const auto received =
+        co_await receive(std::move(reply), TimeLimit::upload, HttpLimits::maxJsonAnswerBytes, nullptr);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);

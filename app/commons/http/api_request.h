@@ -1,7 +1,6 @@
 #pragma once
 
 #include "commons/http/api_response.h"
-#include "commons/http/http_response.h"
 #include "commons/http/multipart_file.h"
 #include "commons/http/transfer_cancel.h"
 
@@ -13,15 +12,17 @@
 #include <utility>
 
 // Every call to the service goes through here: the path is joined to the API
-// address, the headers are added (with the registered AccessToken), and each
-// outcome comes back as an APIResponse. Two kinds of call:
+// address, the headers are added (with the registered AccessToken), GET
+// redirects are followed by the RedirectPolicy, and each outcome comes back as
+// an APIResponse. Time limits:
 // - JSON calls (get, post, deleteRequest) must complete within
-//   Settings::requestTimeout;
-// - transfers (getRaw and download for downloads, multiPartRequest for
-//   uploads) may run as long as they progress, and fail after
-//   Settings::transferIdleTimeout without.
-// A call over its limit ends as timeOutError. The build log's event stream does
-// not go through here and has no time limit.
+//   Settings::requestTimeout, except a post that expects a slow answer;
+// - a download or a slow answer may take Settings::serviceWaitTimeout to
+//   begin, then runs as long as it progresses (Settings::transferIdleTimeout);
+// - an upload runs as long as it progresses, then may wait
+//   Settings::serviceWaitTimeout for its answer.
+// A call over its limit ends as timeOutError. The build log's event stream
+// follows the same redirect policy but has no time limit.
 class APIRequest {
 public:
     // Whether the answer's body may be written to the diagnostic log; the
@@ -38,26 +39,27 @@ public:
         QPointer<TransferCancel> cancel;
     };
 
+    // How long the service may take before it answers a call.
+    enum class AnswerWait { prompt, slow };
+
     static QCoro::Task<APIResponse<QJsonValue>> get(QString path,
                                                     BodyLogging logging = BodyLogging::logged);
 
-    // A GET whose successful answer is returned undecoded (file downloads); an
-    // error answer is decoded as usual.
-    static QCoro::Task<APIResponse<HttpResponse>> getRaw(QString path);
+    // Told the bytes of the file written so far, as they arrive.
+    using DownloadProgress = std::function<void(qint64 received)>;
 
-    using DownloadProgress = std::function<void(qint64 received, qint64 total)>;
-
-    // A GET whose successful body is streamed into `filePath` through a
-    // temporary file beside it, renamed over it only once complete: an
-    // interrupted download leaves no partial file and never replaces a good
-    // one. The data is the number of bytes written; an error answer is decoded
-    // as usual.
+    // A GET whose 2xx body is streamed into `filePath` through a temporary
+    // file beside it, renamed over it only once complete: an interrupted,
+    // oversized or redirected-nowhere download leaves no partial file and
+    // never replaces a good one. The data is the number of bytes written; an
+    // error answer is decoded as usual; a 3xx that is not followed fails.
     static QCoro::Task<APIResponse<qint64>> download(QString path, QString filePath,
                                                      DownloadProgress progress = {});
 
     static QCoro::Task<APIResponse<QJsonValue>> post(QString path, QJsonObject body = {},
                                                      bool authenticated = true,
-                                                     BodyLogging logging = BodyLogging::logged);
+                                                     BodyLogging logging = BodyLogging::logged,
+                                                     AnswerWait wait = AnswerWait::prompt);
 
     static QCoro::Task<APIResponse<QJsonValue>> deleteRequest(QString path);
 

@@ -13,8 +13,8 @@ namespace HttpLimits {
 // the text, so 32 MiB bounds a call to some 160 MB while leaving tenfold room.
 inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
 
-// Largest file download (a patch or the code of a configuration build), held
-// in memory until it is written. The code archive holds what was uploaded, and
+// Largest file download (a patch or the code of a configuration build),
+// streamed to its file as it arrives. The code archive holds what was uploaded, and
 // uploads are refused above 500,000,000 bytes; twice that leaves room for what
 // the session added.
 inline constexpr qint64 maxDownloadBytes = 1'000'000'000;
@@ -24,19 +24,18 @@ inline constexpr qint64 maxDownloadBytes = 1'000'000'000;
 inline constexpr qint64 maxAppcastBytes = 4 * 1024 * 1024;
 
 // Longest line of the build log event stream, counted in bytes before its line
-// end. The service sends each log chunk as one quoted, escaped data line: a
-// chunk holds what a build printed since the last one, a few lines of
-// compiler output, well under 64 KiB even for Xcode's longest command lines.
-// 4 MiB leaves sixty-fold room, and a stream that never ends its line ends as
+// end, and most data one event may gather (the sum of its "data:" lines). The
+// service sends each log chunk as one quoted, escaped data line: a chunk holds
+// what a build printed since the last one, a few lines of compiler output,
+// well under 64 KiB even for Xcode's longest command lines. 4 MiB leaves
+// sixty-fold room, and a stream that never ends its line or its event ends as
 // a failure instead of growing the client without bound.
-inline constexpr qsizetype maxEventStreamLineBytes = 4 * 1024 * 1024;
+inline constexpr qsizetype maxEventStreamBytes = 4 * 1024 * 1024;
 
-// Redirect policy. Only GET calls follow redirects (301, 302, 303, 307, 308
-// with a Location): a POST or DELETE is not replayed elsewhere, and an upload
-// cannot be. At most this many hops: a moved address or a trailing slash takes
-// one or two, and a loop ends quickly. A redirect from https to anything else
-// is refused. The Authorization header goes only to the API's own origin
-// (scheme, host and port), never to another host a redirect names.
+// Most redirects followed in a row (see RedirectPolicy). Only GET calls follow
+// redirects: a POST or DELETE is not replayed elsewhere, and an upload cannot
+// be. A moved address, a trailing slash or a storage origin takes one or two
+// hops, and a loop ends quickly.
 inline constexpr int maxRedirects = 5;
 
 } // namespace HttpLimits

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// An HTTP answer as received, for callers that want the bytes undecoded.
+// An HTTP answer as received, with the body kept in memory (empty when it
+// was streamed elsewhere).
 struct HttpResponse {
     int statusCode = 0;
     QString reasonPhrase;

@@ -24,9 +24,9 @@ void setField(QByteArray& field, QByteArrayView value)
 
 } // namespace
 
-ServerSentEventReader::ServerSentEventReader(Sink sink, qsizetype maxLineBytes)
+ServerSentEventReader::ServerSentEventReader(Sink sink, qsizetype maxBytes)
     : sink_(std::move(sink))
-    , maxLineBytes_(maxLineBytes)
+    , maxBytes_(maxBytes)
 {
 }
 
@@ -51,21 +51,24 @@ bool ServerSentEventReader::feed(QByteArrayView bytes)
     while (start < bytes.size()) {
         const qsizetype end = lineEnd(bytes, start);
         if (end < 0) {
-            if (pending_.size() + (bytes.size() - start) > maxLineBytes_)
+            if (pending_.size() + (bytes.size() - start) > maxBytes_)
                 return fail();
             pending_.append(bytes.sliced(start));
             return true;
         }
         const QByteArrayView piece = bytes.sliced(start, end - start);
-        if (pending_.size() + piece.size() > maxLineBytes_)
+        if (pending_.size() + piece.size() > maxBytes_)
             return fail();
+        bool read = true;
         if (pending_.isEmpty()) {
-            readLine(piece);
+            read = readLine(piece);
         } else {
             pending_.append(piece);
-            readLine(pending_);
+            read = readLine(pending_);
             pending_.clear();
         }
+        if (!read)
+            return fail();
         start = end + 1;
         if (bytes[end] == '\r') {
             if (start == bytes.size())
@@ -87,22 +90,25 @@ void ServerSentEventReader::startEvent()
     current_.data.truncate(0);
 }
 
-void ServerSentEventReader::readLine(QByteArrayView line)
+// False when the line makes the event's data too large.
+bool ServerSentEventReader::readLine(QByteArrayView line)
 {
     if (line.isEmpty()) {
         sink_(current_);
         startEvent();
-        return;
+        return true;
     }
     const qsizetype colon = line.indexOf(':');
     if (colon == 0)
-        return;
+        return true;
     const QByteArrayView field = colon < 0 ? line : line.first(colon);
     if (field == "data") {
-        if (line.size() > 5)
-            current_.data.append(line.sliced(5));
+        const QByteArrayView value = line.size() > 5 ? line.sliced(5) : QByteArrayView();
+        if (current_.data.size() + value.size() + 1 > maxBytes_)
+            return false;
+        current_.data.append(value);
         current_.data.append('\n');
-        return;
+        return true;
     }
     QByteArrayView value = colon < 0 ? QByteArrayView() : line.sliced(colon + 1);
     if (value.startsWith(' '))
@@ -111,4 +117,5 @@ void ServerSentEventReader::readLine(QByteArrayView line)
         setField(current_.event, value);
     else if (field == "id")
         setField(current_.id, value);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "commons/http/api_request.h"
 #include "commons/http/path_segment.h"
+#include "commons/http/record_list.h"
 #include "team/team_logging.h"
 
 #include <QJsonArray>
@@ -21,25 +22,9 @@ APIResponse<Team> readTeam(const APIResponse<QJsonValue>& response)
     return APIResponse<Team>::success(std::move(*team));
 }
 
-// One malformed team fails the whole list.
 APIResponse<QList<Team>> readTeams(const APIResponse<QJsonValue>& response)
 {
-    if (response.hasError)
-        return APIResponse<QList<Team>>::from(response);
-    if (!response.data->isArray()) {
-        qCWarning(lcTeam) << "the teams answer is not a list";
-        return APIResponse<QList<Team>>::failure(APIErrors::formatError);
-    }
-    QList<Team> teams;
-    for (const QJsonValue& element : response.data->toArray()) {
-        std::optional<Team> team = Team::fromJson(element);
-        if (!team) {
-            qCWarning(lcTeam) << "the teams answer holds a malformed team";
-            return APIResponse<QList<Team>>::failure(APIErrors::formatError);
-        }
-        teams.append(std::move(*team));
-    }
-    return APIResponse<QList<Team>>::success(std::move(teams));
+    return readRecordList<Team>(response, lcTeam, "teams");
 }
 
 QString teamPath(const QString& key)

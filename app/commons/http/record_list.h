@@ -1,0 +1,49 @@
+#pragma once
+
+#include "commons/http/api_response.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QLoggingCategory>
+#include <optional>
+
+// A list answer read record by record with `read` (Record::fromJson unless
+// given). A record of an unexpected shape is left out, and one diagnostic line
+// names the list and how many were left out; the list fails as a formatError
+// only when the answer is not a list, or when it holds records and none of
+// them could be read.
+template <class Record, class Read>
+APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& response,
+                                          QLoggingCategory::CategoryFunction category,
+                                          const char* listName, Read read)
+{
+    if (response.hasError)
+        return APIResponse<QList<Record>>::from(response);
+    if (!response.data->isArray()) {
+        qCWarning(category) << "the" << listName << "list is not a list";
+        return APIResponse<QList<Record>>::failure(APIErrors::formatError);
+    }
+    const QJsonArray array = response.data->toArray();
+    QList<Record> records;
+    for (const QJsonValue& element : array) {
+        std::optional<Record> record = read(element);
+        if (record)
+            records.append(std::move(*record));
+    }
+    if (records.size() < array.size())
+        qCWarning(category).nospace() << "the " << listName << " list: " << array.size() - records.size()
+                                      << " of " << array.size() << " records left out (unexpected shape)";
+    if (records.isEmpty() && !array.isEmpty())
+        return APIResponse<QList<Record>>::failure(APIErrors::formatError);
+    return APIResponse<QList<Record>>::success(std::move(records));
+}
+
+template <class Record>
+APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& response,
+                                          QLoggingCategory::CategoryFunction category,
+                                          const char* listName)
+{
+    return readRecordList<Record>(response, category, listName,
+                                  [](const QJsonValue& json) { return Record::fromJson(json); });
+}
