@@ -22,6 +22,8 @@ public:
     QString buildsStartProgressUploading(const QString& sent, const QString& total,
                                          const QString& speed) const;
     QString buildsStartPreviewSummary(int files, const QString& bytes) const;
+    QString buildDetailLogsCut(const QString& cap) const;
+    QString buildDetailLogsLoading(const QString& received) const;
     QString buildDetailNotificationFailed(const QString& name) const;
     QString buildDetailNotificationStopped(const QString& name) const;
     QString buildDetailNotificationSucceeded(const QString& name) const;

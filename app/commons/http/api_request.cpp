@@ -339,10 +339,6 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::get(QString path, BodyLogging l
 QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString filePath,
                                                       DownloadProgress progress)
 {
-    const auto url = addressOf(path);
-    if (const auto* failure = std::get_if<Failure>(&url))
-        co_return failed<qint64>(*failure);
-    qCDebug(lcHttp) << std::get<QUrl>(url).toString();
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         co_return failed<qint64>({APIErrors::defaultError,
@@ -358,28 +354,44 @@ QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString file
                                 return true;
                             },
                             HttpLimits::maxDownloadBytes};
-    const auto received = co_await exchange(
-        std::get<QUrl>(url), {"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &target});
-    if (const auto* failure = std::get_if<Failure>(&received)) {
+    const APIResponse<qint64> response = co_await stream(std::move(path), target);
+    if (response.hasError) {
         file.cancelWriting();
-        co_return failed<qint64>(*failure);
-    }
-    const HttpResponse& response = std::get<HttpResponse>(received);
-    if (response.statusCode / 100 == 3) {
-        file.cancelWriting();
-        co_return failed<qint64>({APIErrors::defaultError,
-                                  QStringLiteral("answered %1 without a redirect to follow")
-                                      .arg(response.statusCode)});
-    }
-    if (!isSuccess(response.statusCode)) {
-        file.cancelWriting();
-        co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
+        co_return response;
     }
     if (!file.commit())
         co_return failed<qint64>({APIErrors::defaultError,
                                   QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
                                       file.errorString()});
-    auto success = APIResponse<qint64>::success(written);
+    co_return response;
+}
+
+QCoro::Task<APIResponse<qint64>> APIRequest::stream(QString path, BodyTarget target)
+{
+    const auto url = addressOf(path);
+    if (const auto* failure = std::get_if<Failure>(&url))
+        co_return failed<qint64>(*failure);
+    qCDebug(lcHttp) << std::get<QUrl>(url).toString();
+    qint64 taken = 0;
+    const BodyTarget counted{[&target, &taken](QByteArrayView bytes) {
+                                 if (!target.write(bytes))
+                                     return false;
+                                 taken += bytes.size();
+                                 return true;
+                             },
+                             target.maxBytes};
+    const auto received = co_await exchange(
+        std::get<QUrl>(url), {"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &counted});
+    if (const auto* failure = std::get_if<Failure>(&received))
+        co_return failed<qint64>(*failure);
+    const HttpResponse& response = std::get<HttpResponse>(received);
+    if (response.statusCode / 100 == 3)
+        co_return failed<qint64>({APIErrors::defaultError,
+                                  QStringLiteral("answered %1 without a redirect to follow")
+                                      .arg(response.statusCode)});
+    if (!isSuccess(response.statusCode))
+        co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
+    auto success = APIResponse<qint64>::success(taken);
     success.statusCode = response.statusCode;
     co_return success;
 }

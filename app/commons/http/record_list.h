@@ -15,7 +15,7 @@
 // them could be read.
 template <class Record, class Read>
 APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& response,
-                                          QLoggingCategory::CategoryFunction category,
+                                          const QLoggingCategory& (*category)(),
                                           const char* listName, Read read)
 {
     if (response.hasError)
@@ -41,7 +41,7 @@ APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& respons
 
 template <class Record>
 APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& response,
-                                          QLoggingCategory::CategoryFunction category,
+                                          const QLoggingCategory& (*category)(),
                                           const char* listName)
 {
     return readRecordList<Record>(response, category, listName,
