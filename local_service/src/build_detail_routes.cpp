@@ -327,8 +327,6 @@ void BuildDetailRoutes::fullLogKnob(const httplib::Request& request, httplib::Re
         replyDetail(response, 400, "Give a number of \"bytes\", at most " + std::to_string(kMaxBulkLogBytes) + ".");
         return;
     }
-    // Counts the answer's length now, so that the first reading is not slower than the next.
-    FullLogBody::generated(bytes->get<std::size_t>());
     const std::lock_guard lock(mutex_);
     generatedFullLogs_[std::string(request.matches[1])] = bytes->get<std::size_t>();
     replyJson(response, 200, Json::object());

@@ -3,8 +3,6 @@
 #include "build_machine.h"
 #include "json_reply.h"
 
-#include <map>
-#include <mutex>
 
 namespace {
 
@@ -65,25 +63,6 @@ private:
     Stage stage_ = Stage::opening;
 };
 
-// The length of a generated body, counted once per size.
-std::size_t generatedLength(std::size_t bytes)
-{
-    static std::mutex mutex;
-    static std::map<std::size_t, std::size_t> lengths;
-    {
-        const std::lock_guard lock(mutex);
-        if (const auto found = lengths.find(bytes); found != lengths.end())
-            return found->second;
-    }
-    BodyWriter writer(nullptr, bytes);
-    std::size_t length = 0;
-    for (std::string piece = writer.next(); !piece.empty(); piece = writer.next())
-        length += piece.size();
-    const std::lock_guard lock(mutex);
-    lengths[bytes] = length;
-    return length;
-}
-
 }  // namespace
 
 FullLogBody FullLogBody::of(std::string text)
@@ -98,7 +77,6 @@ FullLogBody FullLogBody::generated(std::size_t bytes)
 {
     FullLogBody body;
     body.generatedBytes_ = bytes;
-    body.length_ = generatedLength(bytes);
     return body;
 }
 
@@ -106,9 +84,18 @@ void FullLogBody::reply(httplib::Response& response) const
 {
     auto writer = std::make_shared<BodyWriter>(text_, generatedBytes_);
     response.status = 200;
-    response.set_content_provider(length_, "application/json",
-                                  [writer](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                      const std::string piece = writer->next();
-                                      return !piece.empty() && sink.write(piece.data(), piece.size());
-                                  });
+    if (text_) {
+        response.set_content_provider(length_, "application/json",
+                                      [writer](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                          const std::string piece = writer->next();
+                                          return !piece.empty() && sink.write(piece.data(), piece.size());
+                                      });
+        return;
+    }
+    response.set_chunked_content_provider("application/json", [writer](std::size_t, httplib::DataSink& sink) {
+        const std::string piece = writer->next();
+        if (piece.empty())
+            sink.done();
+        return piece.empty() || sink.write(piece.data(), piece.size());
+    });
 }

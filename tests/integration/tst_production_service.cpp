@@ -173,7 +173,6 @@ void ProductionServiceTest::generatedFullLogHasItsSize()
     const HttpAnswer redirect = api("/api/v1/builds/" + succeeded_ + "/logs/");
     const HttpAnswer log = send(QUrl(QString::fromUtf8(redirect.location)), "GET", {}, false);
     QCOMPARE(log.status, 200);
-    QCOMPARE(log.announcedLength, log.body.size());
     const QString text = fullLogText(log.body);
     QCOMPARE(text.toUtf8().size(), bytes);
     if (bytes > 100) {
