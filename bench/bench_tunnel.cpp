@@ -5,11 +5,16 @@
 //
 //   bench_tunnel [--bytes N] [--ssh HOST:PORT --password-file FILE]
 //
-// By default the server is the local service's simulated build machine; with
-// --ssh any SSH server that accepts the user "quorix" is used, and the
-// forwarded ports are reached on HOST.
+// By default the server is the local service's build machine: a stock OpenSSH
+// sshd when run as root (the service sets the password of the account quorix),
+// else the service's own libssh server. With --ssh any SSH server that accepts
+// the user "quorix" is used, and the forwarded ports are reached on HOST.
+// Every connect and read has a time limit: a step that does not happen ends
+// the run with one line saying which.
 
 #include "builds/services/ssh_tunnel.h"
+#include "builds/view_models/tunnel_state_line.h"
+#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "tunnel/tcp_sink.h"
 
@@ -29,8 +34,10 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <functional>
 #include <future>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,10 +51,17 @@ struct Server {
     QString password;
 };
 
+// A step that did not happen, in one line; empty when everything did.
+using Failure = QString;
+
 struct Outcome {
-    bool intact = false;
+    Failure failure;
     double seconds = 0;
 };
+
+constexpr int connectLimitMs = 10000;
+constexpr int stallLimitMs = 30000;
+constexpr int comeUpLimitMs = 15000;
 
 QTextStream& out() {
     static QTextStream stream(stdout);
@@ -65,28 +79,43 @@ template <class T> T waitFor(std::future<T>& future) {
 Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint64 size) {
     QElapsedTimer timer;
     timer.start();
-    const int fd = BenchSocket::connectTo(host, port);
+    const int fd = BenchSocket::connectTo(host, port, connectLimitMs);
     if (fd < 0)
-        return {};
+        return {QStringLiteral("no connection to %1:%2 within %3 s")
+                    .arg(QString::fromLatin1(host))
+                    .arg(port)
+                    .arg(connectLimitMs / 1000)};
     StreamChecksum checksum;
     qint64 sent = 0;
-    bool ok = true;
-    while (ok && sent < size) {
+    while (sent < size) {
         const std::size_t chunk =
             static_cast<std::size_t>(std::min<qint64>(pattern.size(), size - sent));
         checksum.add(pattern.constData(), chunk);
-        ok = BenchSocket::sendAll(fd, pattern.constData(), chunk);
+        if (!BenchSocket::sendAll(fd, pattern.constData(), chunk)) {
+            ::close(fd);
+            return {QStringLiteral("the tunnel took no bytes for %1 s after %2 bytes")
+                        .arg(stallLimitMs / 1000)
+                        .arg(sent)};
+        }
         sent += static_cast<qint64>(chunk);
     }
     ::shutdown(fd, SHUT_WR);
     uint64_t answer[2] = {0, 0};
-    ok = ok && BenchSocket::receiveExactly(fd, reinterpret_cast<char*>(answer), sizeof answer);
+    const bool answered =
+        BenchSocket::receiveExactly(fd, reinterpret_cast<char*>(answer), sizeof answer);
     ::close(fd);
-    return {ok && answer[0] == static_cast<uint64_t>(size) && answer[1] == checksum.value(),
-            static_cast<double>(timer.nsecsElapsed()) / 1e9};
+    if (!answered)
+        return {QStringLiteral("no answer from the local sink within %1 s after %2 bytes")
+                    .arg(stallLimitMs / 1000)
+                    .arg(size)};
+    if (answer[0] != static_cast<uint64_t>(size) || answer[1] != checksum.value())
+        return {QStringLiteral("the local sink got %1 bytes, not the %2 sent, or other bytes")
+                    .arg(answer[0])
+                    .arg(size)};
+    return {{}, static_cast<double>(timer.nsecsElapsed()) / 1e9};
 }
 
-bool concurrentIntact(const QByteArray& host, int port, int connections) {
+Failure concurrent(const QByteArray& host, int port, int connections) {
     std::vector<QByteArray> payloads;
     std::vector<std::future<Outcome>> outcomes;
     for (int i = 0; i < connections; ++i) {
@@ -98,17 +127,24 @@ bool concurrentIntact(const QByteArray& host, int port, int connections) {
     for (int i = 0; i < connections; ++i)
         outcomes.push_back(
             std::async(std::launch::async, stream, host, port, payloads[i], payloads[i].size()));
-    bool intact = true;
-    for (auto& outcome : outcomes)
-        intact = waitFor(outcome).intact && intact;
-    return intact;
+    Failure failure;
+    for (auto& outcome : outcomes) {
+        const Failure one = waitFor(outcome).failure;
+        if (failure.isEmpty() && !one.isEmpty())
+            failure = QStringLiteral("of %1 concurrent connections, one failed: %2")
+                          .arg(connections)
+                          .arg(one);
+    }
+    return failure;
 }
 
-bool waitUntilReachable(const QByteArray& host, int port, QProcess* ssh) {
+// Whether a probe through host:port reaches the sink within the limit; the
+// probe's own connect and read are limited too.
+bool waitUntilReachable(const QByteArray& host, int port, const std::function<bool()>& gaveUp) {
     QElapsedTimer timer;
     timer.start();
-    while (!timer.hasExpired(15000)) {
-        const int fd = BenchSocket::connectTo(host, port);
+    while (!timer.hasExpired(comeUpLimitMs)) {
+        const int fd = BenchSocket::connectTo(host, port, 2000);
         if (fd >= 0) {
             ::shutdown(fd, SHUT_WR);
             char answer[16];
@@ -117,7 +153,7 @@ bool waitUntilReachable(const QByteArray& host, int port, QProcess* ssh) {
             if (forwarded)
                 return true;
         }
-        if (ssh && ssh->state() == QProcess::NotRunning)
+        if (gaveUp())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(50);
@@ -140,21 +176,35 @@ int freePortOn(const QByteArray& host) {
     return ntohs(address.sin_port);
 }
 
-std::optional<Server> localServiceMachine(LocalServiceProcess& service) {
-    if (!service.start())
+// A build machine of the local service; the failure when there is none.
+std::optional<Server> localServiceMachine(LocalServiceProcess& service, bool openssh,
+                                          Failure& failure) {
+    const QStringList arguments =
+        openssh ? QStringList{QStringLiteral("--ssh-machine"), QStringLiteral("openssh")}
+                : QStringList{};
+    if (!service.start(arguments)) {
+        failure = QStringLiteral("the local service did not start within 10 s");
         return std::nullopt;
+    }
     QNetworkAccessManager network;
     QNetworkRequest request(
         service.baseUrl().resolved(QUrl(QStringLiteral("/local-service/ssh-machines/"))));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setTransferTimeout(connectLimitMs * 3);
     QNetworkReply* reply = network.post(request, QByteArray("{}"));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const QByteArray body = reply->readAll();
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
     reply->deleteLater();
-    if (!answer.contains(QStringLiteral("port")))
+    if (!answer.contains(QStringLiteral("port"))) {
+        failure = QStringLiteral("the local service started no SSH machine: %1")
+                      .arg(reply->error() != QNetworkReply::NoError
+                               ? reply->errorString()
+                               : QString::fromUtf8(body).simplified());
         return std::nullopt;
+    }
     return Server{answer.value("host").toString().toLatin1(), answer.value("port").toInt(),
                   answer.value("password").toString()};
 }
@@ -187,21 +237,31 @@ int main(int argc, char* argv[]) {
 
     LocalServiceProcess service;
     std::optional<Server> server;
+    Failure failure;
     if (parser.isSet(sshOption)) {
         const QString address = parser.value(sshOption);
         QFile passwordFile(parser.value(passwordOption));
+        const qsizetype colon = address.lastIndexOf(u':');
+        if (colon <= 0 || address.mid(colon + 1).toInt() <= 0) {
+            out() << "--ssh needs HOST:PORT\n";
+            return 2;
+        }
         if (!passwordFile.open(QIODevice::ReadOnly)) {
             out() << "--ssh needs a readable --password-file\n";
             return 2;
         }
-        const qsizetype colon = address.lastIndexOf(u':');
         server = Server{address.left(colon).toLatin1(), address.mid(colon + 1).toInt(),
                         QString::fromUtf8(passwordFile.readAll()).trimmed()};
+        out() << "SSH server given: " << address << "\n";
     } else {
-        server = localServiceMachine(service);
+        const bool root = ::geteuid() == 0;
+        out() << (root ? "SSH server: the local service's OpenSSH machine\n"
+                       : "SSH server: the local service's libssh machine, not OpenSSH "
+                         "(OpenSSH machines need root; use --ssh for another server)\n");
+        server = localServiceMachine(service, root, failure);
     }
     if (!server) {
-        out() << "no SSH server to measure with\n";
+        out() << failure << "\n";
         return 1;
     }
     QTemporaryFile passwordFile;
@@ -227,20 +287,33 @@ int main(int argc, char* argv[]) {
     settings.remotePort = freePortOn(server->host);
     SshTunnel tunnel(settings);
     tunnel.open();
-    if (!waitUntilReachable(server->host, settings.remotePort, nullptr)) {
-        out() << "the client's tunnel did not come up\n";
+    const auto tunnelFailed = [&tunnel] {
+        QCoreApplication::processEvents();
+        return tunnel.state().phase == TunnelState::Phase::failed;
+    };
+    if (!waitUntilReachable(server->host, settings.remotePort, tunnelFailed)) {
+        out() << "the client's tunnel carried no probe to the local sink within "
+              << comeUpLimitMs / 1000 << " s: " << tunnelStateLine(tunnel.state(), L10n())
+              << "\n";
         return 1;
     }
     auto oursRun =
         std::async(std::launch::async, stream, server->host, settings.remotePort, pattern, bytes);
     const Outcome ours = waitFor(oursRun);
-    const bool oursConcurrent = concurrentIntact(server->host, settings.remotePort, connections);
+    if (!ours.failure.isEmpty()) {
+        out() << "the client's tunnel, one stream: " << ours.failure << "\n";
+        return 1;
+    }
+    const Failure oursConcurrent = concurrent(server->host, settings.remotePort, connections);
+    if (!oursConcurrent.isEmpty()) {
+        out() << "the client's tunnel: " << oursConcurrent << "\n";
+        return 1;
+    }
     auto closing = tunnel.close();
     const double oursSpeed = megabytesPerSecond(bytes, ours.seconds);
     out() << "client tunnel:  " << QString::number(oursSpeed, 'f', 1) << " MB/s ("
-          << QString::number(ours.seconds, 'f', 2) << " s, data "
-          << (ours.intact ? "intact" : "CORRUPTED") << "), " << connections << " connections "
-          << (oursConcurrent ? "intact" : "CORRUPTED") << "\n";
+          << QString::number(ours.seconds, 'f', 2) << " s, data intact), " << connections
+          << " connections intact\n";
     out().flush();
 
     // OpenSSH.
@@ -253,28 +326,40 @@ int main(int argc, char* argv[]) {
                QStringLiteral("StrictHostKeyChecking=no"), QStringLiteral("-o"),
                QStringLiteral("UserKnownHostsFile=/dev/null"), QStringLiteral("-o"),
                QStringLiteral("LogLevel=ERROR"), QStringLiteral("-o"),
-               QStringLiteral("ExitOnForwardFailure=yes"), QStringLiteral("-p"),
-               QString::number(server->port), QStringLiteral("-R"),
-               QStringLiteral("%1:127.0.0.1:%2").arg(sshRemotePort).arg(sink.port()),
+               QStringLiteral("ConnectTimeout=%1").arg(connectLimitMs / 1000),
+               QStringLiteral("-o"), QStringLiteral("ExitOnForwardFailure=yes"),
+               QStringLiteral("-p"), QString::number(server->port), QStringLiteral("-R"),
+               // An empty bind address, as the client's tunnel asks.
+               QStringLiteral(":%1:127.0.0.1:%2").arg(sshRemotePort).arg(sink.port()),
                QStringLiteral("quorix@") + QString::fromLatin1(server->host)});
-    if (!ssh.waitForStarted() || !waitUntilReachable(server->host, sshRemotePort, &ssh)) {
-        out() << "OpenSSH's tunnel did not come up (are ssh and sshpass installed?)\n";
+    const auto sshEnded = [&ssh] { return ssh.state() == QProcess::NotRunning; };
+    if (!ssh.waitForStarted(connectLimitMs) ||
+        !waitUntilReachable(server->host, sshRemotePort, sshEnded)) {
+        out() << "OpenSSH's ssh -R carried no probe to the local sink within "
+              << comeUpLimitMs / 1000 << " s (are ssh and sshpass installed?)\n";
+        ssh.kill();
+        ssh.waitForFinished(connectLimitMs);
         return 1;
     }
     auto opensshRun =
         std::async(std::launch::async, stream, server->host, sshRemotePort, pattern, bytes);
     const Outcome openssh = waitFor(opensshRun);
-    const bool opensshConcurrent = concurrentIntact(server->host, sshRemotePort, connections);
+    const Failure opensshConcurrent =
+        openssh.failure.isEmpty() ? concurrent(server->host, sshRemotePort, connections) : Failure();
     ssh.terminate();
-    ssh.waitForFinished();
+    ssh.waitForFinished(connectLimitMs);
+    if (!openssh.failure.isEmpty() || !opensshConcurrent.isEmpty()) {
+        out() << "OpenSSH's ssh -R: "
+              << (openssh.failure.isEmpty() ? opensshConcurrent : openssh.failure) << "\n";
+        return 1;
+    }
     const double opensshSpeed = megabytesPerSecond(bytes, openssh.seconds);
     out() << "OpenSSH ssh -R: " << QString::number(opensshSpeed, 'f', 1) << " MB/s ("
-          << QString::number(openssh.seconds, 'f', 2) << " s, data "
-          << (openssh.intact ? "intact" : "CORRUPTED") << "), " << connections << " connections "
-          << (opensshConcurrent ? "intact" : "CORRUPTED") << "\n";
+          << QString::number(openssh.seconds, 'f', 2) << " s, data intact), " << connections
+          << " connections intact\n";
 
     const double ratio = opensshSpeed > 0 ? oursSpeed / opensshSpeed : 0;
     out() << "tunnel speed ratio " << QString::number(ratio, 'f', 2) << "\n";
     out().flush();
-    return ours.intact && oursConcurrent && openssh.intact && opensshConcurrent ? 0 : 1;
+    return 0;
 }

@@ -1,10 +1,13 @@
 #include "tcp_sink.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,6 +63,7 @@ void TcpSink::acceptLoop() {
         const int fd = ::accept(listenFd_, nullptr, nullptr);
         if (fd < 0)
             return;
+        BenchSocket::limitWaits(fd, 60000);
         connections_.emplace_back([fd] {
             StreamChecksum checksum;
             uint64_t count = 0;
@@ -80,7 +84,7 @@ void TcpSink::acceptLoop() {
 
 namespace BenchSocket {
 
-int connectTo(const QByteArray& host, int port) {
+int connectTo(const QByteArray& host, int port, int limitMs) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -89,14 +93,35 @@ int connectTo(const QByteArray& host, int port) {
         return -1;
     int fd = -1;
     for (const addrinfo* entry = found; entry != nullptr && fd < 0; entry = entry->ai_next) {
-        fd = ::socket(entry->ai_family, SOCK_STREAM, 0);
-        if (fd >= 0 && ::connect(fd, entry->ai_addr, entry->ai_addrlen) != 0) {
+        fd = ::socket(entry->ai_family, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            continue;
+        int error = ::connect(fd, entry->ai_addr, entry->ai_addrlen) == 0 ? 0 : errno;
+        if (error == EINPROGRESS) {
+            pollfd waiting{fd, POLLOUT, 0};
+            error = ETIMEDOUT;
+            if (::poll(&waiting, 1, limitMs) == 1) {
+                socklen_t length = sizeof error;
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
+        }
+        if (error != 0) {
             ::close(fd);
             fd = -1;
         }
     }
     ::freeaddrinfo(found);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        limitWaits(fd, limitMs);
+    }
     return fd;
+}
+
+void limitWaits(int fd, int limitMs) {
+    const timeval limit{limitMs / 1000, (limitMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
 bool sendAll(int fd, const char* data, std::size_t size) {

@@ -22,7 +22,7 @@ private:
 
 // The local service of the benchmark: for each connection it reads until the
 // other side half-closes, then answers the byte count and checksum of what it
-// got (16 bytes) and closes.
+// got (16 bytes) and closes. A connection idle for a minute is dropped.
 class TcpSink {
 public:
     TcpSink();
@@ -38,9 +38,15 @@ private:
     std::vector<std::thread> connections_;
 };
 
+// Blocking sockets whose every step has a time limit: nothing in the benchmark
+// can wait for ever on a tunnel that does not carry.
 namespace BenchSocket {
-int connectTo(const QByteArray& host, int port);
+// A connection to host:port made within `limitMs`, whose sends and receives
+// each give up after `limitMs` without progress; -1 when none was made.
+int connectTo(const QByteArray& host, int port, int limitMs);
+void limitWaits(int fd, int limitMs);
+// False when the peer stopped taking bytes or the limit passed.
 bool sendAll(int fd, const char* data, std::size_t size);
-// Reads exactly `size` bytes; false when the stream ended first.
+// Reads exactly `size` bytes; false when the stream ended first or the limit passed.
 bool receiveExactly(int fd, char* data, std::size_t size);
 } // namespace BenchSocket

@@ -81,6 +81,7 @@ LocalService::LocalService(const ServiceOptions& options)
       accountRoutes_(state_, authenticator_),
       onboardingRoutes_(state_, authenticator_),
       appcastRoutes_(readableFile(options.appcastPath)),
+      sshMachines_(options.sshMachine == "openssh" ? SshMachineKind::openssh : SshMachineKind::libssh),
       sshMachineRoutes_(sshMachines_),
       remoteSessions_(builds_, sshMachines_, machinesFolder(), *macChangeNamed(options.macChange)),
       remoteSessionRoutes_(builds_, remoteSessions_, authenticator_, delivery_),

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -18,6 +19,11 @@ int main(int argc, char* argv[])
         return 2;
     }
     const ServiceOptions& options = *commandLine.options;
+    if (options.sshMachine == "openssh" && ::geteuid() != 0) {
+        std::cerr << "quorix_local_service: --ssh-machine openssh needs root: it makes the system account quorix "
+                     "and sets its password for every build\n";
+        return 2;
+    }
 
     std::signal(SIGPIPE, SIG_IGN);
     try {

@@ -2,6 +2,7 @@
 
 #include "build_machine_address.h"
 
+#include <iostream>
 #include <openssl/rand.h>
 #include <stdexcept>
 
@@ -83,8 +84,15 @@ bool RemoteSessions::open(const ServiceBuild& build)
     session->rustdeskId = randomDigits(9);
     session->rustdeskPassword = SshMachines::randomPassword().substr(0, 8);
     session->stopTime = utcAfter(kMachineLifetime);
-    session->machine =
-        machines_.start({buildMachineAddress(), session->password, knobs.changingHostKey});
+    // Only the service's own machine can change its host key.
+    const SshMachineKind kind = knobs.changingHostKey ? SshMachineKind::libssh : machines_.defaultKind();
+    try {
+        session->machine = machines_.start(kind, {buildMachineAddress(), session->password, knobs.changingHostKey});
+    } catch (const std::runtime_error& error) {
+        std::cerr << "quorix_local_service: the build machine of " << build.key << " did not start: " << error.what()
+                  << "\n";
+        return false;
+    }
     const std::lock_guard lock(mutex_);
     sessions_[build.key] = std::move(session);
     return true;

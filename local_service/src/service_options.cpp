@@ -110,6 +110,11 @@ const std::map<std::string, Setter>& setters()
              o.macChange = v;
              return v == "edit" || v == "none" || v == "conflict";
          }},
+        {"--ssh-machine",
+         [](ServiceOptions& o, const std::string& v) {
+             o.sshMachine = v;
+             return v == "libssh" || v == "openssh";
+         }},
         {"--unknown-bundle-id", textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
         {"--profile",
          [](ServiceOptions& o, const std::string& v) {
@@ -215,6 +220,9 @@ Options:
   --build-outcome OUTCOME  how simulated builds end: succeeded or failed (default succeeded)
   --mac-change CHANGE    what the developer on a configuration build's machine changes:
                          edit, none or conflict (default edit)
+  --ssh-machine KIND     what the build machines' SSH servers are: libssh (the service's own)
+                         or openssh (a stock sshd; needs root, as it sets the password of the
+                         system account quorix for every build) (default libssh)
 
 Production behaviour (all off by default; options after --profile override it):
   --profile production   all of the below at realistic values: --latency 80 --upload-rate 2500000

@@ -41,6 +41,9 @@ struct ServiceOptions {
     std::string buildOutcome = "succeeded";
     // What the simulated developer changes on a configuration build's machine.
     std::string macChange = "edit";
+    // What the build machines speak: "libssh" (the service's own SSH server) or
+    // "openssh" (a stock sshd, which takes root).
+    std::string sshMachine = "libssh";
     ProductionBehaviour production;
 };
 

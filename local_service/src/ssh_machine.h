@@ -1,47 +1,40 @@
 #pragma once
 
-#include "ssh_machine_session.h"
-#include "tcp_socket.h"
-
-#include <libssh/server.h>
-#include <list>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+
+// What speaks SSH on a simulated build machine: the service's own server on
+// libssh, which can misbehave on purpose, or a stock OpenSSH sshd, as on a Mac.
+enum class SshMachineKind { libssh, openssh };
 
 struct SshMachineOptions {
     std::string address;   // where it listens, and where forwarded ports open
     std::string password;  // of the user "quorix"
-    // A new host key for every connection, as a machine posing as another would show.
+    // A new host key for every connection, as a machine posing as another would
+    // show (the libssh machine only).
     bool changingHostKey = false;
+    // The answer to a "tcpip-forward" waits (up to 5 s) for a first connection
+    // to the port, and goes out in one TCP segment with that connection's
+    // channel open, as a busy server may send them (the libssh machine only).
+    bool connectionWithForwardAnswer = false;
 };
 
-// The SSH server of one simulated build machine, on libssh's server API: it
-// listens on a free port of its address and serves each connection on a thread.
+// What a build machine counted across its connections, for tests.
+struct SshMachineTally {
+    int connections = 0;
+    int passwordAttempts = 0;
+    int authenticated = 0;
+    int keepalives = 0;
+    int forwards = 0;
+};
+
+// The SSH server of one simulated build machine, listening on a free port of
+// its address from construction to destruction; destruction ends every
+// connection it serves.
 class SshMachine {
 public:
-    explicit SshMachine(SshMachineOptions options);  // throws std::runtime_error when it cannot listen
-    ~SshMachine();                                    // closes every connection
-    SshMachine(const SshMachine&) = delete;
-    SshMachine& operator=(const SshMachine&) = delete;
+    virtual ~SshMachine() = default;
 
-    const std::string& address() const { return options_.address; }
-    int port() const { return port_; }
-    const SshMachineCounters& counters() const { return counters_; }
-
-private:
-    void acceptLoop();
-    void serve(int fd);
-    bool useNewHostKey();
-
-    SshMachineOptions options_;
-    SshMachineCounters counters_;
-    ssh_bind bind_ = nullptr;
-    int listenFd_ = -1;
-    int port_ = 0;
-    WakePipe wake_;
-    std::mutex mutex_;
-    std::list<std::unique_ptr<SshMachineSession>> sessions_;
-    std::thread acceptThread_;
+    virtual const std::string& address() const = 0;
+    virtual int port() const = 0;
+    virtual SshMachineTally tally() const = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <libssh/server.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,9 +27,9 @@ bool sameText(const char* given, const std::string& expected)
 }  // namespace
 
 SshMachineSession::SshMachineSession(ssh_session session, std::string listenAddress, std::string password,
-                                     SshMachineCounters& counters)
+                                     bool connectionWithForwardAnswer, SshMachineCounters& counters)
     : session_(session), listenAddress_(std::move(listenAddress)), password_(std::move(password)),
-      counters_(counters)
+      connectionWithForwardAnswer_(connectionWithForwardAnswer), counters_(counters)
 {
     ++counters_.connections;
     thread_ = std::thread([this] { run(); });
@@ -147,6 +149,19 @@ void SshMachineSession::acceptForwarded(const Forward& forward)
     }
 }
 
+void SshMachineSession::answerForwardWithConnection(ssh_message message, const Forward& forward)
+{
+    pollfd waiting{forward.listenFd, POLLIN, 0};
+    ::poll(&waiting, 1, 5000);
+    const int fd = ssh_get_fd(session_);
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    ssh_message_global_request_reply_success(message, static_cast<uint16_t>(forward.boundPort));
+    acceptForwarded(forward);
+    int off = 0;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+}
+
 void SshMachineSession::handleGlobalRequest(ssh_message message)
 {
     switch (ssh_message_subtype(message)) {
@@ -166,7 +181,10 @@ void SshMachineSession::handleGlobalRequest(ssh_message message)
         }
         forwards_.push_back(forward);
         ++counters_.forwards;
-        ssh_message_global_request_reply_success(message, static_cast<uint16_t>(forward.boundPort));
+        if (connectionWithForwardAnswer_)
+            answerForwardWithConnection(message, forward);
+        else
+            ssh_message_global_request_reply_success(message, static_cast<uint16_t>(forward.boundPort));
         return;
     }
     case SSH_GLOBAL_REQUEST_CANCEL_TCPIP_FORWARD: {

@@ -29,7 +29,7 @@ class SshMachineSession {
 public:
     // Takes ownership of `session`, already bound to its accepted socket.
     SshMachineSession(ssh_session session, std::string listenAddress, std::string password,
-                      SshMachineCounters& counters);
+                      bool connectionWithForwardAnswer, SshMachineCounters& counters);
     ~SshMachineSession();  // ends the connection and waits for its thread
     SshMachineSession(const SshMachineSession&) = delete;
     SshMachineSession& operator=(const SshMachineSession&) = delete;
@@ -48,6 +48,7 @@ private:
     bool authenticate();
     void serve();
     void acceptForwarded(const Forward& forward);
+    void answerForwardWithConnection(ssh_message message, const Forward& forward);
     void handleGlobalRequest(ssh_message message);
     void closeForwards();
 
@@ -57,6 +58,7 @@ private:
     ssh_session session_;
     std::string listenAddress_;
     std::string password_;
+    const bool connectionWithForwardAnswer_;
     SshMachineCounters& counters_;
     ssh_callbacks_struct callbacks_{};
     std::vector<Forward> forwards_;

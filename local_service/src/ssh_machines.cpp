@@ -1,11 +1,18 @@
 #include "ssh_machines.h"
 
+#include "libssh_machine.h"
+#include "openssh_machine.h"
+
 #include <openssl/rand.h>
 #include <stdexcept>
 
-std::shared_ptr<SshMachine> SshMachines::start(SshMachineOptions options)
+std::shared_ptr<SshMachine> SshMachines::start(SshMachineKind kind, SshMachineOptions options)
 {
-    auto machine = std::make_shared<SshMachine>(std::move(options));
+    std::shared_ptr<SshMachine> machine;
+    if (kind == SshMachineKind::openssh)
+        machine = std::make_shared<OpensshMachine>(std::move(options));
+    else
+        machine = std::make_shared<LibsshMachine>(std::move(options));
     const std::lock_guard lock(mutex_);
     machines_[machine->port()] = machine;
     return machine;

@@ -11,7 +11,12 @@
 // configuration builds and the stand-alone ones of the test knob live here.
 class SshMachines {
 public:
-    std::shared_ptr<SshMachine> start(SshMachineOptions options);
+    explicit SshMachines(SshMachineKind defaultKind) : defaultKind_(defaultKind) {}
+
+    // What a build machine speaks unless it has to misbehave.
+    SshMachineKind defaultKind() const { return defaultKind_; }
+    // Throws std::runtime_error when the machine cannot serve.
+    std::shared_ptr<SshMachine> start(SshMachineKind kind, SshMachineOptions options);
     std::shared_ptr<SshMachine> find(int port) const;
     void stop(int port);
 
@@ -19,6 +24,7 @@ public:
     static std::string randomPassword();
 
 private:
+    const SshMachineKind defaultKind_;
     mutable std::mutex mutex_;
     std::map<int, std::shared_ptr<SshMachine>> machines_;
 };

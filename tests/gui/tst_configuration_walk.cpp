@@ -1,5 +1,6 @@
-// The walk of a configuration build, offscreen against a local service, as a
-// user does it: start the build from the form with a tunnel to a local
+// The walk of a configuration build, offscreen against a local service whose
+// build machine runs OpenSSH when the tests can have it (see BuildMachineKind),
+// as a user does it: start the build from the form with a tunnel to a local
 // server, reach that server from the build machine's side, stop the build,
 // download the patch, apply it, find the machine's changes in the project's
 // git status, and download the machine's code. Run twice by CTest: against
@@ -7,6 +8,7 @@
 
 #include "app.h"
 #include "app_fixture.h"
+#include "build_machine_kind.h"
 #include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/view_models/builds_view_model.h"
@@ -61,7 +63,10 @@ class TestConfigurationWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(fixture.startSignedIn(service, walkServiceArguments({"--build-seconds", "0.5"}), {1280, 1400}));
+        QVERIFY(fixture.startSignedIn(
+            service,
+            walkServiceArguments(QStringList{"--build-seconds", "0.5"} + BuildMachineKind::serviceArguments()),
+            {1280, 1400}));
     }
 
     void cleanupTestCase() { fixture.stop(); }
@@ -98,6 +103,13 @@ private slots:
         QTRY_VERIFY(find("buildsSshTunnelSettings")->isVisible());
         find<TextFormInput>("buildsTunnelPortInput")
             ->setText(QString::number(localServer.serverPort()));
+        // The build machine shares this computer: OpenSSH listens on every
+        // address, so its port must be another than the local server's.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 remotePort = probe.serverPort();
+        probe.close();
+        find<TextFormInput>("buildsTunnelRemotePortInput")->setText(QString::number(remotePort));
         click("buildsStartFormButton");
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 30000);
 
@@ -110,7 +122,7 @@ private slots:
                                                                TunnelState::Phase::forwarding,
                                  10000);
         QTcpSocket machineSide;
-        machineSide.connectToHost(session->connectionDetails()->hostIp, localServer.serverPort());
+        machineSide.connectToHost(session->connectionDetails()->hostIp, remotePort);
         QVERIFY(machineSide.waitForConnected(5000));
         QByteArray received;
         QTRY_COMPARE((received += machineSide.readAll()), QByteArray("dev server"));

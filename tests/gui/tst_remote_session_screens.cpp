@@ -212,6 +212,35 @@ private slots:
         leaveScreen();
     }
 
+    // A machine that shows another host key than at the build's first
+    // connection gets no password; the tunnel line says so in plain words.
+    void changedHostKeyIsToldOnTheTunnelLine()
+    {
+        platform.notifications->shown.clear();
+        QTcpServer localService;
+        QVERIFY(localService.listen(QHostAddress::LocalHost));
+        openScreen(startUploaded({{"changing_host_key", true}}),
+                   TunnelInformation{localService.serverPort(), "127.0.0.1", freePort()}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationConnect"), 10000);
+        BuildConfigurationSession* session = screen()->viewModel()->configurationSession();
+        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase ==
+                                                               TunnelState::Phase::forwarding,
+                                 10000);
+
+        QCoro::waitFor(session->buildConnect());
+        auto* tunnelLine = find<QLabel>("buildDetailTunnelState");
+        QTRY_COMPARE_WITH_TIMEOUT(tunnelLine->text(),
+                                  QStringLiteral("SSH tunnel not opened: the build machine's "
+                                                 "identity changed since the first connection. "
+                                                 "Stop the build and start it again."),
+                                  10000);
+        QVERIFY(tunnelLine->isVisible());
+        QVERIFY(!session->sshClient());
+        QVERIFY(platform.notifications->shown.isEmpty());
+        shot("build_detail_tunnel_host_key_changed");
+        leaveScreen();
+    }
+
     void noPatchDisablesBothPatchButtons()
     {
         const Build started = startUploaded({{"mac_change", "none"}});

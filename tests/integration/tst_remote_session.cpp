@@ -1,5 +1,6 @@
-// The remote session of configuration builds against the local service: the
-// "config" status event on screens opened from the form and from the list,
+// The remote session of configuration builds against the local service, whose
+// build machines run OpenSSH when the tests can have it (see BuildMachineKind):
+// the "config" status event on screens opened from the form and from the list,
 // the tunnel reached from the build machine's side, the RustDesk start, and
 // the machine's changes brought back as a patch applied by real git or as a
 // zip file of the code.
@@ -13,6 +14,8 @@
 #include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "commons/http/api_request.h"
+#include "build_machine_kind.h"
+#include "digest_target.h"
 #include "fake_platform.h"
 #include "l10n/l10n.h"
 #include "local_service_process.h"
@@ -29,6 +32,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <future>
 
 using namespace std::chrono_literals;
 
@@ -194,7 +199,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(service_.start({"--build-seconds", "0.5", "--log-requests", requestLog()}));
+        QVERIFY(service_.start(QStringList{"--build-seconds", "0.5", "--log-requests", requestLog()} +
+                               BuildMachineKind::serviceArguments()));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         // A cut download ends sooner than the 60 s of a user's, yet the service
         // may take seconds to zip a project before its first byte on a loaded
@@ -242,6 +248,55 @@ private slots:
         QVERIFY(!session->sshClient());
         QCOMPARE(session->tunnelState()->phase, TunnelState::Phase::closed);
         QCOMPARE(model->lastBuildInfo()->statusCode, QStringLiteral("stopped"));
+        // Nothing listens on the build machine's side any more.
+        QTcpSocket afterLeaving;
+        afterLeaving.connectToHost(session->connectionDetails()->hostIp, remotePort);
+        QVERIFY(!afterLeaving.waitForConnected(5000));
+    }
+
+    void buildMachineIsOpenSsh()
+    {
+        if (!BuildMachineKind::openssh())
+            QSKIP(qPrintable(BuildMachineKind::opensshSkipReason()));
+        auto model = open(listedInConfig(), true);
+        BuildConfigurationSession* session = model->configurationSession();
+        QTRY_VERIFY_WITH_TIMEOUT(session->connectionDetails(), 10000);
+        const QByteArray identification = BuildMachineKind::identificationOf(
+            session->connectionDetails()->hostIp, session->connectionDetails()->sshPort);
+        QVERIFY2(identification.startsWith("SSH-2.0-OpenSSH"), identification.constData());
+    }
+
+    // Fifty connections at once from the build machine's side, each sending its
+    // bytes, half-closing, and getting the local service's whole answer back.
+    void fiftyForwardedConnectionsHalfCloseBothWays()
+    {
+        const QByteArray reply(200 * 1024, 'r');
+        DigestTarget target(reply);
+        const int remotePort = freePort();
+        auto model = open(startUploaded(makeProject()), false,
+                          TunnelInformation{target.port(), "127.0.0.1", remotePort});
+        BuildConfigurationSession* session = model->configurationSession();
+        QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase ==
+                                                               TunnelState::Phase::forwarding,
+                                 10000);
+        const QString machine = session->connectionDetails()->hostIp;
+        std::vector<QByteArray> payloads;
+        std::vector<std::future<QByteArray>> answers;
+        for (int i = 0; i < 50; ++i) {
+            payloads.push_back(QByteArray(64 * 1024 + i * 1021, char('a' + i % 26)));
+            answers.push_back(std::async(std::launch::async, DigestTarget::exchange, machine,
+                                         remotePort, payloads.back()));
+        }
+        for (int i = 0; i < 50; ++i) {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return answers[i].wait_for(0ms) == std::future_status::ready; }, 30000));
+            const QByteArray answer = answers[i].get();
+            QCOMPARE(answer.left(32), DigestTarget::sha256(payloads[i]));
+            QVERIFY(answer.mid(32) == reply);
+        }
+        QCOMPARE(target.served(), 50);
+        QCOMPARE(session->tunnelState()->phase, TunnelState::Phase::forwarding);
+        QCoro::waitFor(model->stopBuild());
     }
 
     void listOpenedScreenGetsTheDetailsOnly()

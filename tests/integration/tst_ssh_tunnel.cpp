@@ -1,11 +1,13 @@
 // The SSH tunnel of a configuration build against the local service's simulated
-// build machine: bytes both ways through the remote port forward, many
+// build machines, a stock OpenSSH sshd (as on a Mac) and the service's own
+// libssh server: bytes both ways through the remote port forward, many
 // connections at once, half-close, keep-alives, and the refusals.
 
+#include "../support/build_machine_kind.h"
+#include "../support/digest_target.h"
 #include "../support/local_service_process.h"
 #include "builds/services/ssh_tunnel.h"
 
-#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,11 +18,9 @@
 #include <QtTest>
 
 #include <arpa/inet.h>
-#include <atomic>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -39,110 +39,6 @@ QByteArray randomBytes(int size) {
     return bytes;
 }
 
-QByteArray sha256(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-bool sendAll(int fd, const QByteArray& bytes) {
-    qsizetype offset = 0;
-    while (offset < bytes.size()) {
-        const ssize_t sent =
-            ::send(fd, bytes.constData() + offset, bytes.size() - offset, MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        offset += sent;
-    }
-    return true;
-}
-
-QByteArray receiveAll(int fd) {
-    QByteArray received;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return received;
-        received.append(buffer, got);
-    }
-}
-
-int connectTo(const QString& host, int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    ::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The service on the user's side: for each connection it reads until the
-// other side half-closes, then answers the SHA-256 of what it got followed by
-// a reply of its own, and closes.
-class LocalTarget {
-public:
-    explicit LocalTarget(QByteArray reply)
-        : reply_(std::move(reply)) {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listenFd_, 128);
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        acceptThread_ = std::thread([this] { acceptLoop(); });
-    }
-    ~LocalTarget() {
-        ::shutdown(listenFd_, SHUT_RDWR);
-        ::close(listenFd_);
-        acceptThread_.join();
-        for (auto& thread : connectionThreads_)
-            thread.join();
-    }
-    int port() const { return port_; }
-    int served() const { return served_; }
-
-private:
-    void acceptLoop() {
-        for (;;) {
-            const int fd = ::accept(listenFd_, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            connectionThreads_.emplace_back([this, fd] {
-                const QByteArray received = receiveAll(fd);
-                sendAll(fd, sha256(received) + reply_);
-                ::close(fd);
-                ++served_;
-            });
-        }
-    }
-
-    QByteArray reply_;
-    int listenFd_ = -1;
-    int port_ = 0;
-    std::thread acceptThread_;
-    std::vector<std::thread> connectionThreads_;
-    std::atomic<int> served_ = 0;
-};
-
-// What a program on the build machine sees when it sends `payload` through the
-// forwarded port and half-closes: the bytes that come back until the end.
-QByteArray exchange(const QString& host, int port, const QByteArray& payload) {
-    const int fd = connectTo(host, port);
-    if (fd < 0)
-        return {};
-    sendAll(fd, payload);
-    ::shutdown(fd, SHUT_WR);
-    const QByteArray answer = receiveAll(fd);
-    ::close(fd);
-    return answer;
-}
-
 template <class T> bool waitFor(std::future<T>& future) {
     QElapsedTimer timer;
     timer.start();
@@ -154,17 +50,35 @@ template <class T> bool waitFor(std::future<T>& future) {
     return true;
 }
 
+// The rows of a test that runs against both kinds of build machine.
+void addMachineRows() {
+    QTest::addColumn<QString>("machine");
+    QTest::newRow("openssh") << QStringLiteral("openssh");
+    QTest::newRow("libssh") << QStringLiteral("libssh");
+}
+
 } // namespace
+
+#define SKIP_UNLESS_SERVED(machine)                                                                \
+    if ((machine) == QLatin1String("openssh") && !BuildMachineKind::openssh())                     \
+    QSKIP(qPrintable(BuildMachineKind::opensshSkipReason()))
 
 class TestSshTunnel : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void forwardsBothWaysWithHalfClose_data() { addMachineRows(); }
     void forwardsBothWaysWithHalfClose();
+    void carriesFiftyConcurrentConnections_data() { addMachineRows(); }
     void carriesFiftyConcurrentConnections();
+    void connectionAsSoonAsThePortListensIsCarried_data();
+    void connectionAsSoonAsThePortListensIsCarried();
+    void keepsForwardingWhenTheLocalTargetRefuses_data() { addMachineRows(); }
     void keepsForwardingWhenTheLocalTargetRefuses();
-    void sendsKeepAlives();
+    void keepAlivesKeepTheSession_data() { addMachineRows(); }
+    void keepAlivesKeepTheSession();
+    void wrongPasswordFailsTheTunnel_data() { addMachineRows(); }
     void wrongPasswordFailsTheTunnel();
     void changedHostKeyIsRefusedBeforeThePassword();
 
@@ -180,7 +94,7 @@ private:
 };
 
 void TestSshTunnel::initTestCase() {
-    QVERIFY(service_.start());
+    QVERIFY(service_.start(BuildMachineKind::serviceArguments()));
 }
 
 QByteArray TestSshTunnel::request(const QByteArray& method, const QString& path,
@@ -239,20 +153,22 @@ int freePort() {
 }
 
 void TestSshTunnel::forwardsBothWaysWithHalfClose() {
-    const Machine machine = startMachine();
+    QFETCH(QString, machine);
+    SKIP_UNLESS_SERVED(machine);
+    const Machine server = startMachine({{"machine", machine}});
     const QByteArray reply = randomBytes(3 * 1024 * 1024);
-    LocalTarget target(reply);
+    DigestTarget target(reply);
     const int remotePort = freePort();
-    auto tunnel = openTunnel(machine, target.port(), remotePort);
+    auto tunnel = openTunnel(server, target.port(), remotePort);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
     QCOMPARE(tunnel->state().remotePort, remotePort);
 
     const QByteArray payload = randomBytes(2 * 1024 * 1024);
-    auto answer = std::async(std::launch::async, exchange, machine.host, remotePort, payload);
+    auto answer = std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, payload);
     QVERIFY(waitFor(answer));
     const QByteArray received = answer.get();
     QCOMPARE(received.size(), 32 + reply.size());
-    QCOMPARE(received.left(32), sha256(payload));
+    QCOMPARE(received.left(32), DigestTarget::sha256(payload));
     QVERIFY(received.mid(32) == reply);
 
     QSignalSpy changed(tunnel.get(), &SshTunnel::stateChanged);
@@ -261,11 +177,13 @@ void TestSshTunnel::forwardsBothWaysWithHalfClose() {
 }
 
 void TestSshTunnel::carriesFiftyConcurrentConnections() {
-    const Machine machine = startMachine();
+    QFETCH(QString, machine);
+    SKIP_UNLESS_SERVED(machine);
+    const Machine server = startMachine({{"machine", machine}});
     const QByteArray reply = randomBytes(64 * 1024);
-    LocalTarget target(reply);
+    DigestTarget target(reply);
     const int remotePort = freePort();
-    auto tunnel = openTunnel(machine, target.port(), remotePort);
+    auto tunnel = openTunnel(server, target.port(), remotePort);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
 
     std::vector<QByteArray> payloads;
@@ -273,52 +191,104 @@ void TestSshTunnel::carriesFiftyConcurrentConnections() {
     for (int i = 0; i < 50; ++i) {
         payloads.push_back(randomBytes(100 * 1024 + i * 4096));
         answers.push_back(
-            std::async(std::launch::async, exchange, machine.host, remotePort, payloads.back()));
+            std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, payloads.back()));
     }
     for (int i = 0; i < 50; ++i) {
         QVERIFY(waitFor(answers[i]));
         const QByteArray received = answers[i].get();
-        QCOMPARE(received.left(32), sha256(payloads[i]));
+        QCOMPARE(received.left(32), DigestTarget::sha256(payloads[i]));
         QVERIFY(received.mid(32) == reply);
     }
     QCOMPARE(target.served(), 50);
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 }
 
+void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried_data() {
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::newRow("openssh") << QJsonObject{{"machine", "openssh"}};
+    // Its answer to the forward and the connection's channel open reach the
+    // client in one read.
+    QTest::newRow("libssh, in one read")
+        << QJsonObject{{"machine", "libssh"}, {"connection_with_forward_answer", true}};
+}
+
+// A program on the build machine that connects as soon as the port listens,
+// before the client has read the answer to its forward request.
+void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried() {
+    QFETCH(QJsonObject, knobs);
+    SKIP_UNLESS_SERVED(knobs.value("machine").toString());
+    const Machine server = startMachine(knobs);
+    const QByteArray reply("first");
+    DigestTarget target(reply);
+    const int remotePort = freePort();
+    auto answer = std::async(std::launch::async, DigestTarget::exchangeOnceListening, server.host,
+                             remotePort, QByteArray("early"));
+    auto tunnel = openTunnel(server, target.port(), remotePort);
+    QVERIFY(waitFor(answer));
+    QCOMPARE(answer.get(), DigestTarget::sha256("early") + reply);
+    QTRY_COMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
+}
+
 void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses() {
-    const Machine machine = startMachine();
+    QFETCH(QString, machine);
+    SKIP_UNLESS_SERVED(machine);
+    const Machine server = startMachine({{"machine", machine}});
     const int localPort = freePort();
     const int remotePort = freePort();
-    auto tunnel = openTunnel(machine, localPort, remotePort);
+    auto tunnel = openTunnel(server, localPort, remotePort);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
 
     auto refused =
-        std::async(std::launch::async, exchange, machine.host, remotePort, QByteArray("hello"));
+        std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, QByteArray("hello"));
     QVERIFY(waitFor(refused));
     QVERIFY(refused.get().isEmpty());
     QTRY_VERIFY(!tunnel->state().localError.isEmpty());
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 }
 
-void TestSshTunnel::sendsKeepAlives() {
-    const Machine machine = startMachine();
-    auto tunnel = openTunnel(machine, freePort(), freePort());
+// OpenSSH answers every keep-alive with a failure; the session goes on.
+void TestSshTunnel::keepAlivesKeepTheSession() {
+    QFETCH(QString, machine);
+    SKIP_UNLESS_SERVED(machine);
+    const Machine server = startMachine({{"machine", machine}});
+    const QByteArray reply("still here");
+    DigestTarget target(reply);
+    const int remotePort = freePort();
+    auto tunnel = openTunnel(server, target.port(), remotePort);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(countersOf(machine).value("keepalives").toInt() >= 3, 5000);
+    // One keep-alive per interval (100 ms here), not one every other interval;
+    // the margin is for a loaded machine.
+    const int before = countersOf(server).value("keepalives").toInt();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::qWait(3000);
+    const int sent = countersOf(server).value("keepalives").toInt() - before;
+    const int intervals = static_cast<int>(elapsed.elapsed() / 100);
+    QVERIFY2(sent * 10 >= intervals * 7, qPrintable(QStringLiteral("%1 keep-alives in %2 intervals")
+                                                        .arg(sent)
+                                                        .arg(intervals)));
+    QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
+
+    auto answer = std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, QByteArray("ping"));
+    QVERIFY(waitFor(answer));
+    QCOMPARE(answer.get(), DigestTarget::sha256("ping") + reply);
+    QCOMPARE(countersOf(server).value("connections").toInt(), 1);
 }
 
 void TestSshTunnel::wrongPasswordFailsTheTunnel() {
-    const Machine machine = startMachine({{"wrong_password", true}});
-    auto tunnel = openTunnel(machine, freePort(), freePort());
+    QFETCH(QString, machine);
+    SKIP_UNLESS_SERVED(machine);
+    const Machine server = startMachine({{"machine", machine}, {"wrong_password", true}});
+    auto tunnel = openTunnel(server, freePort(), freePort());
     QSignalSpy accepted(tunnel.get(), &SshTunnel::hostKeyAccepted);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::failed, 10000);
     QCOMPARE(tunnel->state().failure, TunnelState::Failure::authenticationRefused);
     QCOMPARE(accepted.count(), 0);
-    QCOMPARE(countersOf(machine).value("forwards").toInt(), 0);
+    QCOMPARE(countersOf(server).value("forwards").toInt(), 0);
 }
 
 void TestSshTunnel::changedHostKeyIsRefusedBeforeThePassword() {
-    const Machine machine = startMachine({{"changing_host_key", true}});
+    const Machine machine = startMachine({{"machine", "libssh"}, {"changing_host_key", true}});
     auto first = openTunnel(machine, freePort(), freePort());
     QSignalSpy accepted(first.get(), &SshTunnel::hostKeyAccepted);
     QTRY_COMPARE_WITH_TIMEOUT(first->state().phase, TunnelState::Phase::forwarding, 10000);

@@ -15,6 +15,10 @@ namespace {
 
 constexpr const char* userName = "quorix";
 constexpr long sshTimeoutSeconds = 15;
+constexpr int readTurnsPerWait = 64;
+constexpr const char* preferredCiphers =
+    "aes128-gcm@openssh.com,aes256-gcm@openssh.com,chacha20-poly1305@openssh.com,aes128-ctr,"
+    "aes256-ctr";
 
 using Clock = std::chrono::steady_clock;
 
@@ -143,6 +147,10 @@ bool SshTunnelWorker::logIn() {
     // machine's key is pinned per build.
     const int no = 0;
     ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
+    // AES-GCM first: with the processor's AES instructions libssh carries more
+    // than twice the bytes it does with ChaCha20-Poly1305 for the same work.
+    ssh_options_set(session_, SSH_OPTIONS_CIPHERS_C_S, preferredCiphers);
+    ssh_options_set(session_, SSH_OPTIONS_CIPHERS_S_C, preferredCiphers);
     if (ssh_connect(session_) != SSH_OK) {
         fail(TunnelState::Failure::unreachable, sshError());
         return false;
@@ -181,6 +189,12 @@ bool SshTunnelWorker::logIn() {
 }
 
 bool SshTunnelWorker::forward() {
+    // Installed before the request: a connection that reaches the build
+    // machine's port as soon as it listens is opened to us while we still wait
+    // for the answer, often in the same read. Without a callback libssh would
+    // queue that channel open where nothing takes it, and the connection
+    // would hang unconfirmed.
+    ssh_set_message_callback(session_, &SshTunnelWorker::onMessage, this);
     int boundPort = 0;
     if (ssh_channel_listen_forward(session_, "", settings_.remotePort, &boundPort) != SSH_OK) {
         fail(TunnelState::Failure::forwardRefused, sshError());
@@ -197,7 +211,6 @@ bool SshTunnelWorker::forward() {
 }
 
 void SshTunnelWorker::serve() {
-    ssh_set_message_callback(session_, &SshTunnelWorker::onMessage, this);
     ssh_set_blocking(session_, 0);
     ssh_event event = ssh_event_new();
     ssh_event_add_session(event, session_);
@@ -205,9 +218,14 @@ void SshTunnelWorker::serve() {
     auto nextKeepAlive = Clock::now() + settings_.keepAliveInterval;
     std::vector<pollfd> fds;
     while (!stopping_) {
+        // Channels accepted since the last turn, including during the forward
+        // request, are joined to the local host and port before the wait.
+        for (ssh_channel channel : accepted_)
+            connections_.push_back(std::make_unique<TunnelConnection>(channel, targets_));
+        accepted_.clear();
         const auto now = Clock::now();
         if (now >= nextKeepAlive) {
-            ssh_send_keepalive(session_);
+            sendKeepAlive();
             nextKeepAlive = now + settings_.keepAliveInterval;
         }
         fds.clear();
@@ -224,15 +242,16 @@ void SshTunnelWorker::serve() {
             break;
         if (fds[0].revents != 0 || stopping_)
             break;
-        ssh_event_dopoll(event, 0);
+        // libssh reads a few kilobytes per turn of its own poll: what has
+        // arrived is taken in several turns, up to a bound, before the
+        // connections are served.
+        for (int turn = 0; turn < readTurnsPerWait && ssh_event_dopoll(event, 0) == SSH_OK; ++turn) {
+        }
         if (ssh_is_connected(session_) == 0) {
             fail(TunnelState::Failure::connectionLost, sshError());
             break;
         }
 
-        for (ssh_channel channel : accepted_)
-            connections_.push_back(std::make_unique<TunnelConnection>(channel, targets_));
-        accepted_.clear();
         std::size_t index = 2;
         bool localErrorChanged = false;
         for (auto it = connections_.begin(); it != connections_.end();) {
@@ -258,6 +277,15 @@ void SshTunnelWorker::serve() {
     }
     ssh_event_remove_session(event, session_);
     ssh_event_free(event);
+}
+
+// libssh keeps the answer to a keep-alive (OpenSSH always answers with a
+// failure) until its next global request, which then only takes that answer
+// and sends nothing: every other keep-alive would be lost. The first call takes
+// a waiting answer, if any; the second sends when the first did not.
+void SshTunnelWorker::sendKeepAlive() {
+    ssh_send_keepalive(session_);
+    ssh_send_keepalive(session_);
 }
 
 // Forwarded connections are accepted as they arrive; everything else the build

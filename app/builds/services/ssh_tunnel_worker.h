@@ -40,6 +40,7 @@ private:
     bool logIn();
     bool forward();
     void serve();
+    void sendKeepAlive();
     void fail(TunnelState::Failure failure, const QString& detail);
     void report();
     QString sshError() const;

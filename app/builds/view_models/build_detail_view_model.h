@@ -20,7 +20,9 @@ class UserProvider;
 // The state of the build detail screen: the build as last fetched, its live
 // log from the build's event stream, its IPA address, and the leave and stop
 // sequences. A dropped stream is reopened after a back-off (1 s doubling to
-// 30 s), and so is a first fetch of the build that failed. Notifies `changed`.
+// 30 s), and so is a first fetch of the build that failed. A build the stop
+// request did not finish (or could not stop) is followed again until it is
+// finished. Notifies `changed`.
 class BuildDetailViewModel : public QObject {
     Q_OBJECT
 public:

@@ -173,7 +173,7 @@ struct Exchange {
 
 // Sends the request and waits for its answer; a GET follows redirects by the
 // redirect policy, which also decides where the token goes.
-QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, Exchange call)
+QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchange& call)
 {
     for (int hop = 0;; ++hop) {
         const auto request =
@@ -264,7 +264,7 @@ QCoro::Task<APIResponse<QJsonValue>> send(QString path, Exchange call,
         co_return failed<QJsonValue>(*failure);
     if (logAddress)
         qCDebug(lcHttp) << std::get<QUrl>(url).toString();
-    const auto received = co_await exchange(std::get<QUrl>(url), std::move(call));
+    const auto received = co_await exchange(std::get<QUrl>(url), call);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     co_return toResponse(std::get<HttpResponse>(received), logging);
@@ -380,8 +380,9 @@ QCoro::Task<APIResponse<qint64>> APIRequest::stream(QString path, BodyTarget tar
                                  return true;
                              },
                              target.maxBytes};
-    const auto received = co_await exchange(
-        std::get<QUrl>(url), {"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &counted});
+    // Named before awaiting: a temporary in the co_await would be destroyed twice.
+    const Exchange call{"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &counted};
+    const auto received = co_await exchange(std::get<QUrl>(url), call);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<qint64>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);

@@ -1,11 +1,11 @@
-#include "ssh_machine.h"
+#include "libssh_machine.h"
 
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
-SshMachine::SshMachine(SshMachineOptions options) : options_(std::move(options))
+LibsshMachine::LibsshMachine(SshMachineOptions options) : options_(std::move(options))
 {
     bind_ = ssh_bind_new();
     if (bind_ == nullptr || !useNewHostKey())
@@ -18,7 +18,7 @@ SshMachine::SshMachine(SshMachineOptions options) : options_(std::move(options))
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
-SshMachine::~SshMachine()
+LibsshMachine::~LibsshMachine()
 {
     wake_.wake();
     acceptThread_.join();
@@ -27,7 +27,13 @@ SshMachine::~SshMachine()
     ssh_bind_free(bind_);
 }
 
-bool SshMachine::useNewHostKey()
+SshMachineTally LibsshMachine::tally() const
+{
+    return {counters_.connections.load(), counters_.passwordAttempts.load(), counters_.authenticated.load(),
+            counters_.keepalives.load(), counters_.forwards.load()};
+}
+
+bool LibsshMachine::useNewHostKey()
 {
     ssh_key key = nullptr;
     if (ssh_pki_generate(SSH_KEYTYPE_ED25519, 0, &key) != SSH_OK)
@@ -36,7 +42,7 @@ bool SshMachine::useNewHostKey()
     return ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_IMPORT_KEY, key) == SSH_OK;
 }
 
-void SshMachine::acceptLoop()
+void LibsshMachine::acceptLoop()
 {
     for (;;) {
         pollfd fds[2] = {{wake_.readEnd(), POLLIN, 0}, {listenFd_, POLLIN, 0}};
@@ -52,7 +58,7 @@ void SshMachine::acceptLoop()
     }
 }
 
-void SshMachine::serve(int fd)
+void LibsshMachine::serve(int fd)
 {
     std::lock_guard lock(mutex_);
     sessions_.remove_if([](const auto& session) { return session->ended(); });
@@ -62,7 +68,8 @@ void SshMachine::serve(int fd)
         ::close(fd);
         return;
     }
-    sessions_.push_back(std::make_unique<SshMachineSession>(session, options_.address, options_.password, counters_));
+    sessions_.push_back(std::make_unique<SshMachineSession>(session, options_.address, options_.password,
+                                                         options_.connectionWithForwardAnswer, counters_));
     if (options_.changingHostKey)
         useNewHostKey();
 }
