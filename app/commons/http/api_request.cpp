@@ -176,10 +176,14 @@ struct Exchange {
 QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchange& call)
 {
     for (int hop = 0;; ++hop) {
-        const auto request =
-            makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
+        auto request = makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
         if (const auto* failure = std::get_if<Failure>(&request))
             co_return *failure;
+        // A body that goes to a target is taken as it is sent: a compressed
+        // answer of hundreds of MB (a full log) comes through the transport's
+        // inflating in bursts far apart, and the reading looks stalled.
+        if (call.target)
+            std::get<QNetworkRequest>(request).setRawHeader("Accept-Encoding", "identity");
         ReplyPointer reply(
             network().sendCustomRequest(std::get<QNetworkRequest>(request), call.method, call.body));
         auto received = co_await receive(std::move(reply), call.limit, call.maxKeptBytes, call.target);
