@@ -52,7 +52,7 @@ private slots:
     void catalogueHoldsEveryKeyWithAText()
     {
         const QList<Entry> all = entries();
-        QCOMPARE(all.size(), 368);
+        QCOMPARE(all.size(), 375);
         QSet<QString> keys;
         for (const Entry& entry : all) {
             QVERIFY2(!entry.text.isEmpty(), qPrintable(entry.key));
