@@ -1,14 +1,18 @@
 // Log benchmark: a build log of 100 MB streamed by the local service as "log"
 // events, read once by curl to /dev/null and once by the client (the event
 // stream reader, the build detail state object's handler and the logs panel,
-// shown offscreen). Prints time, peak memory and the longest stall of the UI
-// event loop; the last line is
+// shown offscreen); then the same size of log as the full log answer (one
+// JSON string), read once by curl and once by the client (the full log
+// reader into the log, shown by the logs panel). Prints time, peak memory and
+// the longest stall of the UI event loop of each; the line before the last is
+// "full log speed ratio R memory ratio M max stall T ms", the last
 // "logs speed ratio R memory ratio M max stall T ms", with R curl's time over
 // ours and M the peak memory growth over the log's size.
 //
 //   bench_logs [--bytes N]
 
 #include "builds/provider/build_provider.h"
+#include "builds/services/build_services.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/views/build_details_logs.h"
 #include "builds/views/log_text_view.h"
@@ -120,7 +124,7 @@ struct CurlRun {
     qint64 wireBytes = 0;
 };
 
-CurlRun curlReads(const QUrl& url, const QString& token)
+CurlRun curlReads(const QUrl& url, const QString& token, const QString& accept = QStringLiteral("text/event-stream"))
 {
     QProcess curl;
     QElapsedTimer timer;
@@ -128,7 +132,7 @@ CurlRun curlReads(const QUrl& url, const QString& token)
     curl.start(QStringLiteral("curl"),
                {QStringLiteral("-sS"), QStringLiteral("-N"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                 QStringLiteral("-w"), QStringLiteral("%{size_download}"), QStringLiteral("-H"),
-                QStringLiteral("accept: text/event-stream"), QStringLiteral("-H"),
+                QStringLiteral("accept: ") + accept, QStringLiteral("-H"),
                 QStringLiteral("cache-control: no-cache"), QStringLiteral("-H"),
                 QStringLiteral("Authorization: JWT ") + token, url.toString()});
     if (!curl.waitForFinished(600'000) || curl.exitCode() != 0)
@@ -195,6 +199,80 @@ ClientRun clientReads(BuildProvider& provider, const Build& build)
             stalls.longestStallMs()};
 }
 
+// The full log read by the client into a log shown by the logs panel, until
+// the panel shows its last line.
+ClientRun clientReadsFullLog(const QString& key)
+{
+    malloc_trim(0);
+    const qint64 before = statusBytes("VmRSS");
+    const bool peakReset = resetPeakMemory();
+    qint64 sampledPeak = before;
+    StallMeter stalls;
+    QTimer sampler;
+    sampler.setInterval(20);
+    QObject::connect(&sampler, &QTimer::timeout, [&sampledPeak] {
+        sampledPeak = std::max(sampledPeak, statusBytes("VmRSS"));
+    });
+
+    const double processorBefore = processorSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    if (!peakReset)
+        sampler.start();
+    BuildLog log;
+    BuildDetailsLogs panel(log);
+    panel.resize(1100, 460);
+    panel.show();
+    stalls.start();
+    const QPointer<BuildLog> target(&log);
+    const BuildServices::FullLogProgress progress;
+    const auto read = QCoro::waitFor(BuildServices::getLogs(key, target, progress));
+    const auto atEnd = [&panel, &log] {
+        return panel.view()->isFollowing() &&
+               panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >= log.lineCount() - 1;
+    };
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!atEnd() && !deadline.hasExpired(600'000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double processor = processorSeconds() - processorBefore;
+    stalls.stop();
+    sampler.stop();
+
+    const qint64 peak = peakReset ? statusBytes("VmHWM") : sampledPeak;
+    const bool complete = !read.hasError && *read.data == BuildServices::FullLogEnd::complete;
+    return {complete && atEnd(), seconds, processor, log.bytes().size(), peak - before, stalls.longestStallMs()};
+}
+
+void printClientRun(const ClientRun& client)
+{
+    out() << "client: " << QString::number(client.seconds, 'f', 2) << " s (processor "
+          << QString::number(client.processorSeconds, 'f', 2) << " s), "
+          << QString::number(megabytes(client.logBytes), 'f', 1) << " MB of log, peak memory +"
+          << QString::number(megabytes(client.peakGrowth), 'f', 1) << " MB, longest stall "
+          << QString::number(client.longestStallMs, 'f', 1) << " ms"
+          << (client.ok ? "" : " (the panel did not reach the end)") << "\n";
+    out().flush();
+}
+
+void printCurlRun(const CurlRun& curl)
+{
+    out() << "curl:   " << QString::number(curl.seconds, 'f', 2) << " s, "
+          << QString::number(megabytes(curl.wireBytes), 'f', 1) << " MB on the wire\n";
+    out().flush();
+}
+
+QString ratios(const QString& what, const CurlRun& curl, const ClientRun& client, qint64 bytes)
+{
+    const double speedRatio = client.seconds > 0 ? curl.seconds / client.seconds : 0;
+    const double memoryRatio = bytes > 0 ? double(client.peakGrowth) / double(bytes) : 0;
+    return what + QStringLiteral(" speed ratio ") + QString::number(speedRatio, 'f', 2) +
+           QStringLiteral(" memory ratio ") + QString::number(memoryRatio, 'f', 2) + QStringLiteral(" max stall ") +
+           QString::number(client.longestStallMs, 'f', 0) + QStringLiteral(" ms\n");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -249,9 +327,7 @@ int main(int argc, char* argv[])
         out() << "curl did not read the stream (is curl installed?)\n";
         return 1;
     }
-    out() << "curl:   " << QString::number(curl.seconds, 'f', 2) << " s, "
-          << QString::number(megabytes(curl.wireBytes), 'f', 1) << " MB on the wire\n";
-    out().flush();
+    printCurlRun(curl);
 
     if (!postKnob(QStringLiteral("local-service/bulk-log/"), bulk)) {
         out() << "the local service refused the bulk log\n";
@@ -261,18 +337,26 @@ int main(int argc, char* argv[])
     Build opened = *build;
     opened.statusCode = QStringLiteral("in_progress");
     const ClientRun client = clientReads(provider, opened);
-    out() << "client: " << QString::number(client.seconds, 'f', 2) << " s (processor "
-          << QString::number(client.processorSeconds, 'f', 2) << " s), "
-          << QString::number(megabytes(client.logBytes), 'f', 1) << " MB of log, peak memory +"
-          << QString::number(megabytes(client.peakGrowth), 'f', 1) << " MB, longest stall "
-          << QString::number(client.longestStallMs, 'f', 1) << " ms"
-          << (client.ok ? "" : " (the panel did not reach the end)") << "\n";
+    printClientRun(client);
 
-    const double speedRatio = client.seconds > 0 ? curl.seconds / client.seconds : 0;
-    const double memoryRatio = bytes > 0 ? double(client.peakGrowth) / double(bytes) : 0;
-    out() << "logs speed ratio " << QString::number(speedRatio, 'f', 2) << " memory ratio "
-          << QString::number(memoryRatio, 'f', 2) << " max stall " << QString::number(client.longestStallMs, 'f', 0)
-          << " ms\n";
+    out() << "the same size of log as the full log answer (one JSON string)\n";
+    if (!postKnob(QStringLiteral("local-service/builds/%1/full-log/").arg(*build->key), QJsonObject{{"bytes", bytes}})) {
+        out() << "the local service refused the full log size\n";
+        return 1;
+    }
+    const QUrl fullLogUrl = service.baseUrl().resolved(QUrl("/api/v1/builds/" + *build->key + "/logs/"));
+    const CurlRun fullLogCurl = curlReads(fullLogUrl, token.data->token, QStringLiteral("application/json"));
+    if (!fullLogCurl.ok) {
+        out() << "curl did not read the full log\n";
+        return 1;
+    }
+    printCurlRun(fullLogCurl);
+    const ClientRun fullLog = clientReadsFullLog(*build->key);
+    printClientRun(fullLog);
+
+    out() << ratios(QStringLiteral("full log"), fullLogCurl, fullLog, bytes);
+    out() << ratios(QStringLiteral("logs"), curl, client, bytes);
     out().flush();
-    return client.ok && client.logBytes >= bytes ? 0 : 1;
+    const bool fullLogRead = fullLog.ok && fullLog.logBytes == bytes;
+    return client.ok && client.logBytes >= bytes && fullLogRead ? 0 : 1;
 }

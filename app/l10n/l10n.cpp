@@ -140,6 +140,16 @@ QString L10n::buildDetailNotificationFailed(const QString& name) const
     return fill(buildDetailNotificationFailedPattern(), {name});
 }
 
+QString L10n::buildDetailLogsCut(const QString& cap) const
+{
+    return fill(buildDetailLogsCutPattern(), {cap});
+}
+
+QString L10n::buildDetailLogsLoading(const QString& received) const
+{
+    return fill(buildDetailLogsLoadingPattern(), {received});
+}
+
 QString L10n::buildDetailNotificationStopped(const QString& name) const
 {
     return fill(buildDetailNotificationStoppedPattern(), {name});

@@ -26,6 +26,8 @@ public:
                                          const QString& speed) const;
     QString buildsStartPreviewSummary(int files, const QString& bytes) const;
     QString buildsStartPackingUnreadable(const QString& name, const QString& reason) const;
+    QString buildDetailLogsCut(const QString& cap) const;
+    QString buildDetailLogsLoading(const QString& received) const;
     QString buildDetailNotificationFailed(const QString& name) const;
     QString buildDetailNotificationStopped(const QString& name) const;
     QString buildDetailNotificationSucceeded(const QString& name) const;

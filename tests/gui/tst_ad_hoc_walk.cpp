@@ -1,7 +1,8 @@
 // The walk of an ad hoc build, offscreen against a local service, as a user
 // does it: pick the project, choose the type and the application, start, and
 // follow the build on its detail screen until it succeeds and shows its IPA as
-// a link and a QR code.
+// a link and a QR code. Run twice by CTest: against the local service as it
+// is, and as production behaves (see walk_service.h).
 
 #include "app.h"
 #include "app_fixture.h"
@@ -21,6 +22,7 @@
 #include "section_screens.h"
 #include "shared_providers.h"
 #include "test_files.h"
+#include "walk_service.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -51,7 +53,8 @@ class TestAdHocWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(fixture.startSignedIn(service, {"--seed", "demo", "--build-seconds", "2"}, {1280, 1400}));
+        QVERIFY(fixture.startSignedIn(service, walkServiceArguments({"--seed", "demo", "--build-seconds", "2"}),
+                                      {1280, 1400}));
     }
 
     void cleanupTestCase() { fixture.stop(); }
@@ -74,7 +77,7 @@ private slots:
         QTRY_VERIFY(find("buildsApplicationDropdown") && find("buildsApplicationDropdown")->isVisible());
         choose("buildsApplicationDropdown", "Quorix Demo");
         QTest::mouseClick(find<QAbstractButton>("buildsStartFormButton"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 30000);
 
         auto* detail = qobject_cast<BuildDetailView*>(screen());
         QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Ongoing build"));
@@ -84,7 +87,7 @@ private slots:
             auto* qrCode = detail->findChild<QrCodeView*>();
             return detail->findChild<BuildDetailsIPA*>() && qrCode && qrCode->isVisible();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(qrCodeShown(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(qrCodeShown(), 30000);
         BuildDetailViewModel* model = detail->viewModel();
         QVERIFY(model->lastBuildInfo()->hasSucceeded());
         QVERIFY(!model->isStreamingLogs());

@@ -2,8 +2,9 @@
 // build machine runs OpenSSH when the tests can have it (see BuildMachineKind),
 // as a user does it: start the build from the form with a tunnel to a local
 // server, reach that server from the build machine's side, stop the build,
-// download the patch, apply it, and find the machine's changes in the
-// project's git status.
+// download the patch, apply it, find the machine's changes in the project's
+// git status, and download the machine's code. Run twice by CTest: against
+// the local service as it is, and as production behaves (see walk_service.h).
 
 #include "app.h"
 #include "app_fixture.h"
@@ -22,6 +23,7 @@
 #include "section_screens.h"
 #include "shared_providers.h"
 #include "test_files.h"
+#include "walk_service.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -62,7 +64,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(fixture.startSignedIn(
-            service, QStringList{"--build-seconds", "0.5"} + BuildMachineKind::serviceArguments(),
+            service,
+            walkServiceArguments(QStringList{"--build-seconds", "0.5"} + BuildMachineKind::serviceArguments()),
             {1280, 1400}));
     }
 
@@ -108,13 +111,13 @@ private slots:
         probe.close();
         find<TextFormInput>("buildsTunnelRemotePortInput")->setText(QString::number(remotePort));
         click("buildsStartFormButton");
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 30000);
 
         // The connect panel, and the local server reached from the build machine.
         auto* detail = qobject_cast<BuildDetailView*>(screen());
         BuildConfigurationSession* session = detail->viewModel()->configurationSession();
         QVERIFY(session);
-        QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationConnect"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationConnect"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(session->tunnelState() && session->tunnelState()->phase ==
                                                                TunnelState::Phase::forwarding,
                                  10000);
@@ -125,9 +128,9 @@ private slots:
         QTRY_COMPARE((received += machineSide.readAll()), QByteArray("dev server"));
 
         click("buildDetailStopBuild");
-        QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationPatch"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationPatch"), 30000);
         click("buildDetailButtonDownloadPatch");
-        QTRY_VERIFY(find<QAbstractButton>("buildDetailButtonApplyPatch")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(find<QAbstractButton>("buildDetailButtonApplyPatch")->isEnabled(), 30000);
         click("buildDetailButtonApplyPatch");
         QTRY_VERIFY(modal());
         QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"),
@@ -139,6 +142,13 @@ private slots:
         const QByteArray status = git(project, {"status", "--porcelain", "--untracked-files=all"});
         QVERIFY(status.contains("?? ios/Runner/RemoteSigning.xcconfig"));
         QVERIFY(status.contains("?? ios/Runner/Assets.xcassets/RemoteBadge.imageset/badge.png"));
+
+        // The machine's code, as a zip file in the project.
+        click("buildDetailButtonDownloadCode");
+        QTRY_COMPARE_WITH_TIMEOUT(session->codeDownloadStatus(), CodeDownloadStatus::downloaded, 30000);
+        QFile code(project + "/source.zip");
+        QVERIFY(code.open(QIODevice::ReadOnly));
+        QVERIFY(code.read(4) == QByteArray("PK\x03\x04"));
     }
 };
 

@@ -111,6 +111,35 @@ private slots:
         QVERIFY(shown("desktop").isEmpty()); // not followed here
     }
 
+    // The full log is read as it arrives into the log's own storage: complete
+    // at 300 MB, far over any JSON answer, taken in piece by piece, and held
+    // in less than twice its size.
+    void largeFullLogOfAFinishedBuild()
+    {
+        constexpr qint64 bytes = 300'000'000;
+        constexpr qint64 largestPiece = 64 * 1024 * 1024;
+        const Build listed = waitForStatus(startBuild("ad-hoc", "large-log", "failed"), "failed");
+        QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/").arg(*listed.key),
+                                                 QJsonObject{{"bytes", bytes}}, false))
+                     .hasError);
+        auto model = open(listed, true);
+        qint64 received = 0;
+        qint64 largest = 0;
+        connect(model.get(), &BuildDetailViewModel::fullLogProgress, this, [&] {
+            largest = std::max(largest, model->fullLogBytes() - received);
+            received = model->fullLogBytes();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isLoading(), 120000);
+        QVERIFY(!model->isLoadingFullLog());
+        QVERIFY(!model->isFullLogCut());
+        QCOMPARE(model->logs().bytes().size(), bytes);
+        QVERIFY(model->logs().line(0).startsWith(QStringLiteral("[0] Cloning repository \"app.zip\"")));
+        QVERIFY(model->logs().bytes().endsWith("\n"));
+        QVERIFY(model->logs().line(model->logs().lineCount() / 2).startsWith(u'['));
+        QVERIFY2(largest <= largestPiece, qPrintable(QString::number(largest)));
+        QVERIFY2(model->logs().heldBytes() <= 2 * bytes, qPrintable(QString::number(model->logs().heldBytes())));
+    }
+
     void runningBuildFromTheListIsLeftRunning()
     {
         const Build listed = waitForStatus(startBuild("ad-hoc", "listed-running"), "in_progress");

@@ -25,7 +25,7 @@ void BuildLog::reserve(qsizetype size)
     constexpr qsizetype firstBlock = 64 * 1024;
     if (size <= capacity_)
         return;
-    const qsizetype capacity = std::max({size, capacity_ * 2, firstBlock});
+    const qsizetype capacity = std::max({size, capacity_ + capacity_ / 2, firstBlock});
     auto* block = static_cast<char*>(std::realloc(bytes_.get(), std::size_t(capacity)));
     if (!block)
         throw std::bad_alloc();
@@ -66,6 +66,22 @@ void BuildLog::appendChunk(QByteArrayView eventData)
     if (textQuoted.size() < 2)
         return;
     append(unescape(textQuoted.sliced(1, textQuoted.size() - 2)));
+}
+
+char* BuildLog::appendSpace(qsizetype size)
+{
+    reserve(size_ + size);
+    return bytes_.get() + size_;
+}
+
+void BuildLog::commitAppended(qsizetype written)
+{
+    if (written == 0)
+        return;
+    const qsizetype from = size_;
+    size_ += written;
+    indexFrom(from);
+    emit appended();
 }
 
 void BuildLog::replace(QStringView text)

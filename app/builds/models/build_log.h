@@ -13,8 +13,9 @@
 // that a view can draw any line without laying out the whole log. Lines end at
 // line feeds; the last line may be unfinished. Tells its views what changed.
 // The text grows in a block that the allocator can enlarge in place (a log of
-// hundreds of MB is not copied again at each doubling, which would stall the
-// window).
+// hundreds of MB is not copied again at each step, which would stall the
+// window), by half its size at a time, so that it never holds much more than
+// it needs.
 class BuildLog : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,10 @@ public:
     // nothing.
     void appendChunk(QByteArrayView eventData);
     void replace(QStringView text);
+    // Room for `size` more bytes after the text, for a reader that writes
+    // straight into the log; commitAppended() then takes in what it wrote.
+    char* appendSpace(qsizetype size);
+    void commitAppended(qsizetype written);
     void clear();
 
     QString text() const { return QString::fromUtf8(bytes()); }
@@ -38,6 +43,8 @@ public:
     qsizetype lineStart(qsizetype index) const { return lineStarts_[index]; }
     // Bytes of the longest line, to size a horizontal scroll range.
     qsizetype longestLineBytes() const { return longestLine_; }
+    // What the log holds for its text and its line index, used or not.
+    qsizetype heldBytes() const { return capacity_ + lineStarts_.capacity() * qsizetype(sizeof(qsizetype)); }
 
 signals:
     void appended();

@@ -1,6 +1,9 @@
 #include "builds/services/build_services.h"
 
 #include "builds/builds_log.h"
+#include "builds/models/full_log_decoder.h"
+#include "commons/http/answer_body.h"
+#include "commons/http/http_limits.h"
 #include "commons/http/api_request.h"
 #include "commons/http/path_segment.h"
 #include "commons/http/record_list.h"
@@ -13,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -88,18 +93,53 @@ QCoro::Task<APIResponse<QString>> BuildServices::getIPA(QString key)
     co_return result;
 }
 
-QCoro::Task<APIResponse<QString>> BuildServices::getLogs(QString key)
+QCoro::Task<APIResponse<BuildServices::FullLogEnd>> BuildServices::getLogs(QString key, QPointer<BuildLog> log,
+                                                                         FullLogProgress progress)
 {
-    const APIResponse<QJsonValue> response = co_await APIRequest::get(buildPath(key, QStringLiteral("logs/")));
-    if (response.hasError)
-        co_return APIResponse<QString>::from(response);
-    if (!response.data->isString()) {
-        qCWarning(lcBuilds) << "The full log is not a text";
-        co_return APIResponse<QString>::failure(APIErrors::formatError);
+    struct Reading {
+        FullLogDecoder decoder;
+        qint64 received = 0;
+        bool cut = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    if (log)
+        log->clear();
+    const BodyTarget target{
+        [reading, log, progress](QByteArrayView bytes) {
+            const qint64 room = HttpLimits::maxDownloadBytes - reading->received;
+            if (bytes.size() > room) {
+                bytes = bytes.first(room);
+                reading->cut = true;
+            }
+            if (!log || (progress && !progress(reading->received + bytes.size())))
+                return false;
+            char* out = log->appendSpace(bytes.size() + FullLogDecoder::extraOutputBytes);
+            log->commitAppended(reading->decoder.decode(bytes, out));
+            reading->received += bytes.size();
+            return !reading->cut && reading->decoder.state() != JsonStringDecoder::State::malformed;
+        },
+        std::numeric_limits<qint64>::max()};
+    const APIResponse<qint64> response = co_await APIRequest::stream(buildPath(key, QStringLiteral("logs/")), target);
+    if (!log)
+        co_return APIResponse<FullLogEnd>::failure(APIErrors::defaultError);
+    const auto finish = [&log, &reading] {
+        char* out = log->appendSpace(1);
+        log->commitAppended(reading->decoder.finish(out));
+    };
+    if (reading->cut) {
+        qCWarning(lcBuilds) << "The full log is larger than" << HttpLimits::maxDownloadBytes << "bytes: cut";
+        finish();
+        co_return APIResponse<FullLogEnd>::success(FullLogEnd::cut);
     }
-    QString log = response.data->toString();
-    log.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-    co_return APIResponse<QString>::success(std::move(log));
+    const bool malformed = reading->decoder.state() == JsonStringDecoder::State::malformed;
+    if (response.hasError && !malformed)
+        co_return APIResponse<FullLogEnd>::from(response);
+    if (reading->decoder.state() != JsonStringDecoder::State::complete) {
+        qCWarning(lcBuilds) << "The full log is not one text";
+        co_return APIResponse<FullLogEnd>::failure(APIErrors::formatError);
+    }
+    finish();
+    co_return APIResponse<FullLogEnd>::success(FullLogEnd::complete);
 }
 
 BuildEventStream* BuildServices::buildSSEClient(const QString& key, QObject* parent)

@@ -180,13 +180,35 @@ QCoro::Task<> BuildDetailViewModel::fetchIPA()
         ipaUrl_ = response.data;
 }
 
+// The full log replaces the log; a later reading takes over from an earlier one.
 QCoro::Task<> BuildDetailViewModel::fetchLogs()
 {
     QPointer<BuildDetailViewModel> self(this);
-    const APIResponse<QString> response = co_await BuildServices::getLogs(openedBuild_.key.value_or(QString()));
-    if (!self)
+    const quint64 reading = ++fullLogReading_;
+    isLoadingFullLog_ = true;
+    fullLogBytes_ = 0;
+    fullLogCut_ = false;
+    emit changed();
+    // Named before the await: a temporary converted to a coroutine parameter would be destroyed twice.
+    const QString key = openedBuild_.key.value_or(QString());
+    const QPointer<BuildLog> log(logs_);
+    const BuildServices::FullLogProgress progress = [self, reading](qint64 received) {
+        if (!self || self->fullLogReading_ != reading)
+            return false;
+        self->fullLogBytes_ = received;
+        emit self->fullLogProgress();
+        return true;
+    };
+    const APIResponse<BuildServices::FullLogEnd> response =
+        co_await BuildServices::getLogs(key, log, progress);
+    if (!self || fullLogReading_ != reading)
         co_return;
-    logs_->replace(response.hasError ? QStringLiteral("Log file does not exist") : *response.data);
+    isLoadingFullLog_ = false;
+    if (response.hasError)
+        logs_->replace(QStringLiteral("Log file does not exist"));
+    else
+        fullLogCut_ = *response.data == BuildServices::FullLogEnd::cut;
+    emit changed();
 }
 
 void BuildDetailViewModel::startLogsStream()

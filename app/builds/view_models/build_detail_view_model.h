@@ -53,6 +53,11 @@ public:
     BuildConfigurationSession* configurationSession() const { return configurationSession_; }
     BuildLog& logs() { return *logs_; }
     bool isStreamingLogs() const { return isStreamingLogs_; }
+    // The full log is being read, and how many bytes of it arrived so far.
+    bool isLoadingFullLog() const { return isLoadingFullLog_; }
+    qint64 fullLogBytes() const { return fullLogBytes_; }
+    // The full log was larger than the download cap: the log holds its beginning.
+    bool isFullLogCut() const { return fullLogCut_; }
     // The stream dropped and is being reopened.
     bool isReconnecting() const { return isReconnecting_; }
     // The service no longer has the build, or no longer shows it to this user.
@@ -84,6 +89,8 @@ signals:
     void configReached();
     // The leave sequence has ended (its stop request answered, if it sent one).
     void left();
+    // More of the full log arrived (fullLogBytes()).
+    void fullLogProgress();
 
 private:
     QCoro::Task<> startUp();
@@ -112,6 +119,11 @@ private:
     BuildConfigurationSession* configurationSession_ = nullptr;
     BuildLog* logs_;
     bool isStreamingLogs_ = false;
+    bool isLoadingFullLog_ = false;
+    qint64 fullLogBytes_ = 0;
+    bool fullLogCut_ = false;
+    // Counts the readings of the full log; only the latest writes into the log.
+    quint64 fullLogReading_ = 0;
     QPointer<BuildEventStream> logsSubscription_;
     bool isReconnecting_ = false;
     bool buildGone_ = false;

@@ -110,6 +110,7 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     redraw_.setInterval(0);
     connect(&redraw_, &QTimer::timeout, this, &BuildDetailView::redraw);
     connect(viewModel_, &BuildDetailViewModel::changed, this, &BuildDetailView::scheduleRedraw);
+    connect(viewModel_, &BuildDetailViewModel::fullLogProgress, this, &BuildDetailView::showFullLogState);
     redraw();
 }
 
@@ -131,8 +132,11 @@ BuildDetailView::Drawn BuildDetailView::toDraw() const
 void BuildDetailView::redraw()
 {
     const bool loaded = !viewModel_->isLoading() && viewModel_->lastBuildInfo();
-    logsPanel_->setVisible(loaded);
+    // A finished build's full log is read before the build is shown: the panel
+    // tells how far it got meanwhile.
+    logsPanel_->setVisible(loaded || viewModel_->isLoadingFullLog());
     logsPanel_->setReconnecting(viewModel_->isReconnecting());
+    showFullLogState();
     Drawn drawn = toDraw();
     if (drawn != drawn_) {
         drawn_ = std::move(drawn);
@@ -140,6 +144,12 @@ void BuildDetailView::redraw()
     }
     if (loaded)
         updateStatusPanel();
+}
+
+void BuildDetailView::showFullLogState()
+{
+    logsPanel_->setFullLogState(viewModel_->isLoadingFullLog(), viewModel_->fullLogBytes(),
+                                viewModel_->isFullLogCut());
 }
 
 void BuildDetailView::redrawFrame()

@@ -44,6 +44,7 @@ private:
     Drawn toDraw() const;
     void scheduleRedraw();
     void redraw();
+    void showFullLogState();
     void redrawFrame();
     void redrawBoxes();
     void updateStatusPanel();

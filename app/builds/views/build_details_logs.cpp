@@ -4,6 +4,7 @@
 #include "builds/views/log_text_view.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/rounded_button.h"
+#include "commons/http/http_limits.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/file_dialogs.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
@@ -105,6 +107,17 @@ BuildDetailsLogs::BuildDetailsLogs(BuildLog& log, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
+    fullLogState_ = new QLabel;
+    fullLogState_->setObjectName(QStringLiteral("logsFullLogState"));
+    fullLogState_->setFont(TextStyles::font(13));
+    fullLogState_->setWordWrap(true);
+    fullLogState_->setContentsMargins(16, 0, 12, 8);
+    fullLogState_->setAutoFillBackground(true);
+    QPalette statePalette = fullLogState_->palette();
+    statePalette.setColor(QPalette::Window, QColor::fromRgba(headerColour));
+    fullLogState_->setPalette(statePalette);
+    fullLogState_->hide();
+    layout->addWidget(fullLogState_);
     layout->addWidget(buildFindBar());
     layout->addWidget(view_);
 
@@ -217,6 +230,19 @@ void BuildDetailsLogs::showFindResult(bool found)
 void BuildDetailsLogs::setReconnecting(bool reconnecting)
 {
     reconnecting_->setVisible(reconnecting);
+}
+
+void BuildDetailsLogs::setFullLogState(bool loading, qint64 received, bool cut)
+{
+    const QLocale locale;
+    if (loading)
+        fullLogState_->setText(L10n().buildDetailLogsLoading(
+            locale.formattedDataSize(received, 1, QLocale::DataSizeSIFormat)));
+    else if (cut)
+        fullLogState_->setText(L10n().buildDetailLogsCut(
+            locale.formattedDataSize(HttpLimits::maxDownloadBytes, 1, QLocale::DataSizeSIFormat)));
+    fullLogState_->setStyleSheet(cut && !loading ? QStringLiteral("color: #FFB74D;") : QString());
+    fullLogState_->setVisible(loading || cut);
 }
 
 QCoro::Task<> BuildDetailsLogs::saveLog()

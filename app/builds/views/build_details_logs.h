@@ -11,7 +11,9 @@ class QLineEdit;
 class RoundedButton;
 
 // The logs panel: a "Logs" header strip with the log's controls (reconnection
-// notice, find, save, follow) over a 400-pixel box holding the log. Ctrl+F
+// notice, find, save, follow) over a 400-pixel box holding the log. While the
+// full log loads, a line under the header says so with the bytes so far; a
+// log cut at the download cap says so there too. Ctrl+F
 // opens the find bar, Ctrl+S saves the whole log to a file the user chooses.
 class BuildDetailsLogs : public QWidget {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
 
     LogTextView* view() const { return view_; }
     void setReconnecting(bool reconnecting);
+    // The full log loads (with the bytes arrived so far), or was cut.
+    void setFullLogState(bool loading, qint64 received, bool cut);
     void openFind();
     QCoro::Task<> saveLog();
 
@@ -32,6 +36,7 @@ private:
     BuildLog& log_;
     LogTextView* view_;
     QLabel* reconnecting_ = nullptr;
+    QLabel* fullLogState_ = nullptr;
     RoundedButton* follow_ = nullptr;
     QWidget* findBar_ = nullptr;
     QLineEdit* findInput_ = nullptr;

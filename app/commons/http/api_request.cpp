@@ -176,10 +176,14 @@ struct Exchange {
 QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchange& call)
 {
     for (int hop = 0;; ++hop) {
-        const auto request =
-            makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
+        auto request = makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
         if (const auto* failure = std::get_if<Failure>(&request))
             co_return *failure;
+        // A body that goes to a target is taken as it is sent: a compressed
+        // answer of hundreds of MB (a full log) comes through the transport's
+        // inflating in bursts far apart, and the reading looks stalled.
+        if (call.target)
+            std::get<QNetworkRequest>(request).setRawHeader("Accept-Encoding", "identity");
         ReplyPointer reply(
             network().sendCustomRequest(std::get<QNetworkRequest>(request), call.method, call.body));
         auto received = co_await receive(std::move(reply), call.limit, call.maxKeptBytes, call.target);
@@ -339,10 +343,6 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::get(QString path, BodyLogging l
 QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString filePath,
                                                       DownloadProgress progress)
 {
-    const auto url = addressOf(path);
-    if (const auto* failure = std::get_if<Failure>(&url))
-        co_return failed<qint64>(*failure);
-    qCDebug(lcHttp) << std::get<QUrl>(url).toString();
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         co_return failed<qint64>({APIErrors::defaultError,
@@ -358,29 +358,45 @@ QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString file
                                 return true;
                             },
                             HttpLimits::maxDownloadBytes};
-    // Named before awaiting: a temporary in the co_await would be destroyed twice.
-    const Exchange call{"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &target};
-    const auto received = co_await exchange(std::get<QUrl>(url), call);
-    if (const auto* failure = std::get_if<Failure>(&received)) {
+    const APIResponse<qint64> response = co_await stream(std::move(path), target);
+    if (response.hasError) {
         file.cancelWriting();
-        co_return failed<qint64>(*failure);
-    }
-    const HttpResponse& response = std::get<HttpResponse>(received);
-    if (response.statusCode / 100 == 3) {
-        file.cancelWriting();
-        co_return failed<qint64>({APIErrors::defaultError,
-                                  QStringLiteral("answered %1 without a redirect to follow")
-                                      .arg(response.statusCode)});
-    }
-    if (!isSuccess(response.statusCode)) {
-        file.cancelWriting();
-        co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
+        co_return response;
     }
     if (!file.commit())
         co_return failed<qint64>({APIErrors::defaultError,
                                   QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
                                       file.errorString()});
-    auto success = APIResponse<qint64>::success(written);
+    co_return response;
+}
+
+QCoro::Task<APIResponse<qint64>> APIRequest::stream(QString path, BodyTarget target)
+{
+    const auto url = addressOf(path);
+    if (const auto* failure = std::get_if<Failure>(&url))
+        co_return failed<qint64>(*failure);
+    qCDebug(lcHttp) << std::get<QUrl>(url).toString();
+    qint64 taken = 0;
+    const BodyTarget counted{[&target, &taken](QByteArrayView bytes) {
+                                 if (!target.write(bytes))
+                                     return false;
+                                 taken += bytes.size();
+                                 return true;
+                             },
+                             target.maxBytes};
+    // Named before awaiting: a temporary in the co_await would be destroyed twice.
+    const Exchange call{"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &counted};
+    const auto received = co_await exchange(std::get<QUrl>(url), call);
+    if (const auto* failure = std::get_if<Failure>(&received))
+        co_return failed<qint64>(*failure);
+    const HttpResponse& response = std::get<HttpResponse>(received);
+    if (response.statusCode / 100 == 3)
+        co_return failed<qint64>({APIErrors::defaultError,
+                                  QStringLiteral("answered %1 without a redirect to follow")
+                                      .arg(response.statusCode)});
+    if (!isSuccess(response.statusCode))
+        co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
+    auto success = APIResponse<qint64>::success(taken);
     success.statusCode = response.statusCode;
     co_return success;
 }

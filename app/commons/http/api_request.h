@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commons/http/answer_body.h"
 #include "commons/http/api_response.h"
 #include "commons/http/multipart_file.h"
 #include "commons/http/transfer_cancel.h"
@@ -55,6 +56,12 @@ public:
     // error answer is decoded as usual; a 3xx that is not followed fails.
     static QCoro::Task<APIResponse<qint64>> download(QString path, QString filePath,
                                                      DownloadProgress progress = {});
+
+    // A GET whose 2xx body goes to `target` as it arrives, with the limits of
+    // a download (the file downloads above and the build's full log). The
+    // data is the number of bytes the target took; an error answer is decoded
+    // as usual; a 3xx that is not followed fails.
+    static QCoro::Task<APIResponse<qint64>> stream(QString path, BodyTarget target);
 
     static QCoro::Task<APIResponse<QJsonValue>> post(QString path, QJsonObject body = {},
                                                      bool authenticated = true,
