@@ -149,101 +149,102 @@ struct ClientRun {
     double longestStallMs = 0;
 };
 
+// Time, processor time, peak memory growth and event-loop stalls of one
+// client run, from its construction to finish().
+class ClientMeasure {
+public:
+    ClientMeasure()
+    {
+        malloc_trim(0);
+        before_ = statusBytes("VmRSS");
+        peakReset_ = resetPeakMemory();
+        sampledPeak_ = before_;
+        sampler_.setInterval(20);
+        QObject::connect(&sampler_, &QTimer::timeout,
+                         [this] { sampledPeak_ = std::max(sampledPeak_, statusBytes("VmRSS")); });
+        processorBefore_ = processorSeconds();
+        timer_.start();
+        if (!peakReset_)
+            sampler_.start();
+    }
+
+    // Stalls are counted once the panel is on screen.
+    void panelShown() { stalls_.start(); }
+
+    ClientRun finish(bool ok, qint64 logBytes)
+    {
+        const double seconds = double(timer_.nsecsElapsed()) / 1e9;
+        const double processor = processorSeconds() - processorBefore_;
+        stalls_.stop();
+        sampler_.stop();
+        const qint64 peak = peakReset_ ? statusBytes("VmHWM") : sampledPeak_;
+        return {ok, seconds, processor, logBytes, peak - before_, stalls_.longestStallMs()};
+    }
+
+private:
+    qint64 before_ = 0;
+    bool peakReset_ = false;
+    qint64 sampledPeak_ = 0;
+    QTimer sampler_;
+    StallMeter stalls_;
+    double processorBefore_ = 0;
+    QElapsedTimer timer_;
+};
+
+// The client is done once the panel shows the last line: its next frame takes
+// in the rest, and the frame after that is drawn.
+bool showsLastLine(BuildDetailsLogs& panel, const BuildLog& log)
+{
+    return panel.view()->isFollowing() &&
+           panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >= log.lineCount() - 1;
+}
+
+// Waits until the panel shows the last line, or the deadline passes.
+bool waitForLastLine(BuildDetailsLogs& panel, const BuildLog& log, const QElapsedTimer& deadline)
+{
+    while (!showsLastLine(panel, log) && !deadline.hasExpired(600'000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+    return showsLastLine(panel, log) && !deadline.hasExpired(600'000);
+}
+
 ClientRun clientReads(BuildProvider& provider, const Build& build)
 {
-    malloc_trim(0);
-    const qint64 before = statusBytes("VmRSS");
-    const bool peakReset = resetPeakMemory();
-    qint64 sampledPeak = before;
-    StallMeter stalls;
-    QTimer sampler;
-    sampler.setInterval(20);
-    QObject::connect(&sampler, &QTimer::timeout, [&sampledPeak] {
-        sampledPeak = std::max(sampledPeak, statusBytes("VmRSS"));
-    });
-
-    const double processorBefore = processorSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    if (!peakReset)
-        sampler.start();
+    ClientMeasure measure;
     BuildDetailViewModel model(provider, build, std::nullopt, false);
     // The reconnection that follows the end of the stream is not measured.
     model.setRetryDelays(10min, 10min);
     BuildDetailsLogs panel(model.logs());
     panel.resize(1100, 460);
     panel.show();
-    // Stalls are counted once the panel is on screen.
-    stalls.start();
+    measure.panelShown();
 
     QElapsedTimer deadline;
     deadline.start();
     while (model.isStreamingLogs() && !deadline.hasExpired(600'000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    // The client is done once the panel shows the last line: its next frame
-    // takes in the rest, and the frame after that is drawn.
-    const auto atEnd = [&panel, &model] {
-        return panel.view()->isFollowing() &&
-               panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >= model.logs().lineCount() - 1;
-    };
-    while (!atEnd() && !deadline.hasExpired(600'000))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QCoreApplication::processEvents();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const double processor = processorSeconds() - processorBefore;
-    stalls.stop();
-    sampler.stop();
-
-    const qint64 peak = peakReset ? statusBytes("VmHWM") : sampledPeak;
-    return {atEnd() && !deadline.hasExpired(600'000), seconds, processor, model.logs().bytes().size(), peak - before,
-            stalls.longestStallMs()};
+    const bool ok = waitForLastLine(panel, model.logs(), deadline);
+    return measure.finish(ok, model.logs().bytes().size());
 }
 
 // The full log read by the client into a log shown by the logs panel, until
 // the panel shows its last line.
 ClientRun clientReadsFullLog(const QString& key)
 {
-    malloc_trim(0);
-    const qint64 before = statusBytes("VmRSS");
-    const bool peakReset = resetPeakMemory();
-    qint64 sampledPeak = before;
-    StallMeter stalls;
-    QTimer sampler;
-    sampler.setInterval(20);
-    QObject::connect(&sampler, &QTimer::timeout, [&sampledPeak] {
-        sampledPeak = std::max(sampledPeak, statusBytes("VmRSS"));
-    });
-
-    const double processorBefore = processorSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    if (!peakReset)
-        sampler.start();
+    ClientMeasure measure;
     BuildLog log;
     BuildDetailsLogs panel(log);
     panel.resize(1100, 460);
     panel.show();
-    stalls.start();
+    measure.panelShown();
     const QPointer<BuildLog> target(&log);
     const BuildServices::FullLogProgress progress;
     const auto read = QCoro::waitFor(BuildServices::getLogs(key, target, progress));
-    const auto atEnd = [&panel, &log] {
-        return panel.view()->isFollowing() &&
-               panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >= log.lineCount() - 1;
-    };
     QElapsedTimer deadline;
     deadline.start();
-    while (!atEnd() && !deadline.hasExpired(600'000))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QCoreApplication::processEvents();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const double processor = processorSeconds() - processorBefore;
-    stalls.stop();
-    sampler.stop();
-
-    const qint64 peak = peakReset ? statusBytes("VmHWM") : sampledPeak;
+    const bool shown = waitForLastLine(panel, log, deadline);
     const bool complete = !read.hasError && *read.data == BuildServices::FullLogEnd::complete;
-    return {complete && atEnd(), seconds, processor, log.bytes().size(), peak - before, stalls.longestStallMs()};
+    return measure.finish(complete && shown, log.bytes().size());
 }
 
 void printClientRun(const ClientRun& client)

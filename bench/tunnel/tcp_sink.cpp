@@ -1,5 +1,7 @@
 #include "tcp_sink.h"
 
+#include "loopback_listener.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -38,15 +40,7 @@ uint64_t StreamChecksum::value() const {
 }
 
 TcpSink::TcpSink() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listenFd_, 256);
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listenFd_ = listenOnLoopback(256, port_);
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 

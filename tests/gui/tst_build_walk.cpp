@@ -124,7 +124,8 @@ private slots:
         });
         click(start);
         QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildDetailView"), slow);
-        QCOMPARE(phases, (QList{StartProgress::Phase::packing, StartProgress::Phase::uploading}));
+        QCOMPARE(phases, (QList{StartProgress::Phase::packing, StartProgress::Phase::uploading,
+                             StartProgress::Phase::waiting}));
         QVERIFY(lockedWhileRunning);
         QVERIFY(!QFile::exists(project + "/" + BuildsViewModel::archiveName));
 

@@ -291,6 +291,8 @@ private slots:
         QCOMPARE(skipped->text(), L10n().buildsStartPreviewSkipped() + ": lib/pipe (" +
                                       L10n().buildsStartPreviewSkippedNamedPipe() + ")");
 
+        // The target an earlier case typed is kept across folders.
+        find<TextFormInput>("buildsTargetInput")->setText("lib/main.dart");
         auto* progressText = find<QLabel>("buildsStartProgressText");
         auto* cancel = find<QAbstractButton>("buildsStartCancelButton");
         click(find<QAbstractButton>("buildsStartFormButton"));

@@ -144,14 +144,17 @@ private slots:
             QCOMPARE(**response.data, number);
     }
 
-    void aMalformedRecordFailsTheWholeList()
+    // A record of an unexpected shape is left out and the rest is kept; only
+    // an answer that is not a list fails.
+    void aMalformedRecordIsLeftOut()
     {
         server_.enqueue(ScriptedHttpServer::answer(
             "HTTP/1.1 200 OK",
             R"([{"key":"a1","name":"A","apple_name":"A","bundle_id":"com.a.a"},{"key":"a2","name":"B","apple_name":"B"}])"));
         const auto applications = QCoro::waitFor(ApplicationServices::getApplicationList());
-        QVERIFY(applications.hasError);
-        QVERIFY(!applications.data);
+        QVERIFY(!applications.hasError);
+        QCOMPARE(applications.data->size(), 1);
+        QCOMPARE(applications.data->front().key, QStringLiteral("a1"));
 
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 200 OK", R"({"key":"k1"})"));
         QVERIFY(QCoro::waitFor(AppleServices::getDeveloperAccountList()).hasError);

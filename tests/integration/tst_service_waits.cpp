@@ -37,6 +37,16 @@ QByteArray build(const QByteArray& status)
 const QByteArray eventStream =
     "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-cache\r\n\r\n";
 
+// The configuration build "k" as a screen opened on it while it runs knows it.
+Build runningConfigurationBuild()
+{
+    Build build;
+    build.key = QStringLiteral("k");
+    build.buildType = QStringLiteral("configuration");
+    build.statusCode = QStringLiteral("in_progress");
+    return build;
+}
+
 } // namespace
 
 class TestServiceWaits : public QObject {
@@ -139,11 +149,7 @@ private slots:
             {"/api/v1/builds/k/logs/", json("\"Machine ready\"")},
         }));
         BuildProvider provider;
-        Build opened;
-        opened.key = QStringLiteral("k");
-        opened.buildType = QStringLiteral("configuration");
-        opened.statusCode = QStringLiteral("in_progress");
-        BuildDetailViewModel model(provider, opened, std::nullopt, false);
+        BuildDetailViewModel model(provider, runningConfigurationBuild(), std::nullopt, false);
         QTRY_VERIFY(model.lastBuildInfo() && model.lastBuildInfo()->isConfig());
 
         QCoro::waitFor(model.stopBuild());
@@ -170,11 +176,7 @@ private slots:
             {"/api/v1/builds/k/logs/", json("\"Machine ready\"")},
         }));
         BuildProvider provider;
-        Build opened;
-        opened.key = QStringLiteral("k");
-        opened.buildType = QStringLiteral("configuration");
-        opened.statusCode = QStringLiteral("in_progress");
-        BuildDetailViewModel model(provider, opened, std::nullopt, false);
+        BuildDetailViewModel model(provider, runningConfigurationBuild(), std::nullopt, false);
         QTRY_VERIFY(model.lastBuildInfo());
 
         QCoro::waitFor(model.stopBuild());

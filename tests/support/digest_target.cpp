@@ -1,5 +1,7 @@
 #include "digest_target.h"
 
+#include "loopback_listener.h"
+
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 
@@ -56,15 +58,7 @@ int connectTo(const QString& host, int port)
 
 DigestTarget::DigestTarget(QByteArray reply) : reply_(std::move(reply))
 {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listenFd_, 128);
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listenFd_ = listenOnLoopback(128, port_);
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
