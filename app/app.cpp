@@ -1,5 +1,7 @@
 #include "app.h"
 
+#include "builds/views/accessible_log_view.h"
+#include "commons/controls/accessibility/accessible_interfaces.h"
 #include "commons/controls/toast_host.h"
 #include "l10n/app_localization_delegate.h"
 #include "l10n/locale_resolution.h"
@@ -8,6 +10,7 @@
 #include "router/router_view.h"
 #include "shared_providers.h"
 
+#include <QAccessible>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -32,6 +35,8 @@ App::App(QWidget* parent)
     setObjectName(QStringLiteral("App"));
     setAutoFillBackground(true);
     loadMessages();
+    QAccessible::installFactory(kitAccessibleInterface);
+    QAccessible::installFactory(logViewAccessibleInterface);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router_->view());

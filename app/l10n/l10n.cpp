@@ -77,6 +77,21 @@ QString fill(const QString& pattern, const QStringList& values)
 #undef QUORIX_PARAM_MESSAGE
 #undef QUORIX_MESSAGE
 
+QString L10n::appleListDeleteButtonName(const QString& account) const
+{
+    return fill(appleListDeleteButtonNamePattern(), {account});
+}
+
+QString L10n::applicationsListDeleteButtonName(const QString& application) const
+{
+    return fill(applicationsListDeleteButtonNamePattern(), {application});
+}
+
+QString L10n::formInformationButtonName(const QString& label) const
+{
+    return fill(formInformationButtonNamePattern(), {label});
+}
+
 QString L10n::appleListDeleteModalContent(const QString& name, const QString& key) const
 {
     return fill(appleListDeleteModalContentPattern(), {name, key});

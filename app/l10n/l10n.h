@@ -13,6 +13,9 @@ public:
 #undef QUORIX_PARAM_MESSAGE
 #undef QUORIX_MESSAGE
 
+    QString appleListDeleteButtonName(const QString& account) const;
+    QString applicationsListDeleteButtonName(const QString& application) const;
+    QString formInformationButtonName(const QString& label) const;
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString bottomVersion(const QString& version) const;

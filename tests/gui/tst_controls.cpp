@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(taps, 2);
     }
 
-    void labelFocusesInputAndTabSkipsInformation()
+    void labelFocusesInputAndTabStopsOnInformation()
     {
         QWidget form;
         auto* layout = new QVBoxLayout(&form);
@@ -205,6 +205,9 @@ private slots:
         QTRY_VERIFY(second->input()->lineEdit()->hasFocus());
 
         first->input()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     first->findChild<IconButton*>(QStringLiteral("InformationButton")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_VERIFY(second->input()->lineEdit()->hasFocus());
     }

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <functional>
@@ -117,6 +118,13 @@ class TestKeyboardWalk : public QObject {
         }
         return false;
     }
+    // Tab to the next field: past the help (i) button of the current one, a Tab stop of its own.
+    void tabPastHelp()
+    {
+        press(Qt::Key_Tab);
+        if (focused() && focused()->objectName() == QStringLiteral("InformationButton"))
+            press(Qt::Key_Tab);
+    }
     bool tabTo(const QString& name)
     {
         return tabUntil([&name](QWidget* widget) { return within(widget, name); });
@@ -173,16 +181,16 @@ private slots:
 
         QVERIFY(tabTo("appleAddTeamIdInput"));
         typeText("KBD0123456");
-        press(Qt::Key_Tab);
+        tabPastHelp();
         QVERIFY2(within(focused(), "appleAddNameInput"), qPrintable(focusPath()));
         typeText("Keyboard");
-        press(Qt::Key_Tab);
+        tabPastHelp();
         typeText("KBDKEY0001");
-        press(Qt::Key_Tab);
+        tabPastHelp();
         QVERIFY2(within(focused(), "appleAddIssuerIdInput"), qPrintable(focusPath()));
         typeText("6f1c0e2a-3b4d-4c5e-8f90-a1b2c3d4e5f6");
         // "Select a file" is the next Tab stop; the path input is not one.
-        press(Qt::Key_Tab);
+        tabPastHelp();
         QCOMPARE(focused()->objectName(), QStringLiteral("FilePickerButton"));
         QVERIFY(within(focused(), "appleAddPrivateKeyPathInput"));
         const QString keyFile = dir.filePath("AuthKey_KBDKEY0001.p8");
@@ -194,7 +202,7 @@ private slots:
                         ->text()
                         == keyFile);
         QCOMPARE(focused()->objectName(), QStringLiteral("FilePickerButton"));
-        press(Qt::Key_Tab);
+        tabPastHelp();
         QVERIFY2(within(focused(), "appleAddButton"), qPrintable(focusPath()));
         press(Qt::Key_Space);
         QTRY_COMPARE(screenName(RouteId::appleHome), QStringLiteral("AppleListView"));
@@ -209,7 +217,7 @@ private slots:
 
         QVERIFY(tabTo("applicationsNameInput"));
         typeText("Keyboard App");
-        press(Qt::Key_Tab);
+        tabPastHelp();
         typeText("com.quorix.keyboard");
         // The developer account: a few letters, and Return takes the first match.
         QVERIFY(tabTo("applicationsDeveloperAccountDropdown"));

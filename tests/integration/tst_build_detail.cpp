@@ -175,7 +175,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasFailed(), 10000);
         QTRY_COMPARE(shown("desktop").size(), 1);
         QVERIFY(!model->ipaUrl());
-        QVERIFY(model->logs().text().contains(QStringLiteral("Build failed")));
+        QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Build failed")));
         QCOMPARE(shown("desktop").first().title, QStringLiteral("Build broken failed"));
     }
 

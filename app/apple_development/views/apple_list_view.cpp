@@ -121,7 +121,8 @@ QList<QWidget*> AppleListView::cells(const DeveloperAccount& account)
 {
     return {dataCellText(account.key), dataCellText(account.name), dataCellText(account.manager),
             dataCellText(account.appleId), dataCellText(account.apiKeyId),
-            ViewParts::deleteButton([this, account] { confirmDelete(account); })};
+            ViewParts::deleteButton(locator().get<L10n>()->appleListDeleteButtonName(account.name),
+                                    [this, account] { confirmDelete(account); })};
 }
 
 QCoro::Task<> AppleListView::confirmDelete(DeveloperAccount account)

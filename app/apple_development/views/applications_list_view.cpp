@@ -157,7 +157,9 @@ QList<QWidget*> ApplicationsListView::cells(const Application& application)
     return {dataCellText(application.key), dataCellText(application.name),
             dataCellText(application.appleName), dataCellText(application.bundleId),
             dataCellText(application.toString()),
-            ViewParts::deleteButton([this, application] { confirmDelete(application); })};
+            ViewParts::deleteButton(
+                locator().get<L10n>()->applicationsListDeleteButtonName(application.name),
+                [this, application] { confirmDelete(application); })};
 }
 
 QCoro::Task<> ApplicationsListView::confirmDelete(Application application)

@@ -1,5 +1,6 @@
 #include "apple_development/views/view_parts.h"
 
+#include "commons/controls/accessibility/alert_text.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/tinted_svg.h"
@@ -42,10 +43,11 @@ QWidget* listActions(QWidget* addButton, const QString& refreshName, const QStri
     return actions;
 }
 
-IconButton* deleteButton(std::function<void()> action)
+IconButton* deleteButton(const QString& name, std::function<void()> action)
 {
     auto* button = new IconButton(IconButton::Icon::deleteBin, 32);
     button->setObjectName(QStringLiteral("deleteButton"));
+    button->setAccessibleName(name);
     button->setColour(QColor(0x9E, 0x9E, 0x9E));
     QObject::connect(button, &IconButton::clicked, button, std::move(action));
     return button;
@@ -66,13 +68,13 @@ QLabel* errorLine(const QString& objectName)
     palette.setColor(QPalette::WindowText, QColor::fromRgba(Colors::fieldError));
     line->setPalette(palette);
     line->setVisible(false);
+    AlertText::mark(line);
     return line;
 }
 
 void showErrorLine(QLabel* line, const std::optional<QString>& message)
 {
-    line->setText(message.value_or(QString()));
-    line->setVisible(message && !message->isEmpty());
+    AlertText::show(line, message);
 }
 
 CustomElevatedButton* submitButton(const QString& objectName, const QString& text,

@@ -21,8 +21,8 @@ CustomElevatedButton* addButton(const QString& objectName, const QString& text,
 QWidget* listActions(QWidget* addButton, const QString& refreshName, const QString& refreshText,
                      std::function<void()> refresh);
 
-// The grey delete icon of a table row.
-IconButton* deleteButton(std::function<void()> action);
+// The grey delete icon of a table row; `name` says what it deletes.
+IconButton* deleteButton(const QString& name, std::function<void()> action);
 
 // An address of the documentation, from its path.
 QString documentation(const QString& path);

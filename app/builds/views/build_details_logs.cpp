@@ -102,6 +102,7 @@ BuildDetailsLogs::BuildDetailsLogs(BuildLog& log, QWidget* parent)
 {
     setObjectName(QStringLiteral("BuildDetailsLogs"));
     view_->setFixedHeight(boxHeight);
+    view_->setAccessibleName(L10n().buildDetailLogsViewName());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -183,6 +183,7 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
         new CheckBoxController(viewModel_->saveAsDefault(), false, std::nullopt, this);
     auto* save = new CheckBox(saveController);
     save->setObjectName(QStringLiteral("buildsSaveAsDefault"));
+    save->setAccessibleName(l.buildsSaveSettingsMessage());
     connect(saveController, &CheckBoxController::changed, viewModel_, [this, saveController] {
         viewModel_->setDotQuorix(saveController->value().value_or(false));
     });

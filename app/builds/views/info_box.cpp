@@ -45,6 +45,8 @@ InfoBoxRow::InfoBoxRow(const QString& label, const QString& value, QWidget* pare
 {
     auto* text = new ElidedLabel(value);
     text->setObjectName(QStringLiteral("infoBoxValue"));
+    // Read with its row's label, and still named when the value is empty.
+    text->setAccessibleName((label + value).trimmed());
     text->setFont(TextStyles::font(15, QFont::Medium));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     static_cast<QHBoxLayout*>(layout())->addWidget(text, 1);

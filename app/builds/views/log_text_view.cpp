@@ -5,6 +5,7 @@
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -96,6 +97,16 @@ int LogTextView::firstVisibleLine() const
     return verticalScrollBar()->value();
 }
 
+QString LogTextView::visibleText() const
+{
+    const qsizetype first = firstVisibleLine();
+    const qsizetype end = std::min<qsizetype>(log_.lineCount(), first + visibleLineCount());
+    QStringList lines;
+    for (qsizetype line = first; line < end; ++line)
+        lines << log_.line(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void LogTextView::scheduleFrame()
 {
     if (!frame_.isActive())
@@ -114,11 +125,32 @@ void LogTextView::applyFrame()
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         scrollingByFrame_ = false;
     }
+    announceNewLines();
     viewport()->update();
+}
+
+// The complete lines that arrived since the last frame, as inserted text at the
+// end of the lines on screen.
+void LogTextView::announceNewLines()
+{
+    const qsizetype complete = std::max<qsizetype>(0, log_.lineCount() - 1);
+    if (!announcing_ || !QAccessible::isActive() || complete <= announcedLines_) {
+        announcedLines_ = std::min(announcedLines_, complete);
+        return;
+    }
+    QStringList lines;
+    for (qsizetype line = announcedLines_; line < complete; ++line)
+        lines << log_.line(line);
+    announcedLines_ = complete;
+    const QString inserted = lines.join(QLatin1Char('\n'));
+    const int position = std::max(0, int(visibleText().size() - inserted.size()));
+    QAccessibleTextInsertEvent event(this, position, inserted);
+    QAccessible::updateAccessibility(&event);
 }
 
 void LogTextView::resetAfterReplace()
 {
+    announcedLines_ = std::max<qsizetype>(0, log_.lineCount() - 1);
     replacedSinceFrame_ = false;
     anchor_.reset();
     cursor_ = {};
@@ -149,12 +181,16 @@ void LogTextView::setFollowing(bool following)
     if (following_ == following)
         return;
     following_ = following;
+    if (!following_)
+        announcing_ = false;
     emit followingChanged(following_);
 }
 
 void LogTextView::follow()
 {
     setFollowing(true);
+    announcing_ = true;
+    announcedLines_ = std::max<qsizetype>(0, log_.lineCount() - 1);
     applyFrame();
 }
 

@@ -12,7 +12,9 @@ class QTextLayout;
 // the lines on screen, takes in new text at most once per frame, follows the
 // end while it is at the end and stays put once the user scrolls up. Text can
 // be selected with the mouse or keyboard and copied; a query's matches are
-// highlighted and can be stepped through.
+// highlighted and can be stepped through. Screen readers read the lines on
+// screen; once the user asks to follow the end (Follow, Ctrl+End), the lines
+// that arrive are announced until the view stops following.
 class LogTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ public:
     std::optional<std::pair<qsizetype, qsizetype>> currentMatch() const { return match_; }
     int firstVisibleLine() const;
     int visibleLineCount() const;
+    // The lines on screen, joined by line breaks.
+    QString visibleText() const;
+    bool isAnnouncingNewLines() const { return announcing_; }
 
 signals:
     void followingChanged(bool following);
@@ -62,6 +67,7 @@ private:
     void applyFrame();
     void resetAfterReplace();
     void updateScrollRanges();
+    void announceNewLines();
     void setFollowing(bool following);
     void layoutLine(QTextLayout& layout, qsizetype line) const;
     Position positionAt(const QPoint& point) const;
@@ -75,6 +81,8 @@ private:
     QTimer frame_;
     bool replacedSinceFrame_ = false;
     bool following_ = true;
+    bool announcing_ = false;
+    qsizetype announcedLines_ = 0;
     bool scrollingByFrame_ = false;
     std::optional<Position> anchor_;
     Position cursor_;

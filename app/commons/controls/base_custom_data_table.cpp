@@ -2,6 +2,7 @@
 
 #include "commons/controls/data_cell_text.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -87,6 +88,17 @@ void BaseCustomDataTable::setRows(const QList<DataRowView*>& rows)
     applyDividers();
     layoutColumns();
     updateHeight();
+    QAccessibleEvent event(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+}
+
+QList<DataRowView*> BaseCustomDataTable::visibleRows() const
+{
+    QList<DataRowView*> shown{heading_};
+    for (DataRowView* row : rows_)
+        if (!row->isHidden())
+            shown << row;
+    return shown;
 }
 
 void BaseCustomDataTable::setDividers(DividerPlacement placement, int thickness)

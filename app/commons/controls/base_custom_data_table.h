@@ -31,6 +31,8 @@ public:
     void setColumnSpacing(int spacing);
 
     int columnCount() const { return columnCount_; }
+    // The heading row and the rows shown, top to bottom.
+    QList<DataRowView*> visibleRows() const;
     QList<DataRowView::ColumnSpan> columnSpans() const { return spans_; }
     QScrollBar* horizontalScrollBar() const;
 

@@ -2,6 +2,7 @@
 
 #include "commons/controls/back_navigation.h"
 #include "commons/controls/tinted_svg.h"
+#include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/url_opener.h"
 #include "styles/colors.h"
@@ -113,6 +114,7 @@ QWidget* BaseTabView::buildHeader()
 
     backButton_ = new QToolButton;
     backButton_->setObjectName(QStringLiteral("backButton"));
+    backButton_->setAccessibleName(locator().get<L10n>()->baseTabViewBack());
     backButton_->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--arrow-back.svg"),
                                        Qt::white, QSize(28, 28)));
     backButton_->setIconSize(QSize(28, 28));

@@ -65,6 +65,7 @@ CustomNavigationRail::CustomNavigationRail(TabController* tabs, QWidget* parent)
     auto* logout = new CustomNavigationRailItem(locator().get<L10n>()->navigationLogout(),
                                                 icon("logout"));
     logout->setObjectName(QStringLiteral("railLogout"));
+    logout->setOpensSection(false);
     connect(logout, &CustomNavigationRailItem::tapped, this,
             &CustomNavigationRail::logoutRequested);
     column->addWidget(logout);

@@ -5,6 +5,7 @@
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +44,10 @@ void CustomNavigationRailItem::setSelected(bool selected)
         return;
     selected_ = selected;
     redraw();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void CustomNavigationRailItem::redraw()

@@ -15,6 +15,11 @@ public:
 
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
+    // Runs the entry's action, as a click does.
+    void activate() { emit tapped(); }
+    // A section entry (a page tab to screen readers) or an action (a button).
+    bool opensSection() const { return opensSection_; }
+    void setOpensSection(bool opensSection) { opensSection_ = opensSection; }
 
 signals:
     void tapped();
@@ -33,5 +38,6 @@ private:
     QLabel* icon_;
     QLabel* label_;
     bool selected_ = false;
+    bool opensSection_ = true;
     bool hovered_ = false;
 };

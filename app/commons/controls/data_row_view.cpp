@@ -1,5 +1,6 @@
 #include "commons/controls/data_row_view.h"
 
+#include "commons/controls/accessibility/accessible_interfaces.h"
 #include "commons/controls/elided_label.h"
 #include "commons/controls/updater.h"
 
@@ -33,8 +34,10 @@ DataRowView::DataRowView(CustomDataRow row, Kind kind, QWidget* parent)
     if (row.updater)
         row.updater->setParent(this);
     for (const CustomDataCell& cell : row.cells) {
-        if (cell.view)
+        if (cell.view) {
             cell.view->setParent(this);
+            forgetAccessibleInterface(cell.view);
+        }
         cells_.append(cell.view);
     }
     if (isTappable()) {
@@ -49,6 +52,12 @@ int DataRowView::naturalCellWidth(int column) const
 {
     const QWidget* cell = cells_.value(column);
     return cell ? cell->sizeHint().width() : 0;
+}
+
+void DataRowView::activate()
+{
+    if (onTap_)
+        onTap_();
 }
 
 int DataRowView::leastCellWidth(int column) const

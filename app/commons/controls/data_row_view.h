@@ -28,6 +28,8 @@ public:
     explicit DataRowView(CustomDataRow row, Kind kind = Kind::data, QWidget* parent = nullptr);
 
     int cellCount() const { return cells_.size(); }
+    QList<QWidget*> cells() const { return cells_; }
+    bool isHeading() const { return kind_ == Kind::heading; }
     // Width the cell of the column needs, 0 for an empty cell.
     int naturalCellWidth(int column) const;
     // The width a cell needs at least: none for a text cut to fit, its whole
@@ -35,6 +37,8 @@ public:
     int leastCellWidth(int column) const;
     bool isTappable() const { return static_cast<bool>(onTap_); }
     bool isHighlighted() const { return hovered_ || pressed_ || hasFocus(); }
+    // Runs the row's tap action, if it has one.
+    void activate();
 
     void setColumns(const QList<ColumnSpan>& columns);
     void setDivider(Divider divider, int thickness);

@@ -2,6 +2,8 @@
 
 #include "commons/controls/icon_button.h"
 #include "commons/controls/modal_result.h"
+#include "l10n/l10n.h"
+#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -39,6 +41,7 @@ DefaultModal::DefaultModal(QWidget* window, const QString& title, const QString&
                           std::move(onConfirmPressed), card_))
 {
     setObjectName(QStringLiteral("DefaultModal"));
+    setAccessibleName(title);
     card_->setObjectName(QStringLiteral("DefaultModalCard"));
     card_->setAttribute(Qt::WA_StyledBackground);
     card_->setStyleSheet(QStringLiteral(
@@ -66,7 +69,7 @@ DefaultModal::DefaultModal(QWidget* window, const QString& title, const QString&
     heading->addWidget(titleLabel, 1, Qt::AlignVCenter);
     auto* closeIcon = new IconButton(IconButton::Icon::close, 32, card_);
     closeIcon->setObjectName(QStringLiteral("DefaultModalClose"));
-    closeIcon->setFocusPolicy(Qt::NoFocus);
+    closeIcon->setAccessibleName(locator().get<L10n>()->defaultModalClose());
     heading->addWidget(closeIcon, 0, Qt::AlignTop);
     layout->addLayout(heading);
     layout->addSpacing(16);

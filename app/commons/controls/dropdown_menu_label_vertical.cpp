@@ -85,7 +85,9 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
     palette.setColor(QPalette::PlaceholderText, TextStyles::textPlaceholderStyle().color);
     edit_->setPalette(palette);
     arrow_->setObjectName(QStringLiteral("DropdownArrow"));
+    // The combo box itself is the Tab stop; the arrow opens the same list.
     arrow_->setFocusPolicy(Qt::NoFocus);
+    arrow_->setAccessibleName(options_.label);
     connect(arrow_, &IconButton::clicked, this,
             [this] { isMenuOpen() ? closeMenu() : openMenu(); });
     connect(edit_, &QLineEdit::textEdited, filterController_, &TextEditingController::setText);

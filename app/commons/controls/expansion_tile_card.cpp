@@ -5,6 +5,7 @@
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -100,6 +101,11 @@ ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body,
     applyProgress(expanded_ ? 1.0 : 0.0);
 }
 
+QString ExpansionTileCard::title() const
+{
+    return title_->text();
+}
+
 void ExpansionTileCard::setExpanded(bool expanded)
 {
     if (expanded == expanded_)
@@ -113,6 +119,11 @@ void ExpansionTileCard::setExpanded(bool expanded)
     // The body exists from the first moment of an expansion, so that the
     // focus can move into it while it opens.
     applyProgress(animation_.currentValue().toDouble());
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(header_, changed);
+    QAccessible::updateAccessibility(&event);
     emit expandedChanged(expanded);
 }
 

@@ -18,6 +18,7 @@ public:
                       QWidget* parent = nullptr);
 
     bool isExpanded() const { return expanded_; }
+    QString title() const;
     void setExpanded(bool expanded);
     QWidget* header() const { return header_; }
     QWidget* body() const { return body_; }

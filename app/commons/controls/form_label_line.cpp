@@ -1,6 +1,7 @@
 #include "commons/controls/form_label_line.h"
 
 #include "commons/controls/icon_button.h"
+#include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/url_opener.h"
 #include "styles/text_styles.h"
@@ -30,9 +31,15 @@ FormLabelLine::FormLabelLine(const QString& label, const QUrl& information, QWid
     if (focusTarget_) {
         label_->setCursor(Qt::PointingHandCursor);
         label_->installEventFilter(this);
+        // The widget that ends up with the focus is the one a reader announces.
+        QWidget* focused = focusTarget_;
+        while (focused->focusProxy())
+            focused = focused->focusProxy();
+        if (focused->accessibleName().isEmpty())
+            focused->setAccessibleName(label);
     }
     information_->setObjectName(QStringLiteral("InformationButton"));
-    information_->setFocusPolicy(Qt::NoFocus);
+    information_->setAccessibleName(locator().get<L10n>()->formInformationButtonName(label));
     information_->setColour(QColor(255, 255, 255, 0xB0));
     information_->setVisible(!address_.isEmpty());
     connect(information_, &IconButton::clicked, this, &FormLabelLine::openInformation);

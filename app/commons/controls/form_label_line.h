@@ -8,8 +8,8 @@ class IconButton;
 class QLabel;
 
 // The label line above a form control: the label (clicking it focuses the
-// control, when one is given) and an information icon that opens an address
-// through the UrlOpener. The icon is left out of the Tab order.
+// control, when one is given, and names it for screen readers) and an
+// information icon that opens an address through the UrlOpener.
 class FormLabelLine : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,8 @@
 
 #include "commons/controls/text_form_input.h"
 
+#include <QLineEdit>
+
 FormValidator::FormValidator(QWidget* form)
     : form_(form)
 {
@@ -15,5 +17,25 @@ bool FormValidator::validate() const
     for (TextFormInput* input : form_->findChildren<TextFormInput*>())
         if (input->isEnabled())
             valid = input->validate() && valid;
+    if (!valid)
+        focusFirstError(form_);
     return valid;
+}
+
+bool FormValidator::focusFirstError(QWidget* form)
+{
+    QList<QWidget*> inError;
+    for (TextFormInput* input : form->findChildren<TextFormInput*>())
+        if (input->isEnabled() && input->isVisibleTo(form) && input->errorMessage())
+            inError << input->lineEdit();
+    if (inError.isEmpty())
+        return false;
+    QWidget* first = inError.first();
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (inError.contains(w)) {
+            first = w;
+            break;
+        }
+    first->setFocus(Qt::OtherFocusReason);
+    return true;
 }

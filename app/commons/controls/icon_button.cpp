@@ -2,6 +2,7 @@
 
 #include "commons/controls/focus_mark.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -15,6 +16,16 @@ IconButton::IconButton(Icon icon, int size, QWidget* parent)
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+}
+
+bool IconButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange
+        && (accessibleName().isEmpty() || accessibleName() == namedByToolTip_)) {
+        namedByToolTip_ = toolTip();
+        setAccessibleName(namedByToolTip_);
+    }
+    return QAbstractButton::event(event);
 }
 
 void IconButton::setIcon(Icon icon)

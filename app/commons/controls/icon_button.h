@@ -4,7 +4,8 @@
 #include <QColor>
 
 // A flat round button showing one of the kit's line icons; no background but a
-// soft circle under the pointer.
+// soft circle under the pointer. Without a name of its own, screen readers
+// name it by its tooltip.
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -18,10 +19,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Icon icon_;
     int size_;
     QColor colour_ = Qt::white;
+    QString namedByToolTip_;
 };

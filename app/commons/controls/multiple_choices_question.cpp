@@ -45,6 +45,8 @@ MultipleChoicesQuestion::MultipleChoicesQuestion(const ChoiceQuestion& question,
             if (controller_)
                 controller_->select(choice);
         }, accent, 15, this);
+        radio->setAccessibleName(choice.text);
+        radio->setAccessibleDescription(question.text);
         auto* text = new QLabel(choice.text, this);
         text->setObjectName(QStringLiteral("AnswerText"));
         text->setTextFormat(Qt::PlainText);

@@ -7,6 +7,7 @@
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,6 +189,16 @@ void TextFormInput::changeEvent(QEvent* event)
 void TextFormInput::refresh()
 {
     const std::optional<QString> message = errorMessage();
+    if (message != announcedError_) {
+        announcedError_ = message;
+        // The error is the line edit's description and marks it invalid.
+        QAccessibleEvent described(edit_, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+        QAccessible::State changed;
+        changed.invalid = true;
+        QAccessibleStateChangeEvent marked(edit_, changed);
+        QAccessible::updateAccessibility(&marked);
+    }
     error_->setText(message.value_or(QString()));
     error_->setVisible(message.has_value() && !message->isEmpty());
     QString state = QStringLiteral("idle");

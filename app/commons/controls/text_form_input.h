@@ -43,4 +43,5 @@ private:
     RoundedButton* pickerButton_ = nullptr;
     QLabel* error_;
     std::optional<QString> validationError_;
+    std::optional<QString> announcedError_;
 };

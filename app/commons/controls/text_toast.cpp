@@ -20,6 +20,7 @@ TextToast::TextToast(const QString& text, Kind kind, std::chrono::milliseconds d
     , font_(kind == Kind::red ? TextStyles::font(20, QFont::Bold) : TextStyles::font(14))
 {
     setObjectName(kind == Kind::red ? QStringLiteral("RedToast") : QStringLiteral("TextToast"));
+    setAccessibleName(text_);
 }
 
 QRect TextToast::textBox(int maxWidth) const

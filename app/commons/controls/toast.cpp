@@ -1,5 +1,6 @@
 #include "commons/controls/toast.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QTimer>
 
@@ -24,6 +25,9 @@ Toast::Toast(std::chrono::milliseconds duration, Placement placement, QWidget* p
 void Toast::start()
 {
     show();
+    // Screen readers say an alert as it appears, wherever the focus is.
+    QAccessibleEvent event(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
     fade_.start();
     QTimer::singleShot(fadeDuration + duration_, this, &Toast::fadeOut);
 }

@@ -33,6 +33,8 @@ ToastNotification::ToastNotification(const QString& title, const QString& messag
     , background_(background.value_or(Qt::white))
 {
     setObjectName(QStringLiteral("ToastNotification"));
+    setAccessibleName(title_);
+    setAccessibleDescription(message_);
 }
 
 QRect ToastNotification::textBox(const QString& text, const QFont& font, int width) const

@@ -1,5 +1,6 @@
 #include "user/views/account_form_parts.h"
 
+#include "commons/controls/accessibility/alert_text.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/form_label_line.h"
 #include "commons/controls/text_form_input.h"
@@ -63,13 +64,13 @@ QLabel* generalMessage(const QString& objectName)
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignCenter);
     label->setVisible(false);
+    AlertText::mark(label);
     return label;
 }
 
 void showGeneralMessage(QLabel* label, const std::optional<QString>& message)
 {
-    label->setText(message.value_or(QString()));
-    label->setVisible(message && !message->isEmpty());
+    AlertText::show(label, message);
 }
 
 CustomElevatedButton* submitButton(const QString& objectName, const QString& text,

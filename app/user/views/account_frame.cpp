@@ -71,7 +71,9 @@ QWidget* AccountFrame::buildTopBar()
     bar->setFixedHeight(topBarHeight);
     auto* button = new QuestionMarkButton(32, bar);
     button->setObjectName(QStringLiteral("whatIsQuorixButton"));
-    button->setToolTip(QStringLiteral("What is Quorix?"));
+    const QString whatIsQuorix = QStringLiteral("What is Quorix?");
+    button->setToolTip(whatIsQuorix);
+    button->setAccessibleName(whatIsQuorix);
     connect(button, &QAbstractButton::clicked, this, &AccountFrame::openHomePage);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(pageMargin, 0, pageMargin - 8, 0);

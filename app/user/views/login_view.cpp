@@ -90,6 +90,10 @@ void LoginView::refresh()
 
     button_->setText(loading ? l10n->loginButtonLoading() : l10n->loginButton());
     FocusHandover::setEnabled(button_, !loading);
+    // A refusal by the service: the reader is taken to the first field in error.
+    if (wasLoading_ && !loading && errors)
+        FormValidator::focusFirstError(this);
+    wasLoading_ = loading;
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

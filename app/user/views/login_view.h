@@ -26,4 +26,5 @@ private:
     TextFormInput* password_;
     QLabel* generalMessage_;
     CustomElevatedButton* button_;
+    bool wasLoading_ = false;
 };

@@ -114,6 +114,10 @@ void RegisterView::refresh()
 
     button_->setText(loading ? l10n->registerButtonLoading() : l10n->registerButton());
     FocusHandover::setEnabled(button_, !loading);
+    // A refusal by the service: the reader is taken to the first field in error.
+    if (wasLoading_ && !loading && errors)
+        FormValidator::focusFirstError(this);
+    wasLoading_ = loading;
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

@@ -29,4 +29,5 @@ private:
     TextFormInput* confirmation_;
     QLabel* generalMessage_;
     CustomElevatedButton* button_;
+    bool wasLoading_ = false;
 };
