@@ -13,9 +13,6 @@ public:
     // message locale and returns an accessor.
     L10n load(const AppLocale& locale) const;
 
-    // The catalogue is loaded once.
-    bool shouldReload() const { return false; }
-
     // "en" for a locale without a country, else "en_GB".
     static QString localeName(const AppLocale& locale);
 

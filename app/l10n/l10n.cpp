@@ -202,6 +202,11 @@ QString L10n::buildDetailApplyPatchBinaryLine(const QString& path) const
     return fill(buildDetailApplyPatchBinaryLinePattern(), {path});
 }
 
+QString L10n::buildDetailErrorToast(const QString& message) const
+{
+    return fill(buildDetailErrorToastPattern(), {message});
+}
+
 QString L10n::profileDeleteApiKeyModalContent(const QString& key) const
 {
     return fill(profileDeleteApiKeyModalContentPattern(), {key});
@@ -220,6 +225,11 @@ QString L10n::teamDetailDeleteModalContent(const QString& name) const
 QString L10n::teamDetailDeleteMemberModalContent(const QString& username) const
 {
     return fill(teamDetailDeleteMemberModalContentPattern(), {username});
+}
+
+QString L10n::teamDetailDeleteMemberModalTitle(const QString& username) const
+{
+    return fill(teamDetailDeleteMemberModalTitlePattern(), {username});
 }
 
 QString L10n::teamDetailUpdateApplicationsCheckboxLockedMessage(const QString& account) const

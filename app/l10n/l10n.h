@@ -40,10 +40,12 @@ public:
     QString buildDetailApplyPatchContent(int files, const QString& folder) const;
     QString buildDetailApplyPatchFileLine(const QString& path, int added, int removed) const;
     QString buildDetailApplyPatchBinaryLine(const QString& path) const;
+    QString buildDetailErrorToast(const QString& message) const;
     QString profileDeleteApiKeyModalContent(const QString& key) const;
     QString teamDetailAdminTitle(const QString& username, const QString& email) const;
     QString teamDetailDeleteModalContent(const QString& name) const;
     QString teamDetailDeleteMemberModalContent(const QString& username) const;
+    QString teamDetailDeleteMemberModalTitle(const QString& username) const;
     // account: the developer account as its name, " (", its key and ")".
     QString teamDetailUpdateApplicationsCheckboxLockedMessage(const QString& account) const;
 };

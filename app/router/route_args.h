@@ -18,16 +18,12 @@ struct TeamDetailRouteArgs {
     QVariant team = {};
 };
 
-// The Apple section takes no argument; the record exists so the route has one.
-struct AppleHomeRouteArgs {};
-
 // The argument record a route carries to its screen, or none.
 class RouteArgs {
 public:
     RouteArgs() = default;
     RouteArgs(BuildDetailRouteArgs args) : value_(std::move(args)) {}
     RouteArgs(TeamDetailRouteArgs args) : value_(std::move(args)) {}
-    RouteArgs(AppleHomeRouteArgs args) : value_(std::move(args)) {}
 
     bool isEmpty() const { return !value_.has_value(); }
 

@@ -88,8 +88,8 @@ struct ApplicationsImportRoute : Route {
     ApplicationsImportRoute() : Route{RouteId::applicationsImport, {}, {}} {}
 };
 struct AppleHomeRoute : Route {
-    explicit AppleHomeRoute(std::vector<Route> children = {}, AppleHomeRouteArgs args = {})
-        : Route{RouteId::appleHome, std::move(args), std::move(children)} {}
+    explicit AppleHomeRoute(std::vector<Route> children = {})
+        : Route{RouteId::appleHome, {}, std::move(children)} {}
 };
 struct AppleListRoute : Route {
     AppleListRoute() : Route{RouteId::appleList, {}, {}} {}

@@ -1,6 +1,5 @@
 #include "fake_platform.h"
 #include "gallery_pages.h"
-#include "l10n/l10n.h"
 #include "locator.h"
 #include "styles/theme.h"
 
@@ -16,7 +15,6 @@ int main(int argc, char** argv)
     applyDarkTheme(application);
     FakePlatform platform;
     platform.install();
-    locator().registerSingleton(std::make_shared<L10n>());
 
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);

@@ -64,7 +64,7 @@ class TestBuildDetailScreen : public QObject {
     QString statusAtService(const Build& build)
     {
         const auto fetched = QCoro::waitFor(BuildServices::fetchBuild(*build.key));
-        return fetched.hasError ? QStringLiteral("<error>") : fetched.data->statusCode.value_or(QString());
+        return fetched.hasError ? QStringLiteral("<error>") : fetched.data->statusCode.value_or(QString()).text();
     }
 
     // The build as the list would show it.

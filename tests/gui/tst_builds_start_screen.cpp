@@ -95,6 +95,30 @@ class TestBuildsStartScreen : public QObject {
         click(find<TextFormInput>("buildsFolderInput")
                   ->findChild<QAbstractButton*>("FilePickerButton"));
     }
+    // A Flutter project with sources, an asset and a build output to leave out.
+    QString flutterProject()
+    {
+        const QString folder = dir.filePath("app");
+        writeTestFile(folder + "/pubspec.yaml", "name: app\nversion: 1.4.0+7\n");
+        writeTestFile(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(40));
+        writeTestFile(folder + "/assets/logo.png", QByteArray(20000, 'p'));
+        writeTestFile(folder + "/build/app.o", QByteArray(50000, 'o'));
+        return folder;
+    }
+    // A folder that is not a Flutter project.
+    QString foreignFolder()
+    {
+        const QString foreign = dir.filePath("notes");
+        writeTestFile(foreign + "/readme.txt", "notes");
+        return foreign;
+    }
+    // The form filled from the Flutter project, ready to start.
+    void chooseFlutterProject()
+    {
+        const QString folder = flutterProject();
+        pickFolder(folder);
+        QTRY_COMPARE(view()->viewModel()->folderPath(), folder);
+    }
 
 private slots:
     void initTestCase()
@@ -107,19 +131,26 @@ private slots:
 
     void cleanupTestCase() { fixture.stop(); }
 
-    void onlyTheFolderUntilOneIsChosen()
+    // Every case begins on a new, empty form: the screen is left, so its
+    // state goes with it, and opened again.
+    void init()
     {
+        fixture.app->resize(1280, 1400);
+        router()->navigate(BuildsListRoute());
+        QTRY_COMPARE(screenName(), QStringLiteral("BuildsListView"));
         router()->navigate(BuildsRoute());
         QTRY_COMPARE(screenName(), QStringLiteral("BuildsView"));
         QTRY_VERIFY(view()->viewModel()->flutterVersions());
+    }
+
+    void onlyTheFolderUntilOneIsChosen()
+    {
         QVERIFY(find("buildsFolderInput")->isVisible());
         QVERIFY(!find("buildsApplicationDropdown")->isVisible());
         QVERIFY(!find("buildsStartFormButton")->isVisible());
 
         // A folder without pubspec.yaml is taken only when forced.
-        const QString foreign = dir.filePath("notes");
-        writeTestFile(foreign + "/readme.txt", "notes");
-        pickFolder(foreign);
+        pickFolder(foreignFolder());
         QTRY_VERIFY(modal());
         QCOMPARE(modal()->findChild<QLabel*>("DefaultModalTitle")->text(), "Error");
         answerModal("DefaultModalCancel");
@@ -129,11 +160,7 @@ private slots:
 
     void fieldErrorsAndTheTunnelPanel()
     {
-        const QString folder = dir.filePath("app");
-        writeTestFile(folder + "/pubspec.yaml", "name: app\nversion: 1.4.0+7\n");
-        writeTestFile(folder + "/lib/main.dart", QByteArray("void main() {}\n").repeated(40));
-        writeTestFile(folder + "/assets/logo.png", QByteArray(20000, 'p'));
-        writeTestFile(folder + "/build/app.o", QByteArray(50000, 'o'));
+        const QString folder = flutterProject();
         pickFolder(folder);
         QTRY_COMPARE(view()->viewModel()->folderPath(), folder);
         QTRY_VERIFY(find<QLabel>("buildsStartPreviewSummary")->text().startsWith("3 files"));
@@ -176,6 +203,7 @@ private slots:
 
     void startReachesTheBuildAndTheFormIsKept()
     {
+        chooseFlutterProject();
         find<TextFormInput>("buildsTunnelPortInput")->setText("8080");
         find<TextFormInput>("buildsFlavorInput")->setText("prod");
         click(find<QAbstractButton>("buildsStartFormButton"));
@@ -201,6 +229,7 @@ private slots:
     // service's answer when the start fails without field errors.
     void whatAStartShowsIsInView()
     {
+        chooseFlutterProject();
         fixture.app->resize(1280, 700);
         const auto armed = QCoro::waitFor(APIRequest::post(
             QStringLiteral("local-service/fail-next/"), {{"status", 503}, {"path", "/api/v1/builds/"}}, false));
@@ -227,6 +256,9 @@ private slots:
     // and after the refused start it is in view and its input has the focus.
     void aPanelErrorSitsUnderItsInputInView()
     {
+        chooseFlutterProject();
+        find<ExpandablePanel>("buildsAdvancedSettings")->card()->setExpanded(true);
+        QTRY_VERIFY(find("buildsBuildNumberInput")->isVisible());
         fixture.app->resize(1280, 700);
         scrollArea()->verticalScrollBar()->setValue(0);
         auto* number = find<TextFormInput>("buildsBuildNumberInput");
@@ -249,7 +281,7 @@ private slots:
     void aRefusedStartShowsItsFirstErrorWithTheFocus()
     {
         fixture.app->resize(1280, 700);
-        pickFolder(dir.filePath("notes"));
+        pickFolder(foreignFolder());
         answerModal("DefaultModalConfirm");
         QTRY_COMPARE(view()->viewModel()->folderPath(), dir.filePath("notes"));
         find<TextFormInput>("buildsTargetInput")->setText("readme.txt");
@@ -291,7 +323,6 @@ private slots:
         QCOMPARE(skipped->text(), L10n().buildsStartPreviewSkipped() + ": lib/pipe (" +
                                       L10n().buildsStartPreviewSkippedNamedPipe() + ")");
 
-        // The target an earlier case typed is kept across folders.
         find<TextFormInput>("buildsTargetInput")->setText("lib/main.dart");
         auto* progressText = find<QLabel>("buildsStartProgressText");
         auto* cancel = find<QAbstractButton>("buildsStartCancelButton");

@@ -16,7 +16,6 @@
 #include "commons/controls/text_form_input.h"
 #include "commons/utils/signal_or_gone.h"
 #include "fake_platform.h"
-#include "l10n/l10n.h"
 #include "locator.h"
 
 #include <QAccessible>
@@ -48,7 +47,6 @@ private slots:
     {
         platform_ = FakePlatform{};
         platform_.install();
-        locator().registerSingleton(std::make_shared<L10n>());
         PageStorage::clear();
     }
 

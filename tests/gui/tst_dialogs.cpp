@@ -3,7 +3,6 @@
 #include "commons/controls/toast_host.h"
 #include "commons/controls/toast_notification.h"
 #include "fake_platform.h"
-#include "l10n/l10n.h"
 #include "locator.h"
 
 #include <QCoroTimer>
@@ -45,7 +44,6 @@ private slots:
     {
         FakePlatform platform;
         platform.install();
-        locator().registerSingleton(std::make_shared<L10n>());
         window_ = std::make_unique<QWidget>();
         window_->resize(1000, 700);
         window_->show();

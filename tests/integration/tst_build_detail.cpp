@@ -42,7 +42,7 @@ private:
     QString statusAtService(const Build& build)
     {
         const auto fetched = QCoro::waitFor(BuildServices::fetchBuild(*build.key));
-        return fetched.hasError ? QStringLiteral("<error>") : fetched.data->statusCode.value_or(QString());
+        return fetched.hasError ? QStringLiteral("<error>") : fetched.data->statusCode.value_or(QString()).text();
     }
 
     Build waitForStatus(const Build& build, const QString& status)

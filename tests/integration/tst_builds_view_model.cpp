@@ -289,6 +289,53 @@ private slots:
         QCOMPARE(startRequests(), sent);
     }
 
+    // The advanced settings are checked for their format only while their
+    // panel is open: closed, their values go to the service as they are.
+    void advancedSettingsFormats_data()
+    {
+        QTest::addColumn<QString>("minimalIosVersion");
+        QTest::addColumn<QString>("appVersion");
+        QTest::addColumn<QString>("buildNumber");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");
+
+        const L10n l;
+        QTest::newRow("iOS version of three numbers")
+            << "11.0.1" << "" << "" << "lib/main.dart" << l.buildsStartFormMinimalIOSVersionWrongFormat();
+        QTest::newRow("app version of two numbers")
+            << "" << "1.4" << "" << "lib/main.dart" << l.buildsStartFormAppVersionWrongFormat();
+        QTest::newRow("build number not a number")
+            << "" << "" << "12a" << "lib/main.dart" << "\"12a\" is not a valid signed integer";
+        QTest::newRow("no target") << "" << "" << "" << "" << l.buildsStartFormTargetValidator();
+    }
+    void advancedSettingsFormats()
+    {
+        QFETCH(QString, minimalIosVersion);
+        QFETCH(QString, appVersion);
+        QFETCH(QString, buildNumber);
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        choose(makeProject());
+        model_->minimalIosVersionField->setText(minimalIosVersion);
+        model_->appVersionField->setText(appVersion);
+        model_->buildNumberField->setText(buildNumber);
+        model_->targetField->setText(target);
+        model_->showAdvancedSettings(true);
+        const int sent = startRequests();
+        start();
+
+        QVERIFY(model_->fieldErrors());
+        const BuildErrors& errors = *model_->fieldErrors();
+        const QStringList shown{errors.minSdk.value_or(""), errors.appVersion.value_or(""),
+                                errors.buildNumber.value_or(""), errors.target.value_or("")};
+        QCOMPARE(shown.join("").trimmed(), expected);
+        QCOMPARE(startRequests(), sent);
+
+        model_->showAdvancedSettings(false);
+        start();
+        QCOMPARE(startRequests(), sent + 1);
+    }
+
     void withoutFolderOnlyTheFolderIsAsked()
     {
         start();
@@ -484,7 +531,7 @@ private slots:
         QTRY_VERIFY(created());
         const Application application = *created();
         choose(makeProject());
-        model_->setSelectedBuildType("ad-hoc");
+        model_->selectBuildType("ad-hoc");
         model_->applicationField->setText(application.name + " (" + application.key + ")");
         QCOMPARE(model_->selectedApplication()->key, application.key);
         QVERIFY(!QCoro::waitFor(ApplicationServices::applicationDelete(application.key)).hasError);

@@ -2,7 +2,6 @@
 #include "commons/diagnostics/diagnostics_file.h"
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
-#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "profile/services/profile_services.h"
@@ -69,7 +68,6 @@ private slots:
         QVERIFY(service.start({"--demo-password", password}));
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         platform.install();
-        locator().registerLazySingleton<L10n>([] { return std::make_shared<L10n>(); });
         qInstallMessageHandler(recordEverything);
         diagnostics = std::make_unique<DiagnosticsFile>(dir.filePath("state"));
     }

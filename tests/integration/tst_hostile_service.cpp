@@ -199,7 +199,7 @@ QString followBuild()
     // Whatever still arrives is not read.
     QTest::qWait(200);
     return QStringLiteral("%1, stream %2, log \"%3\", IPA %4")
-        .arg(model.lastBuildInfo() ? model.lastBuildInfo()->statusCode.value_or(QString()) : QStringLiteral("none"),
+        .arg(model.lastBuildInfo() ? model.lastBuildInfo()->statusCode.value_or(QString()).text() : QStringLiteral("none"),
              model.isStreamingLogs() ? QStringLiteral("open") : QStringLiteral("closed"), model.logs().text(),
              model.ipaUrl().value_or(QStringLiteral("none")));
 }
@@ -227,7 +227,7 @@ template <class T, class Show> QString outcomeOf(const APIResponse<T>& response,
 QString showBuild(const Build& build)
 {
     return QStringLiteral("build %1 %2").arg(build.key.value_or(QStringLiteral("none")),
-                                             build.statusCode.value_or(QStringLiteral("none")));
+                                             build.statusCode.value_or(QStringLiteral("none")).text());
 }
 
 QString keyOf(const Build& build)

@@ -1,6 +1,5 @@
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
-#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "profile/provider/profile_provider.h"
@@ -90,7 +89,6 @@ private slots:
         QVERIFY(service.start());
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         platform.install();
-        locator().registerLazySingleton<L10n>([] { return std::make_shared<L10n>(); });
     }
 
     void init()

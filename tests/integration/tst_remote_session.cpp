@@ -17,7 +17,6 @@
 #include "build_machine_kind.h"
 #include "digest_target.h"
 #include "fake_platform.h"
-#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "service_sign_in.h"
@@ -207,7 +206,6 @@ private slots:
         // machine.
         qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "10000");
         platform_.install();
-        locator().registerSingleton<L10n>(std::make_shared<L10n>());
         providers_ = std::make_unique<SharedProviders>([] {});
         QVERIFY(signInAtService(providers_->userProvider()));
     }

@@ -1,6 +1,5 @@
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
-#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "shared_providers.h"
@@ -113,7 +112,6 @@ private slots:
         QVERIFY(service_.start({"--log-requests", requestLog()}));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         platform_.install();
-        locator().registerLazySingleton<L10n>([] { return std::make_shared<L10n>(); });
     }
 
     void init()

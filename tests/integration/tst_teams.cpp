@@ -5,7 +5,6 @@
 #include "commons/controls/check_box_list_view_controller.h"
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
-#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "shared_providers.h"
@@ -112,7 +111,6 @@ private slots:
         QVERIFY(service.start({"--seed", "demo", "--log-requests", requestLog()}));
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         platform.install();
-        locator().registerLazySingleton<L10n>([] { return std::make_shared<L10n>(); });
     }
 
     void init() { toasts().clear(); }

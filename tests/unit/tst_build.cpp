@@ -72,6 +72,25 @@ private slots:
         QVERIFY(!parse("{}")->isAdHoc());
     }
 
+    // A code is read once into what it means, and its text stays as the
+    // service wrote it: shown, and handed back, even when the client does not
+    // know it.
+    void codesKeepTheServiceText()
+    {
+        const Build build = *parse(R"({"build_type":"Configuration","status_code":"queued"})");
+        QVERIFY(build.isConfiguration());
+        QCOMPARE(build.buildType->meaning(), BuildKind::configuration);
+        QCOMPARE(build.buildType->text(), QStringLiteral("configuration"));
+        QCOMPARE(build.statusCode->meaning(), BuildState::other);
+        QCOMPARE(build.statusCode->text(), QStringLiteral("queued"));
+
+        const Build nightly = *parse(R"({"build_type":"Nightly","status_code":"archived"})");
+        QCOMPARE(nightly.buildType->meaning(), BuildKind::other);
+        QCOMPARE(nightly.buildType->text(), QStringLiteral("nightly"));
+        QCOMPARE(nightly.statusCode->meaning(), BuildState::archived);
+        QVERIFY(!parse("{}")->statusCode);
+    }
+
     void statusTests_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -88,7 +88,7 @@ private slots:
         QTest::newRow("trailing blank") << l10n.loginSignUpMessage() << QStringLiteral("Don't have an account ? ");
         QTest::newRow("label with value") << l10n.buildDetailApp() << QStringLiteral("Application: ");
         QTest::newRow("leading blank") << l10n.buildsListWelcomeFeelingLostPart3() << QStringLiteral(" !");
-        QTest::newRow("irregular key") << l10n.buildsSubtTitle() << QStringLiteral("Review your settings");
+        QTest::newRow("screen subtitle") << l10n.buildsSubTitle() << QStringLiteral("Review your settings");
         QTest::newRow("quotes") << l10n.buildsStartFormModeValidator()
                                 << QStringLiteral("Select a mode in [\"Debug\", \"Profile\", \"Release\"]");
         QTest::newRow("spelling kept") << l10n.buildsStartWarningBuildNumberError()
@@ -223,7 +223,6 @@ private slots:
         QFETCH(bool, supported);
         const AppLocalizationDelegate delegate;
         QCOMPARE(delegate.isSupported(locale), supported);
-        QVERIFY(!delegate.shouldReload());
     }
 
     void localeNames_data()

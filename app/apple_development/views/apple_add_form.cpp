@@ -5,9 +5,11 @@
 #include "apple_development/views/view_parts.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/focus_handover.h"
+#include "commons/controls/form_error_line.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -23,8 +25,7 @@ constexpr int fieldGap = 18;
 
 QUrl help(const char* anchor)
 {
-    return QUrl(ViewParts::documentation(QStringLiteral("/en/latest/reference_guide/index.html#") +
-                                         QLatin1String(anchor)));
+    return QUrl(Documentation::referenceGuide(QLatin1String(anchor)));
 }
 
 } // namespace
@@ -34,7 +35,7 @@ AppleAddForm::AppleAddForm(QWidget* parent)
     , viewModel_(new AppleAddViewModel(locator().get<SharedProviders>()->get<AppleProvider>(), this))
 {
     setObjectName(QStringLiteral("appleAddForm"));
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(fieldGap);
@@ -46,30 +47,30 @@ AppleAddForm::AppleAddForm(QWidget* parent)
         column->addWidget(labelled);
         return labelled->input();
     };
-    teamId_ = field(QStringLiteral("appleAddTeamIdInput"), l10n->appleAddFormTeamIdLabel(), "team-id",
+    teamId_ = field(QStringLiteral("appleAddTeamIdInput"), l10n.appleAddFormTeamIdLabel(), "team-id",
                     {.controller = viewModel_->teamId,
-                     .placeholder = l10n->appleAddFormTeamIdPlaceholder(),
+                     .placeholder = l10n.appleAddFormTeamIdPlaceholder(),
                      .isRequired = true,
-                     .validationMessage = l10n->appleAddFormTeamIdValidator()});
-    name_ = field(QStringLiteral("appleAddNameInput"), l10n->appleAddFormNameLabel(), "id2",
-                  {.controller = viewModel_->name, .placeholder = l10n->appleAddFormNamePlaceholder()});
-    keyId_ = field(QStringLiteral("appleAddKeyIdInput"), l10n->appleAddFormKeyIdLabel(), "key-id",
+                     .validationMessage = l10n.appleAddFormTeamIdValidator()});
+    name_ = field(QStringLiteral("appleAddNameInput"), l10n.appleAddFormNameLabel(), "id2",
+                  {.controller = viewModel_->name, .placeholder = l10n.appleAddFormNamePlaceholder()});
+    keyId_ = field(QStringLiteral("appleAddKeyIdInput"), l10n.appleAddFormKeyIdLabel(), "key-id",
                    {.controller = viewModel_->keyId,
-                    .placeholder = l10n->appleAddFormKeyIdPlaceholder(),
+                    .placeholder = l10n.appleAddFormKeyIdPlaceholder(),
                     .isRequired = true,
-                    .validationMessage = l10n->appleAddFormKeyIdValidator()});
-    issuerId_ = field(QStringLiteral("appleAddIssuerIdInput"), l10n->appleAddFormIssuerIdLabel(),
+                    .validationMessage = l10n.appleAddFormKeyIdValidator()});
+    issuerId_ = field(QStringLiteral("appleAddIssuerIdInput"), l10n.appleAddFormIssuerIdLabel(),
                       "issuer-id",
                       {.controller = viewModel_->issuerId,
-                       .placeholder = l10n->appleAddFormIssuerIdPlaceholder(),
+                       .placeholder = l10n.appleAddFormIssuerIdPlaceholder(),
                        .isRequired = true,
-                       .validationMessage = l10n->appleAddFormIssuerIdValidator()});
+                       .validationMessage = l10n.appleAddFormIssuerIdValidator()});
     privateKeyPath_ = field(QStringLiteral("appleAddPrivateKeyPathInput"),
-                            l10n->appleAddFormPrivateKeyPathLabel(), "private-key-path",
+                            l10n.appleAddFormPrivateKeyPathLabel(), "private-key-path",
                             {.controller = viewModel_->privateKeyPath,
-                             .placeholder = l10n->appleAddFormPrivateKeyPathPlaceholder(),
+                             .placeholder = l10n.appleAddFormPrivateKeyPathPlaceholder(),
                              .isRequired = true,
-                             .validationMessage = l10n->appleAddFormPrivateKeyPathValidator(),
+                             .validationMessage = l10n.appleAddFormPrivateKeyPathValidator(),
                              .onTap = [this] { viewModel_->pickPrivateKeyPathFile(); },
                              .readOnly = true,
                              .isFilePicker = true});
@@ -77,11 +78,11 @@ AppleAddForm::AppleAddForm(QWidget* parent)
     pickerButton_ = privateKeyPath_->findChild<QWidget*>(QStringLiteral("FilePickerButton"));
     viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
-    nonFieldErrors_ = ViewParts::errorLine(QStringLiteral("appleAddNonFieldErrors"));
-    detail_ = ViewParts::errorLine(QStringLiteral("appleAddDetail"));
+    nonFieldErrors_ = formErrorLine(QStringLiteral("appleAddNonFieldErrors"));
+    detail_ = formErrorLine(QStringLiteral("appleAddDetail"));
     column->addWidget(nonFieldErrors_);
     column->addWidget(detail_);
-    button_ = ViewParts::submitButton(QStringLiteral("appleAddButton"), l10n->appleAddButton(),
+    button_ = ViewParts::submitButton(QStringLiteral("appleAddButton"), l10n.appleAddButton(),
                                       [this] { submit(); });
     column->addSpacing(10);
     column->addWidget(button_);
@@ -99,7 +100,7 @@ void AppleAddForm::submit()
 
 void AppleAddForm::refresh()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->errors();
     teamId_->setErrorText(errors ? errors->appleId : std::nullopt);
@@ -107,12 +108,12 @@ void AppleAddForm::refresh()
     keyId_->setErrorText(errors ? errors->apiKeyId : std::nullopt);
     issuerId_->setErrorText(errors ? errors->apiIssuerId : std::nullopt);
     privateKeyPath_->setErrorText(errors ? errors->apiPrivateKey : std::nullopt);
-    ViewParts::showErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
-    ViewParts::showErrorLine(detail_, errors ? errors->detail : std::nullopt);
+    showFormErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
+    showFormErrorLine(detail_, errors ? errors->detail : std::nullopt);
     if (pickerButton_)
         FocusHandover::setEnabled(pickerButton_, !viewModel_->picking());
 
-    button_->setText(loading ? l10n->appleAddButtonLoading() : l10n->appleAddButton());
+    button_->setText(loading ? l10n.appleAddButtonLoading() : l10n.appleAddButton());
     FocusHandover::setEnabled(button_, !loading);
     std::function<void()> onSubmit;
     if (!loading)

@@ -9,6 +9,7 @@
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/list_state_area.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -34,28 +35,28 @@ void refreshAccounts()
 
 AppleListView::Parts AppleListView::makeParts()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("appleList"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(ViewParts::listActions(
-        ViewParts::addButton(QStringLiteral("appleListAddButton"), l10n->appleListAddButton(), openAddScreen),
-        QStringLiteral("appleListRefreshButton"), l10n->appleListRefreshButtonTooltip(), refreshAccounts));
+        ViewParts::addButton(QStringLiteral("appleListAddButton"), l10n.appleListAddButton(), openAddScreen),
+        QStringLiteral("appleListRefreshButton"), l10n.appleListRefreshButtonTooltip(), refreshAccounts));
     auto* tableSlot = new QVBoxLayout;
     tableSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(tableSlot);
 
-    auto* empty = new LinkLine({{l10n->appleNoAccountMessagePart1()},
-                                {l10n->appleNoAccountMessagePart2(), QStringLiteral("add"), openAddScreen},
-                                {l10n->appleNoAccountMessagePart3()}},
+    auto* empty = new LinkLine({{l10n.appleNoAccountMessagePart1()},
+                                {l10n.appleNoAccountMessagePart2(), QStringLiteral("add"), openAddScreen},
+                                {l10n.appleNoAccountMessagePart3()}},
                                24);
     empty->setObjectName(QStringLiteral("appleListEmpty"));
     auto* state = new ListStateArea(
         QStringLiteral("An error has occured during the fetch of the developer accounts"), empty);
     state->setObjectName(QStringLiteral("appleListState"));
-    state->offerRetry(l10n->appleListFetchRetryButton(), refreshAccounts);
+    state->offerRetry(l10n.appleListFetchRetryButton(), refreshAccounts);
     return {body, tableSlot, state};
 }
 
@@ -65,9 +66,9 @@ AppleListView::AppleListView(QWidget* parent)
 }
 
 AppleListView::AppleListView(Parts parts, QWidget* parent)
-    : BaseTabView(Params{.title = locator().get<L10n>()->appleTitle(),
-                         .subtitle = locator().get<L10n>()->appleSubTitle(),
-                         .learnMoreUrl = ViewParts::documentation(
+    : BaseTabView(Params{.title = L10n().appleTitle(),
+                         .subtitle = L10n().appleSubTitle(),
+                         .learnMoreUrl = Documentation::page(
                              QStringLiteral("/en/latest/tutorial/6_configure_app_store_connect.html")),
                          .body = parts.body,
                          .bodyTopSpacing = 30,
@@ -93,11 +94,11 @@ void AppleListView::refresh()
         if (table_) {
             table_->setItems(items);
         } else {
-            const auto l10n = locator().get<L10n>();
+            const L10n l10n;
             table_ = new CustomPaginatedDataTable(
-                {l10n->appleListDataTableKeyColumn(), l10n->appleListDataTableNameColumn(),
-                 l10n->appleListDataTableAdminColumn(), l10n->appleListDataTableTeamIdColumn(),
-                 l10n->appleListDataTableAppleAPIKeyIdColumn(), l10n->appleListDataTableActionsColumn()},
+                {l10n.appleListDataTableKeyColumn(), l10n.appleListDataTableNameColumn(),
+                 l10n.appleListDataTableAdminColumn(), l10n.appleListDataTableTeamIdColumn(),
+                 l10n.appleListDataTableAppleAPIKeyIdColumn(), l10n.appleListDataTableActionsColumn()},
                 items,
                 [this](const QVariant& item, Updater*) { return cells(item.value<DeveloperAccount>()); });
             table_->setObjectName(QStringLiteral("appleListTable"));
@@ -121,18 +122,18 @@ QList<QWidget*> AppleListView::cells(const DeveloperAccount& account)
 {
     return {dataCellText(account.key), dataCellText(account.name), dataCellText(account.manager),
             dataCellText(account.appleId), dataCellText(account.apiKeyId),
-            ViewParts::deleteButton(locator().get<L10n>()->appleListDeleteButtonName(account.name),
+            ViewParts::deleteButton(L10n().appleListDeleteButtonName(account.name),
                                     [this, account] { confirmDelete(account); })};
 }
 
 QCoro::Task<> AppleListView::confirmDelete(DeveloperAccount account)
 {
     QPointer<AppleListView> self(this);
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const std::optional<bool> confirmed = co_await defaultModalFunction(
-        this, l10n->appleListDeleteModalTitle(),
-        l10n->appleListDeleteModalContent(account.name, account.key),
-        l10n->appleListDeleteModalCancel(), l10n->appleListDeleteModalConfirm());
+        this, l10n.appleListDeleteModalTitle(),
+        l10n.appleListDeleteModalContent(account.name, account.key),
+        l10n.appleListDeleteModalCancel(), l10n.appleListDeleteModalConfirm());
     if (self && confirmed == true)
         provider_.deleteDeveloperAccount(account.key);
 }

@@ -8,11 +8,13 @@
 #include "commons/controls/default_modal.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/focus_handover.h"
+#include "commons/controls/form_error_line.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -29,8 +31,7 @@ constexpr int fieldGap = 18;
 
 QUrl help(const char* anchor)
 {
-    return QUrl(ViewParts::documentation(QStringLiteral("/en/latest/reference_guide/index.html#") +
-                                         QLatin1String(anchor)));
+    return QUrl(Documentation::referenceGuide(QLatin1String(anchor)));
 }
 
 AppleProvider& appleProvider()
@@ -55,22 +56,22 @@ struct ApplicationsForm::Texts {
 
 ApplicationsForm::Texts ApplicationsForm::textsFor(Kind kind)
 {
-    const auto l = locator().get<L10n>();
+    const L10n l;
     if (kind == Kind::create)
-        return {l->applicationsCreateFormNameLabel(), l->applicationsCreateFormNamePlaceholder(),
-                l->applicationsCreateFormNameValidator(), l->applicationsCreateFormBundleIdLabel(),
-                l->applicationsCreateFormBundleIdPlaceholder(), l->applicationsCreateFormBundleIdValidator(),
-                l->applicationsCreateFormDeveloperAccountLabel(),
-                l->applicationsCreateFormDeveloperAccountPlaceholder(),
-                l->applicationsCreateImportMessagePart1(), l->applicationsCreateImportMessagePart2(),
-                l->applicationsCreateButton(), l->applicationsCreateButtonLoading()};
-    return {l->applicationsImportFormNameLabel(), l->applicationsImportFormNamePlaceholder(),
-            l->applicationsImportFormNameValidator(), l->applicationsImportFormBundleIdLabel(),
-            l->applicationsImportFormBundleIdPlaceholder(), l->applicationsImportFormBundleIdValidator(),
-            l->applicationsImportFormDeveloperAccountLabel(),
-            l->applicationsImportFormDeveloperAccountPlaceholder(),
-            l->applicationsImportCreateMessagePart1(), l->applicationsImportCreateMessagePart2(),
-            l->applicationsImportButton(), l->applicationsImportButtonLoading()};
+        return {l.applicationsCreateFormNameLabel(), l.applicationsCreateFormNamePlaceholder(),
+                l.applicationsCreateFormNameValidator(), l.applicationsCreateFormBundleIdLabel(),
+                l.applicationsCreateFormBundleIdPlaceholder(), l.applicationsCreateFormBundleIdValidator(),
+                l.applicationsCreateFormDeveloperAccountLabel(),
+                l.applicationsCreateFormDeveloperAccountPlaceholder(),
+                l.applicationsCreateImportMessagePart1(), l.applicationsCreateImportMessagePart2(),
+                l.applicationsCreateButton(), l.applicationsCreateButtonLoading()};
+    return {l.applicationsImportFormNameLabel(), l.applicationsImportFormNamePlaceholder(),
+            l.applicationsImportFormNameValidator(), l.applicationsImportFormBundleIdLabel(),
+            l.applicationsImportFormBundleIdPlaceholder(), l.applicationsImportFormBundleIdValidator(),
+            l.applicationsImportFormDeveloperAccountLabel(),
+            l.applicationsImportFormDeveloperAccountPlaceholder(),
+            l.applicationsImportCreateMessagePart1(), l.applicationsImportCreateMessagePart2(),
+            l.applicationsImportButton(), l.applicationsImportButtonLoading()};
 }
 
 ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
@@ -121,8 +122,8 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
                                     15);
     switchLine->setObjectName(QStringLiteral("applicationsSwitchLine"));
     column->addWidget(switchLine);
-    nonFieldErrors_ = ViewParts::errorLine(QStringLiteral("applicationsNonFieldErrors"));
-    detail_ = ViewParts::errorLine(QStringLiteral("applicationsDetail"));
+    nonFieldErrors_ = formErrorLine(QStringLiteral("applicationsNonFieldErrors"));
+    detail_ = formErrorLine(QStringLiteral("applicationsDetail"));
     column->addWidget(nonFieldErrors_);
     column->addWidget(detail_);
     button_ = ViewParts::submitButton(QStringLiteral("applicationsSubmitButton"), texts.button,
@@ -196,8 +197,8 @@ void ApplicationsForm::refresh()
     name_->setErrorText(errors ? errors->name : std::nullopt);
     bundleId_->setErrorText(errors ? errors->bundleId : std::nullopt);
     dropdown_->setErrorText(errors ? errors->account : std::nullopt);
-    ViewParts::showErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
-    ViewParts::showErrorLine(detail_, errors ? errors->detail : std::nullopt);
+    showFormErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
+    showFormErrorLine(detail_, errors ? errors->detail : std::nullopt);
 
     button_->setText(loading ? texts.buttonLoading : texts.button);
     FocusHandover::setEnabled(button_, !loading);
@@ -223,10 +224,10 @@ void ApplicationsForm::offerToAddAccount()
 QCoro::Task<> ApplicationsForm::askToAddAccount()
 {
     QPointer<ApplicationsForm> self(this);
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const std::optional<bool> answer = co_await defaultModalFunction(
-        this, l10n->applicationsNoDeveloperAccountTitle(), l10n->applicationsNoDeveloperAccountContent(),
-        l10n->applicationsNoDeveloperAccountButtonContinue(), l10n->applicationsNoDeveloperAccountButton());
+        this, l10n.applicationsNoDeveloperAccountTitle(), l10n.applicationsNoDeveloperAccountContent(),
+        l10n.applicationsNoDeveloperAccountButtonContinue(), l10n.applicationsNoDeveloperAccountButton());
     if (self && answer == true)
         locator().get<AppRouter>()->push(AppleAddRoute());
 }

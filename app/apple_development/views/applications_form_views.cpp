@@ -2,17 +2,17 @@
 
 #include "apple_development/views/applications_form.h"
 #include "apple_development/views/view_parts.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 
 namespace {
 
 BaseTabView::Params frame(const QString& titlePart2, ApplicationsForm::Kind kind)
 {
-    const auto l10n = locator().get<L10n>();
-    return {.title = l10n->applicationsTitle() + QStringLiteral(" - ") + titlePart2,
-            .subtitle = l10n->applicationsSubTitle(),
-            .learnMoreUrl = ViewParts::documentation(
+    const L10n l10n;
+    return {.title = l10n.applicationsTitle() + QStringLiteral(" - ") + titlePart2,
+            .subtitle = l10n.applicationsSubTitle(),
+            .learnMoreUrl = Documentation::page(
                 QStringLiteral("/en/latest/tutorial/7_how_to_make_an_app_id_using_quorix.html")),
             .body = new ApplicationsForm(kind),
             .bodyTopSpacing = 30};
@@ -21,7 +21,7 @@ BaseTabView::Params frame(const QString& titlePart2, ApplicationsForm::Kind kind
 } // namespace
 
 ApplicationsCreateView::ApplicationsCreateView(QWidget* parent)
-    : BaseTabView(frame(locator().get<L10n>()->applicationsCreateTitlePart2(),
+    : BaseTabView(frame(L10n().applicationsCreateTitlePart2(),
                         ApplicationsForm::Kind::create),
                   parent)
 {
@@ -29,7 +29,7 @@ ApplicationsCreateView::ApplicationsCreateView(QWidget* parent)
 }
 
 ApplicationsImportView::ApplicationsImportView(QWidget* parent)
-    : BaseTabView(frame(locator().get<L10n>()->applicationsImportTitlePart2(),
+    : BaseTabView(frame(L10n().applicationsImportTitlePart2(),
                         ApplicationsForm::Kind::import),
                   parent)
 {

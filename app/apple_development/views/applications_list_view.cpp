@@ -10,6 +10,7 @@
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/list_state_area.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/url_opener.h"
@@ -50,7 +51,7 @@ void writeToSupport()
 
 ApplicationsListView::Parts ApplicationsListView::makeParts()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("applicationList"));
     auto* column = new QVBoxLayout(body);
@@ -58,8 +59,8 @@ ApplicationsListView::Parts ApplicationsListView::makeParts()
     column->setSpacing(20);
     column->addWidget(ViewParts::listActions(
         ViewParts::addButton(QStringLiteral("applicationsListNewApplicationButton"),
-                             l10n->applicationsListNewApplicationButton(), [] { open(ApplicationsCreateRoute()); }),
-        QStringLiteral("applicationsListRefreshButton"), l10n->applicationsListRefreshButtonTooltip(),
+                             l10n.applicationsListNewApplicationButton(), [] { open(ApplicationsCreateRoute()); }),
+        QStringLiteral("applicationsListRefreshButton"), l10n.applicationsListRefreshButtonTooltip(),
         refreshApplications));
 
     auto* data = new QWidget;
@@ -69,8 +70,8 @@ ApplicationsListView::Parts ApplicationsListView::makeParts()
     dataColumn->setSpacing(16);
     auto* tableSlot = new QVBoxLayout;
     dataColumn->addLayout(tableSlot);
-    auto* contact = new LinkLine({{l10n->applicationsListLastMessagePart1()},
-                                  {l10n->applicationsListLastMessagePart2(), QStringLiteral("contact"),
+    auto* contact = new LinkLine({{l10n.applicationsListLastMessagePart1()},
+                                  {l10n.applicationsListLastMessagePart2(), QStringLiteral("contact"),
                                    writeToSupport}},
                                  16);
     contact->setObjectName(QStringLiteral("applicationsListContact"));
@@ -78,17 +79,17 @@ ApplicationsListView::Parts ApplicationsListView::makeParts()
     column->addWidget(data);
 
     auto* empty = new LinkLine(
-        {{l10n->applicationsListNoAppMessagePart1()},
-         {l10n->applicationsListNoAppMessagePart2(), QStringLiteral("create"), [] { open(ApplicationsCreateRoute()); }},
-         {l10n->applicationsListNoAppMessagePart3()},
-         {l10n->applicationsListNoAppMessagePart4(), QStringLiteral("import"), [] { open(ApplicationsImportRoute()); }},
-         {l10n->applicationsListNoAppMessagePart5()}},
+        {{l10n.applicationsListNoAppMessagePart1()},
+         {l10n.applicationsListNoAppMessagePart2(), QStringLiteral("create"), [] { open(ApplicationsCreateRoute()); }},
+         {l10n.applicationsListNoAppMessagePart3()},
+         {l10n.applicationsListNoAppMessagePart4(), QStringLiteral("import"), [] { open(ApplicationsImportRoute()); }},
+         {l10n.applicationsListNoAppMessagePart5()}},
         24);
     empty->setObjectName(QStringLiteral("applicationsListEmpty"));
     auto* state = new ListStateArea(
         QStringLiteral("An error has occured during the fetch of the applications"), empty);
     state->setObjectName(QStringLiteral("applicationsListState"));
-    state->offerRetry(l10n->applicationsListFetchRetryButton(), refreshApplications);
+    state->offerRetry(l10n.applicationsListFetchRetryButton(), refreshApplications);
     return {body, data, tableSlot, state};
 }
 
@@ -98,9 +99,9 @@ ApplicationsListView::ApplicationsListView(QWidget* parent)
 }
 
 ApplicationsListView::ApplicationsListView(Parts parts, QWidget* parent)
-    : BaseTabView(Params{.title = locator().get<L10n>()->applicationsTitle(),
-                         .subtitle = locator().get<L10n>()->applicationsSubTitle(),
-                         .learnMoreUrl = ViewParts::documentation(QStringLiteral(
+    : BaseTabView(Params{.title = L10n().applicationsTitle(),
+                         .subtitle = L10n().applicationsSubTitle(),
+                         .learnMoreUrl = Documentation::page(QStringLiteral(
                              "/en/latest/tutorial/7_how_to_make_an_app_id_using_quorix.html")),
                          .body = parts.body,
                          .bodyTopSpacing = 30,
@@ -127,13 +128,13 @@ void ApplicationsListView::refresh()
         if (table_) {
             table_->setItems(items);
         } else {
-            const auto l10n = locator().get<L10n>();
+            const L10n l10n;
             table_ = new CustomPaginatedDataTable(
-                {l10n->applicationsListDataTableKeyColumn(), l10n->applicationsListDataTableNameColumn(),
-                 l10n->applicationsListDataTableAppleNameColumn(),
-                 l10n->applicationsListDataTableBundleIdColumn(),
-                 l10n->applicationsListDataTableAccountColumn(),
-                 l10n->applicationsListDataTableActionsColumn()},
+                {l10n.applicationsListDataTableKeyColumn(), l10n.applicationsListDataTableNameColumn(),
+                 l10n.applicationsListDataTableAppleNameColumn(),
+                 l10n.applicationsListDataTableBundleIdColumn(),
+                 l10n.applicationsListDataTableAccountColumn(),
+                 l10n.applicationsListDataTableActionsColumn()},
                 items,
                 [this](const QVariant& item, Updater*) { return cells(item.value<Application>()); });
             table_->setObjectName(QStringLiteral("applicationsListTable"));
@@ -158,18 +159,18 @@ QList<QWidget*> ApplicationsListView::cells(const Application& application)
             dataCellText(application.appleName), dataCellText(application.bundleId),
             dataCellText(application.toString()),
             ViewParts::deleteButton(
-                locator().get<L10n>()->applicationsListDeleteButtonName(application.name),
+                L10n().applicationsListDeleteButtonName(application.name),
                 [this, application] { confirmDelete(application); })};
 }
 
 QCoro::Task<> ApplicationsListView::confirmDelete(Application application)
 {
     QPointer<ApplicationsListView> self(this);
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const std::optional<bool> confirmed = co_await defaultModalFunction(
-        this, l10n->applicationsListDeleteModalTitle(),
-        l10n->applicationsListDeleteModalContent(application.name, application.key),
-        l10n->appleListDeleteModalCancel(), l10n->appleListDeleteModalConfirm());
+        this, l10n.applicationsListDeleteModalTitle(),
+        l10n.applicationsListDeleteModalContent(application.name, application.key),
+        l10n.appleListDeleteModalCancel(), l10n.appleListDeleteModalConfirm());
     if (self && confirmed == true)
         provider_.deleteApplication(application.key);
 }

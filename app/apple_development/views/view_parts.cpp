@@ -1,15 +1,11 @@
 #include "apple_development/views/view_parts.h"
 
-#include "commons/controls/accessibility/alert_text.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/tinted_svg.h"
-#include "settings.h"
-#include "styles/colors.h"
 #include "styles/text_styles.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace ViewParts {
 
@@ -51,30 +47,6 @@ IconButton* deleteButton(const QString& name, std::function<void()> action)
     button->setColour(QColor(0x9E, 0x9E, 0x9E));
     QObject::connect(button, &IconButton::clicked, button, std::move(action));
     return button;
-}
-
-QString documentation(const QString& path)
-{
-    return settings().documentationUrl + path;
-}
-
-QLabel* errorLine(const QString& objectName)
-{
-    auto* line = new QLabel;
-    line->setObjectName(objectName);
-    line->setFont(TextStyles::font(15));
-    line->setWordWrap(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(Colors::fieldError));
-    line->setPalette(palette);
-    line->setVisible(false);
-    AlertText::mark(line);
-    return line;
-}
-
-void showErrorLine(QLabel* line, const std::optional<QString>& message)
-{
-    AlertText::show(line, message);
 }
 
 CustomElevatedButton* submitButton(const QString& objectName, const QString& text,

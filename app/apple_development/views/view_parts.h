@@ -2,11 +2,9 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 class CustomElevatedButton;
 class IconButton;
-class QLabel;
 class QWidget;
 
 // Pieces the developer-account and application screens share.
@@ -23,13 +21,6 @@ QWidget* listActions(QWidget* addButton, const QString& refreshName, const QStri
 
 // The grey delete icon of a table row; `name` says what it deletes.
 IconButton* deleteButton(const QString& name, std::function<void()> action);
-
-// An address of the documentation, from its path.
-QString documentation(const QString& path);
-
-// A message under a form in the field error colour, hidden while it has no text.
-QLabel* errorLine(const QString& objectName);
-void showErrorLine(QLabel* line, const std::optional<QString>& message);
 
 // The full-width submit button of a form.
 CustomElevatedButton* submitButton(const QString& objectName, const QString& text,

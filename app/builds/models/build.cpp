@@ -67,11 +67,6 @@ private:
     bool ok_ = true;
 };
 
-bool is(const std::optional<QString>& value, QLatin1String expected)
-{
-    return value && *value == expected;
-}
-
 } // namespace
 
 std::optional<Build> Build::fromJson(const QJsonValue& json)
@@ -94,7 +89,8 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     build.target = read.text("target");
     build.flavor = read.text("flavor");
     build.status = read.text("status");
-    build.statusCode = read.text("status_code");
+    if (const std::optional<QString> code = read.text("status_code"))
+        build.statusCode = *code;
     build.certificate = read.text("certificate");
     build.profile = read.text("profile");
     build.remoteDesktopStatus = read.text("remote_desktop_status");
@@ -108,14 +104,15 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     return build;
 }
 
-bool Build::isInProgress() const { return is(statusCode, QLatin1String("in_progress")); }
-bool Build::isConfig() const { return is(statusCode, QLatin1String("config")); }
-bool Build::isWaitingInstance() const { return is(statusCode, QLatin1String("waiting_instance")); }
+bool Build::isInProgress() const { return statusCode == BuildState::inProgress; }
+bool Build::isConfig() const { return statusCode == BuildState::config; }
+bool Build::isWaitingInstance() const { return statusCode == BuildState::waitingInstance; }
 bool Build::isInProgressOrConfig() const { return isInProgress() || isConfig() || isWaitingInstance(); }
-bool Build::hasSucceeded() const { return is(statusCode, QLatin1String("succeeded")); }
-bool Build::hasFailed() const { return is(statusCode, QLatin1String("failed")); }
-bool Build::isStopped() const { return is(statusCode, QLatin1String("stopped")); }
-bool Build::isAdHoc() const { return is(buildType, QLatin1String("ad hoc")); }
+bool Build::hasSucceeded() const { return statusCode == BuildState::succeeded; }
+bool Build::hasFailed() const { return statusCode == BuildState::failed; }
+bool Build::isStopped() const { return statusCode == BuildState::stopped; }
+bool Build::isAdHoc() const { return buildType == BuildKind::adHoc; }
+bool Build::isConfiguration() const { return buildType == BuildKind::configuration; }
 
 StatusColor Build::statusColor() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builds/models/build_codes.h"
+
 #include <QJsonValue>
 #include <QMetaType>
 #include <QString>
@@ -15,7 +17,7 @@ struct Build {
     std::optional<QString> application;
     // Always present once parsed: the build type as text, in lower case ("null"
     // when the service sent none).
-    std::optional<QString> buildType;
+    std::optional<BuildTypeCode> buildType;
     std::optional<QString> creator;
     std::optional<QString> flutterVersion;
     std::optional<QString> minSdk;
@@ -25,7 +27,7 @@ struct Build {
     std::optional<QString> target;
     std::optional<QString> flavor;
     std::optional<QString> status;
-    std::optional<QString> statusCode;
+    std::optional<BuildStatusCode> statusCode;
     std::optional<QString> certificate;
     std::optional<QString> profile;
     std::optional<QString> remoteDesktopStatus;
@@ -46,6 +48,7 @@ struct Build {
     bool hasFailed() const;
     bool isStopped() const;
     bool isAdHoc() const;
+    bool isConfiguration() const;
     StatusColor statusColor() const;
     // "dd/MM/yyyy HH:mm"; a time with a zone designator is written in UTC, one
     // without is written as it stands. None when absent or unreadable.

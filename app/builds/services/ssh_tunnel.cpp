@@ -99,10 +99,10 @@ void SshTunnel::apply(const TunnelState& state) {
                                            .arg(state.localPort)
                                            .arg(state.localHost);
         if (!state.localError.isEmpty())
-            qCDebug(lcTunnel).noquote() << "ERROR SSH TUNNEL:" << state.localError;
+            qCWarning(lcTunnel).noquote() << "ERROR SSH TUNNEL:" << state.localError;
         break;
     case TunnelState::Phase::failed:
-        qCDebug(lcTunnel).noquote()
+        qCWarning(lcTunnel).noquote()
             << (state.failure == TunnelState::Failure::unreachable ? "ERROR SSH OPEN:"
                                                                    : "ERROR SSH TUNNEL:")
             << failureName(state.failure) << state.detail;

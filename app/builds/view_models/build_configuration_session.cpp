@@ -56,7 +56,7 @@ QCoro::Task<bool> BuildConfigurationSession::fetchConnectionDetails() {
         co_return false;
     if (response.hasError) {
         notifications().showErrorToast(response.detail.isEmpty()
-                                           ? locator().get<L10n>()->buildDetailConnectError()
+                                           ? L10n().buildDetailConnectError()
                                            : response.detail,
                                        Notifications::errorDuration);
         co_return false;
@@ -164,7 +164,7 @@ QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder() {
     if (!projectFolder_.isEmpty())
         co_return true;
     QPointer<BuildConfigurationSession> self(this);
-    const QString title = locator().get<L10n>()->buildDetailChooseProjectFolder();
+    const QString title = L10n().buildDetailChooseProjectFolder();
     const auto chosen = co_await locator().get<FileDialogs>()->pickFolder(title);
     if (!self || !chosen)
         co_return false;
@@ -175,7 +175,7 @@ QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder() {
 void BuildConfigurationSession::showDownloadFailure(const QMap<QString, QString>& errors,
                                                     const QString& detail) {
     for (const QString& message : errors)
-        notifications().showTextToast(QStringLiteral("Error: ") + message,
+        notifications().showTextToast(L10n().buildDetailErrorToast(message),
                                       Notifications::defaultDuration);
     if (errors.isEmpty())
         notifications().showErrorToast(detail, Notifications::errorDuration);
@@ -223,7 +223,7 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     } else {
         patchFilePath_ = path;
         qCDebug(lcConfiguration).noquote() << "patchFilePath:" << path;
-        notifications().showToast(QStringLiteral("Patch downloaded"), {}, std::nullopt,
+        notifications().showToast(L10n().buildDetailPatchDownloaded(), {}, std::nullopt,
                                   Notifications::defaultDuration);
         patchStatus_ = PatchStatus::downloaded;
     }
@@ -264,12 +264,12 @@ QCoro::Task<> BuildConfigurationSession::applyPatch() {
     }
     if (failure) {
         qCWarning(lcConfiguration).noquote() << "git apply failed:" << *failure;
-        notifications().showRedToast(QStringLiteral("Error: ") + *failure,
+        notifications().showRedToast(L10n().buildDetailErrorToast(*failure),
                                      Notifications::errorDuration);
         patchStatus_ = PatchStatus::errorApply;
     } else {
         qCDebug(lcConfiguration) << "Patch applied";
-        notifications().showToast(QStringLiteral("Patch applied"), {}, std::nullopt,
+        notifications().showToast(L10n().buildDetailPatchApplied(), {}, std::nullopt,
                                   Notifications::defaultDuration);
         patchStatus_ = PatchStatus::applied;
     }
@@ -301,7 +301,7 @@ QCoro::Task<> BuildConfigurationSession::downloadCode() {
         showDownloadFailure(response.errors, response.detail);
         codeDownloadStatus_ = CodeDownloadStatus::nothing;
     } else {
-        notifications().showToast(QStringLiteral("Code downloaded in source.zip"), {}, std::nullopt,
+        notifications().showToast(L10n().buildDetailCodeDownloaded(), {}, std::nullopt,
                                   Notifications::defaultDuration);
         codeDownloadStatus_ = CodeDownloadStatus::downloaded;
     }

@@ -28,7 +28,7 @@ BuildDetailViewModel::BuildDetailViewModel(BuildProvider& buildProvider, Build o
     , logs_(new BuildLog(this))
 {
     setObjectName(QStringLiteral("BuildDetailViewModel"));
-    if (openedBuild_.buildType == QLatin1String("configuration")) {
+    if (openedBuild_.isConfiguration()) {
         configurationSession_ = new BuildConfigurationSession(
             openedBuild_.key.value_or(QString()), openedBuild_.projectFolder.value_or(QString()),
             tunnelInformation_, this);
@@ -50,7 +50,7 @@ bool BuildDetailViewModel::isFinished(const Build& build)
 
 bool BuildDetailViewModel::isRunning(const Build& build)
 {
-    return build.statusCode == QLatin1String("created") || build.isInProgressOrConfig();
+    return build.statusCode == BuildState::created || build.isInProgressOrConfig();
 }
 
 void BuildDetailViewModel::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last)
@@ -114,7 +114,7 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
     if (!self)
         co_return false;
     if (response.hasError) {
-        qCDebug(lcBuilds) << "Build not fetched" << response.statusCode << response.detail;
+        qCWarning(lcBuilds) << "Build not fetched" << response.statusCode << response.detail;
         if (response.statusCode == 404 || response.statusCode == 403)
             markGone();
         co_return false;
@@ -205,7 +205,7 @@ QCoro::Task<> BuildDetailViewModel::fetchLogs()
         co_return;
     isLoadingFullLog_ = false;
     if (response.hasError)
-        logs_->replace(QStringLiteral("Log file does not exist"));
+        logs_->replace(L10n().buildDetailLogMissing());
     else
         fullLogCut_ = *response.data == BuildServices::FullLogEnd::cut;
     emit changed();

@@ -4,34 +4,22 @@
 #include "apple_development/services/application_services.h"
 #include "builds/builds_log.h"
 #include "builds/packaging/ignore_rules.h"
-#include "builds/packaging/pubspec_version.h"
-#include "builds/packaging/quorix_file.h"
+#include "builds/packaging/project_settings.h"
 #include "builds/packaging/start_settings_rules.h"
 #include "builds/services/build_services.h"
 #include "commons/controls/input_validation.h"
 #include "commons/controls/text_editing_controller.h"
-#include "commons/http/transfer_cancel.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/file_dialogs.h"
 #include "platform/notifications.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
-constexpr int packingPollInterval = 50; // ms
 constexpr int folderSettleTime = 300; // ms
-
-const QString notFlutterProject =
-    QStringLiteral("The selected directory does not appear to be a flutter project");
-const QString archiveTooLarge = QStringLiteral(
-    "Zipped directory size exceeds 500MB, very large applications are not supported by Quorix. "
-    "Make sure "
-    "that all files and directories not needed to build are listed in .quorixignore");
 
 QString applicationText(const Application& application)
 {
@@ -42,6 +30,15 @@ QString applicationText(const Application& application)
 std::optional<QString> numberError(const QString& text)
 {
     return builtInValidationError(text, false, {}, KeyboardType::number);
+}
+
+// `message` for a text that is not empty and not of the form `matches` wants.
+std::optional<QString> formatError(const QString& text, bool (*matches)(const QString&),
+                                   const QString& message)
+{
+    if (!text.isEmpty() && !matches(text))
+        return message;
+    return std::nullopt;
 }
 
 // What the form's detail line says about a start that failed without a message
@@ -84,14 +81,6 @@ bool showsAnything(const BuildErrors& errors)
     return errors != BuildErrors{};
 }
 
-void deleteArchive(const QString& path)
-{
-    if (QFile::exists(path) && QFile::remove(path))
-        qCInfo(lcBuilds) << "Zip file deleted.";
-    else
-        qCInfo(lcBuilds) << "Zip file does not exist.";
-}
-
 } // namespace
 
 BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QObject* parent)
@@ -120,8 +109,6 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     connect(modeField, &TextEditingController::textChanged, this, &BuildsViewModel::followModeText);
     // The application input offers the shared list as it arrives.
     connect(&applicationsProvider, &ApplicationsProvider::changed, this, &BuildsViewModel::notify);
-    packingPoll_.setInterval(packingPollInterval);
-    connect(&packingPoll_, &QTimer::timeout, this, &BuildsViewModel::showPackingProgress);
     // A folder whose content changes is listed again once it has settled; a
     // running start lists it itself when it begins.
     folderSettled_.setSingleShot(true);
@@ -138,17 +125,14 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
 
 BuildsViewModel::~BuildsViewModel()
 {
-    // A start or preview still running stops; its thread deletes what it wrote.
-    // An aborted upload resumes the start at once, inside this destructor:
-    // it must neither notify nor go on.
+    // A start or preview still running stops. An aborted upload resumes the
+    // start at once, inside this destructor: it must neither notify nor go on.
     leaving_ = true;
     blockSignals(true);
     if (previewCancel_)
         *previewCancel_ = true;
-    if (packing_)
-        packing_->cancel = true;
-    if (upload_)
-        upload_->cancel();
+    if (run_)
+        run_->cancel();
 }
 
 std::optional<QList<Application>> BuildsViewModel::applications() const
@@ -170,36 +154,55 @@ void BuildsViewModel::setPicking(bool picking)
     notify();
 }
 
-void BuildsViewModel::setSelectedMode(const QString& mode)
+void BuildsViewModel::selectMode(const QString& mode)
 {
+    modeField->setText(labelOf(modeMap(), mode).value_or(QString()));
     selectedMode_ = mode;
     notify();
 }
 
-void BuildsViewModel::setSelectedFlutterVersion(std::optional<QString> version)
+void BuildsViewModel::selectFlutterVersion(const QString& version)
 {
-    selectedFlutterVersion_ = std::move(version);
+    flutterVersionField->setText(version);
+    selectedFlutterVersion_ = version;
     flutterVersionSource_.reset();
     notify();
 }
 
-void BuildsViewModel::setSelectedBuildType(const QString& buildType)
+void BuildsViewModel::selectBuildType(const QString& buildType)
 {
+    buildTypeField->setText(labelOf(buildTypeMap(), buildType).value_or(QString()));
     selectedBuildType_ = buildType;
     notify();
 }
 
-void BuildsViewModel::setSelectedApplication(std::optional<Application> application)
+void BuildsViewModel::selectApplication(const QString& key)
 {
-    selectedApplication_ = std::move(application);
-    notify();
+    for (const Application& application : applications().value_or(QList<Application>{})) {
+        if (application.key == key) {
+            applicationField->setText(applicationText(application));
+            selectedApplication_ = application;
+            notify();
+        }
+    }
 }
 
 void BuildsViewModel::clearApplication()
 {
     applicationField->setText({});
     showClearApplication_ = false;
-    setSelectedApplication(std::nullopt);
+    selectedApplication_.reset();
+    notify();
+}
+
+void BuildsViewModel::showAdvancedSettings(bool shown)
+{
+    advancedSettingsShown_ = shown;
+}
+
+bool BuildsViewModel::offersTunnelSettings() const
+{
+    return selectedBuildType_ == QLatin1String("configuration");
 }
 
 void BuildsViewModel::setDotQuorix(bool saveAsDefault)
@@ -285,11 +288,11 @@ QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm)
         co_return;
     }
     const QString path = QDir::cleanPath(*chosen);
-    const bool isFlutterProject = QFileInfo::exists(path + QStringLiteral("/pubspec.yaml"));
+    const bool isFlutterProject = ProjectSettings::isFlutterProject(path);
     if (!isFlutterProject) {
         bool forced = false;
         if (confirm)
-            forced = co_await confirm(notFlutterProject);
+            forced = co_await confirm(L10n().buildsStartNotFlutterProject());
         if (!self)
             co_return;
         if (!forced) {
@@ -297,17 +300,21 @@ QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm)
             co_return;
         }
     }
-    const QString quorixFile = path + QStringLiteral("/.quorix");
-    if (QFileInfo::exists(quorixFile))
-        readQuorixFile(quorixFile);
+    const ProjectSettings settings = ProjectSettings::read(path, isFlutterProject);
+    for (const QuorixFileLine& line : settings.quorixLines)
+        applyQuorixLine(line);
+    notify();
     if (!selectedFlutterVersion_ && flutterVersions_ && !flutterVersions_->isEmpty()) {
         flutterVersionField->setText(flutterVersions_->first());
         selectedFlutterVersion_ = flutterVersions_->first();
         notify();
         flutterVersionSource_ = FlutterVersionSource::lastAvailableVersion;
     }
-    if (isFlutterProject)
-        readPubspecFile(path);
+    if (settings.pubspec.appVersion)
+        appVersionField->setText(*settings.pubspec.appVersion);
+    if (settings.pubspec.buildNumber)
+        buildNumberField->setText(*settings.pubspec.buildNumber);
+    notify();
     if (targetField->text().isEmpty())
         targetField->setText(QStringLiteral("lib/main.dart"));
     if (!QFileInfo(path + QLatin1Char('/') + targetField->text()).isFile())
@@ -317,18 +324,6 @@ QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm)
     setPicking(false);
     watchFolder(path);
     refreshPreview();
-}
-
-void BuildsViewModel::readQuorixFile(const QString& filePath)
-{
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcBuilds).noquote() << "Cannot read" << filePath << file.errorString();
-        return;
-    }
-    for (const QuorixFileLine& line : QuorixFile::parse(QString::fromUtf8(file.readAll())))
-        applyQuorixLine(line);
-    notify();
 }
 
 void BuildsViewModel::applyQuorixLine(const QuorixFileLine& line)
@@ -400,62 +395,30 @@ void BuildsViewModel::applyQuorixLine(const QuorixFileLine& line)
     }
 }
 
-void BuildsViewModel::readPubspecFile(const QString& folder)
-{
-    QFile file(folder + QStringLiteral("/pubspec.yaml"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const PubspecVersion version = PubspecVersion::parse(file.readAll());
-    if (version.appVersion)
-        appVersionField->setText(*version.appVersion);
-    if (version.buildNumber)
-        buildNumberField->setText(*version.buildNumber);
-    notify();
-}
-
-void BuildsViewModel::writeQuorixFile(const QString& filePath) const
-{
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(quorixFileText().toUtf8()) < 0 ||
-        !file.commit())
-        qCWarning(lcBuilds).noquote() << "Cannot write" << filePath << file.errorString();
-}
-
 std::optional<ProjectPreview> BuildsViewModel::uploadPreview() const
 {
     if (preview_ && saveAsDefault_)
-        return preview_->withQuorixFile(quorixFileText().toUtf8().size());
+        return preview_->withQuorixFile(savedSettings().text().toUtf8().size());
     return preview_;
 }
 
-QString BuildsViewModel::quorixFileText() const
+SavedStartSettings BuildsViewModel::savedSettings() const
 {
-    QList<QuorixFileLine> lines;
-    const auto add = [&lines](const char* key, const QString& value) {
-        lines.append({QLatin1String(key), value});
-    };
-    const auto addInteger = [&add](const char* key, const QString& text) {
-        if (const auto number = parseInteger(text))
-            add(key, QString::number(*number));
-    };
-    const auto addText = [&add](const char* key, const QString& text) {
-        if (!text.isEmpty())
-            add(key, text);
-    };
+    SavedStartSettings settings;
     if (selectedApplication_)
-        add("app-key", selectedApplication_->key);
-    add("build-type", selectedBuildType_);
-    addText("flutter", flutterVersionField->text());
-    addText("minimal-ios-version", minimalIosVersionField->text());
-    addText("app-version", appVersionField->text());
-    addInteger("build-number", buildNumberField->text());
-    add("mode", selectedMode_);
-    addText("target", targetField->text());
-    addText("flavor", flavorField->text());
-    addInteger("tunnel-port", tunnelPortField->text());
-    addText("tunnel-host", tunnelHostField->text());
-    addInteger("tunnel-remote-port", tunnelRemotePortField->text());
-    return QuorixFile::compose(lines);
+        settings.appKey = selectedApplication_->key;
+    settings.buildType = selectedBuildType_;
+    settings.flutter = flutterVersionField->text();
+    settings.minimalIosVersion = minimalIosVersionField->text();
+    settings.appVersion = appVersionField->text();
+    settings.buildNumber = buildNumberField->text();
+    settings.mode = selectedMode_;
+    settings.target = targetField->text();
+    settings.flavor = flavorField->text();
+    settings.tunnelPort = tunnelPortField->text();
+    settings.tunnelHost = tunnelHostField->text();
+    settings.tunnelRemotePort = tunnelRemotePortField->text();
+    return settings;
 }
 
 void BuildsViewModel::watchFolder(const QString& path)
@@ -474,7 +437,6 @@ void BuildsViewModel::refreshPreview()
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     previewCancel_ = cancel;
     preview_.reset();
-    previewLoading_ = true;
     notify();
     [](QPointer<BuildsViewModel> self, QString folder,
        std::shared_ptr<std::atomic<bool>> cancel) -> QCoro::Task<> {
@@ -482,7 +444,6 @@ void BuildsViewModel::refreshPreview()
         if (!self || *cancel)
             co_return;
         self->preview_ = preview;
-        self->previewLoading_ = false;
         self->notify();
     }(this, *folderPath_, cancel);
 }
@@ -508,9 +469,10 @@ QCoro::Task<> BuildsViewModel::pickTargetFile()
 
 std::optional<BuildErrors> BuildsViewModel::startChecks()
 {
-    const bool configuration = selectedBuildType_ == QLatin1String("configuration");
+    const bool configuration = offersTunnelSettings();
     const L10n l10n;
     BuildErrors checks;
+    checkFormats(checks);
     if (!folderPath_)
         checks.folder = l10n.buildsStartFormFolderValidator();
     if (!configuration && !selectedApplication_)
@@ -535,6 +497,20 @@ std::optional<BuildErrors> BuildsViewModel::startChecks()
     if (!showsAnything(checks))
         return std::nullopt;
     return checks;
+}
+
+void BuildsViewModel::checkFormats(BuildErrors& checks) const
+{
+    if (!folderPath_ || !advancedSettingsShown_)
+        return;
+    const L10n l10n;
+    checks.minSdk = formatError(minimalIosVersionField->text(), isIosVersion,
+                                l10n.buildsStartFormMinimalIOSVersionWrongFormat());
+    checks.appVersion = formatError(appVersionField->text(), isAppVersion,
+                                    l10n.buildsStartFormAppVersionWrongFormat());
+    checks.buildNumber = numberError(buildNumberField->text());
+    if (targetField->text().isEmpty())
+        checks.target = l10n.buildsStartFormTargetValidator();
 }
 
 QCoro::Task<bool> BuildsViewModel::publicationBuildNumberAccepted()
@@ -580,7 +556,7 @@ QList<std::pair<QString, QJsonValue>> BuildsViewModel::startFields() const
 
 std::optional<TunnelInformation> BuildsViewModel::tunnelTarget() const
 {
-    if (selectedBuildType_ != QLatin1String("configuration") || tunnelPortField->text().isEmpty())
+    if (!offersTunnelSettings() || tunnelPortField->text().isEmpty())
         return std::nullopt;
     TunnelInformation tunnel;
     tunnel.port = tunnelPortField->text().toInt();
@@ -597,11 +573,8 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     QPointer<BuildsViewModel> self(this);
     startCancelled_ = false;
     setLoading(true);
-    const std::optional<BuildErrors> checks = startChecks();
-    fieldErrors_.reset();
-    const bool valid = !validateForm || validateForm();
-    if (!valid || checks) {
-        fieldErrors_ = checks;
+    fieldErrors_ = startChecks();
+    if (fieldErrors_) {
         finishStart();
         co_return;
     }
@@ -616,7 +589,7 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     }
     const QString folder = *folderPath_;
     if (saveAsDefault_)
-        writeQuorixFile(folder + QStringLiteral("/.quorix"));
+        savedSettings().write(folder);
     refreshPreview();
     const std::optional<IgnoreRules> rules = IgnoreRules::read(folder);
     if (!rules) {
@@ -626,59 +599,39 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
         co_return;
     }
 
-    const QString archive = folder + QLatin1Char('/') + QLatin1String(archiveName);
-    auto packing = std::make_shared<ProjectPacking::State>();
-    packing_ = packing;
-    progress_ = StartProgress{};
-    packingPoll_.start();
-    emit progressChanged();
-    const PackResult packed = co_await ProjectPacking::run(folder, *rules, archive,
-                                                           ProjectArchiver::defaultLimit, packing);
-    if (!self) {
-        if (packed.outcome == PackOutcome::ready)
-            deleteArchive(archive);
+    auto* run = new BuildStartRun(folder, *rules, startFields(), this);
+    run_ = run;
+    connect(run, &BuildStartRun::progressChanged, this, &BuildsViewModel::progressChanged);
+    BuildStartRun::Result result = co_await run->run();
+    if (!self || leaving_)
         co_return;
-    }
-    packingPoll_.stop();
-    packing_.reset();
-    if (packed.outcome != PackOutcome::ready) {
-        startCancelled_ = packed.outcome == PackOutcome::cancelled;
-        if (packed.outcome == PackOutcome::tooLarge && showMessage)
-            showMessage(archiveTooLarge);
-        else if (packed.outcome == PackOutcome::failed && showMessage)
-            showMessage(packed.unreadable ? unreadableMessage(*packed.unreadable)
-                                          : L10n().buildsStartPackingFailed());
+    co_await takeRunResult(std::move(result), std::move(showMessage));
+}
+
+QCoro::Task<> BuildsViewModel::takeRunResult(BuildStartRun::Result result, ShowMessage showMessage)
+{
+    QPointer<BuildsViewModel> self(this);
+    const PackOutcome packed = result.packed.outcome;
+    if (packed != PackOutcome::ready || !result.answer) {
+        startCancelled_ = packed == PackOutcome::cancelled;
+        if (packed == PackOutcome::tooLarge && showMessage)
+            showMessage(L10n().buildsStartArchiveTooLarge());
+        else if (packed == PackOutcome::failed && showMessage)
+            showMessage(result.packed.unreadable ? unreadableMessage(*result.packed.unreadable)
+                                                 : L10n().buildsStartPackingFailed());
         finishStart();
         co_return;
     }
-
-    auto* upload = new TransferCancel(this);
-    upload_ = upload;
-    progress_ =
-        StartProgress{StartProgress::Phase::uploading, 0, 0, 0, QFileInfo(archive).size(), 0};
-    uploadClock_.start();
-    emit progressChanged();
-    APIRequest::UploadProgress reporting{
-        this, [this](qint64 sent, qint64 total) { showUploadProgress(sent, total); }, upload};
-    const APIResponse<Build> response =
-        co_await BuildServices::buildStart(archive, startFields(), reporting);
-    deleteArchive(archive);
-    if (!self || leaving_)
-        co_return;
-    const bool cancelled = upload->isCancelled();
-    upload->deleteLater();
+    const APIResponse<Build>& response = *result.answer;
     // Once the whole archive was sent, a start without an answer may still
     // have created the build: the list tells, and the upload is never sent again.
-    const bool uploaded = progress_ && progress_->phase == StartProgress::Phase::waiting;
-    if (uploaded && response.errorType && response.statusCode == 0) {
+    if (result.sentWhole && response.errorType && response.statusCode == 0) {
         fieldErrors_ = BuildErrors{};
         fieldErrors_->detail = L10n().buildsStartMayHaveStarted();
         if (refreshBuilds)
             refreshBuilds();
-    } else if (cancelled) {
+    } else if (result.uploadCancelled) {
         startCancelled_ = true;
-        finishStart();
-        co_return;
     } else if (response.hasError) {
         BuildErrors refused = BuildErrors::fromErrors(response.errors);
         if (!showsAnything(refused))
@@ -694,7 +647,7 @@ QCoro::Task<> BuildsViewModel::startBuild(ShowMessage showMessage)
     } else {
         Build build = *response.data;
         build.projectFolder = folderField->text();
-        build.statusCode = QStringLiteral("in_progress");
+        build.statusCode = BuildStatusCode(QStringLiteral("in_progress"));
         if (openBuildDetail)
             openBuildDetail(build, tunnelTarget());
         if (!self)
@@ -720,44 +673,25 @@ QCoro::Task<bool> BuildsViewModel::forgetApplicationIfGone()
     co_return true;
 }
 
-void BuildsViewModel::showPackingProgress()
+std::optional<StartProgress> BuildsViewModel::progress() const
 {
-    if (!packing_ || !progress_)
-        return;
-    const PackProgress packed = packing_->progress();
-    progress_->filesDone = packed.filesDone;
-    progress_->fileCount = packed.fileCount;
-    progress_->bytesDone = packed.bytesDone;
-    progress_->totalBytes = packed.totalBytes;
-    emit progressChanged();
-}
-
-void BuildsViewModel::showUploadProgress(qint64 sent, qint64 total)
-{
-    if (!progress_ || progress_->phase != StartProgress::Phase::uploading)
-        return;
-    progress_->bytesDone = sent;
-    if (total > 0)
-        progress_->totalBytes = total;
-    if (total > 0 && sent >= total)
-        progress_->phase = StartProgress::Phase::waiting;
-    const qint64 elapsed = std::max<qint64>(1, uploadClock_.elapsed());
-    progress_->bytesPerSecond = sent * 1000 / elapsed;
-    emit progressChanged();
+    if (!run_)
+        return std::nullopt;
+    return run_->progress();
 }
 
 void BuildsViewModel::cancelStart()
 {
-    if (packing_)
-        packing_->cancel = true;
-    if (upload_)
-        upload_->cancel();
+    if (run_)
+        run_->cancel();
 }
 
 void BuildsViewModel::finishStart()
 {
-    packingPoll_.stop();
-    progress_.reset();
+    if (run_) {
+        run_->deleteLater();
+        run_ = nullptr;
+    }
     emit progressChanged();
     setLoading(false);
 }

@@ -6,11 +6,10 @@
 #include "builds/models/start_options.h"
 #include "builds/models/start_progress.h"
 #include "builds/models/tunnel_information.h"
-#include "builds/packaging/project_packing.h"
 #include "builds/packaging/project_preview.h"
+#include "builds/services/build_start_run.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QJsonValue>
 #include <QObject>
@@ -24,19 +23,19 @@
 
 class ApplicationsProvider;
 class TextEditingController;
-class TransferCancel;
 struct QuorixFileLine;
+struct SavedStartSettings;
 
-// State of the start-build form: the settings of a build, filled from a
-// project folder and edited by the user, and the start itself (checks, the
-// publication build-number question, packing, upload, opening the new build).
-// Packing and upload run off the UI thread with their progress and can be
-// cancelled. Notifies `changed` on every change of the form and
-// `progressChanged` as a start moves on.
+// The state of the start-build form: the settings of a build, filled from a
+// project folder and edited by the user, and the rules a start checks them
+// against. A start asks about a publication build number, then hands packing
+// and upload to a `BuildStartRun` (progress, cancel) and opens the new
+// build. Notifies `changed` on every change of the form and `progressChanged`
+// as a start moves on.
 class BuildsViewModel : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* archiveName = ".app.zip";
+    static constexpr const char* archiveName = BuildStartRun::archiveName;
 
     // Completes with true to take a folder that is not a Flutter project.
     using Confirm = std::function<QCoro::Task<bool>(QString message)>;
@@ -60,8 +59,6 @@ public:
     TextEditingController* const tunnelHostField;
     TextEditingController* const tunnelRemotePortField;
 
-    // Set by the screen: checks the inputs on screen and shows their messages.
-    std::function<bool()> validateForm;
     // Set by the screen: asks whether to start a publication build whose build
     // number is not above the highest one published.
     std::function<QCoro::Task<bool>(qint64 entered, int highest)> confirmBuildNumber;
@@ -97,20 +94,26 @@ public:
     // What a start will upload: the preview with the ".quorix" that the start
     // writes when the settings are saved as default.
     std::optional<ProjectPreview> uploadPreview() const;
-    bool previewLoading() const { return previewLoading_; }
     // How far the running start has come; none outside packing and upload.
-    const std::optional<StartProgress>& progress() const { return progress_; }
+    std::optional<StartProgress> progress() const;
     // Whether the last start was cancelled during packing or upload; false again
     // once the next start begins.
     bool startCancelled() const { return startCancelled_; }
 
-    void setSelectedMode(const QString& mode);
+    // What the user chose in the form's drop-downs; each puts the choice's
+    // text into its input too.
+    void selectMode(const QString& mode);
     // A version the user chose: it no longer comes from a source of its own.
-    void setSelectedFlutterVersion(std::optional<QString> version);
-    void setSelectedBuildType(const QString& buildType);
-    void setSelectedApplication(std::optional<Application> application);
+    void selectFlutterVersion(const QString& version);
+    void selectBuildType(const QString& buildType);
+    void selectApplication(const QString& key);
     void clearApplication();
     void setDotQuorix(bool saveAsDefault);
+    // Whether the advanced settings panel is open: the inputs of a closed
+    // panel are not on screen, and a start does not check their format.
+    void showAdvancedSettings(bool shown);
+    // Whether the form offers the tunnel settings (configuration builds).
+    bool offersTunnelSettings() const;
 
     QCoro::Task<> fetchFlutterVersions();
     QCoro::Task<> openFolder(Confirm confirm);
@@ -135,16 +138,15 @@ private:
     void followFlutterVersionText(const QString& text);
     void followModeText(const QString& text);
 
-    void readQuorixFile(const QString& filePath);
     void applyQuorixLine(const QuorixFileLine& line);
-    void readPubspecFile(const QString& folder);
-    void writeQuorixFile(const QString& filePath) const;
-    QString quorixFileText() const;
+    SavedStartSettings savedSettings() const;
     void watchFolder(const QString& path);
     void refreshPreview();
 
     // The checks of a start on the current values, none when all pass.
     std::optional<BuildErrors> startChecks();
+    // The format checks of the advanced settings, while they are on screen.
+    void checkFormats(BuildErrors& checks) const;
     QCoro::Task<bool> publicationBuildNumberAccepted();
     QList<std::pair<QString, QJsonValue>> startFields() const;
     std::optional<TunnelInformation> tunnelTarget() const;
@@ -152,8 +154,9 @@ private:
     // and, when the chosen one is no longer among them, clears the choice.
     // Whether it did.
     QCoro::Task<bool> forgetApplicationIfGone();
-    void showPackingProgress();
-    void showUploadProgress(qint64 sent, qint64 total);
+    // Turns the run's end into the form's state: a message, field errors or
+    // the new build opened.
+    QCoro::Task<> takeRunResult(BuildStartRun::Result result, ShowMessage showMessage);
     void finishStart();
 
     QPointer<ApplicationsProvider> applicationsProvider_;
@@ -169,18 +172,14 @@ private:
     bool isPicking_ = false;
     bool loading_ = false;
     std::optional<BuildErrors> fieldErrors_;
+    bool advancedSettingsShown_ = false;
 
     std::optional<ProjectPreview> preview_;
-    bool previewLoading_ = false;
     std::shared_ptr<std::atomic<bool>> previewCancel_;
 
-    std::optional<StartProgress> progress_;
+    QPointer<BuildStartRun> run_;
     bool startCancelled_ = false;
-    std::shared_ptr<ProjectPacking::State> packing_;
-    QPointer<TransferCancel> upload_;
     bool leaving_ = false; // being destroyed
-    QTimer packingPoll_;
     QFileSystemWatcher folderWatcher_;
     QTimer folderSettled_;
-    QElapsedTimer uploadClock_;
 };

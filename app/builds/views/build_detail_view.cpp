@@ -96,7 +96,7 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
 
     const bool ongoing = viewModel_->openedBuild().isInProgress();
     BaseTabView::Params params;
-    params.title = ongoing ? L10n().buildOnGoinDetailTitle() : L10n().buildDetailTitle();
+    params.title = ongoing ? L10n().buildOngoingDetailTitle() : L10n().buildDetailTitle();
     params.body = body;
     params.headerTrailing = headerTrailing_;
     params.onBack = [this] { onBack(); };

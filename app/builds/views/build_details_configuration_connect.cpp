@@ -6,7 +6,6 @@
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/focus_handover.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -56,19 +55,19 @@ BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
 void BuildDetailsConfigurationConnect::refresh() {
     if (!session_)
         return;
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const bool connecting = session_->isConnecting();
-    connectButton_->setText(connecting ? l10n->buildDetailConnectToBuildLoading()
-                                       : l10n->buildDetailConnectToBuild());
+    connectButton_->setText(connecting ? l10n.buildDetailConnectToBuildLoading()
+                                       : l10n.buildDetailConnectToBuild());
     FocusHandover::setEnabled(connectButton_, !connecting);
     const bool stopping = stop_.isStopping && stop_.isStopping();
-    stopButton_->setText(stopping ? l10n->buildDetailStopBuildLoading()
-                                  : l10n->buildDetailStopBuild());
+    stopButton_->setText(stopping ? l10n.buildDetailStopBuildLoading()
+                                  : l10n.buildDetailStopBuild());
     FocusHandover::setEnabled(stopButton_, !stopping);
     const auto state = session_->tunnelState();
     tunnelState_->setVisible(state.has_value());
     if (state)
-        tunnelState_->setText(tunnelStateLine(*state, *l10n));
+        tunnelState_->setText(tunnelStateLine(*state, l10n));
 }
 
 void BuildDetailsConfigurationConnect::connectToBuild() {

@@ -5,7 +5,6 @@
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/focus_handover.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -38,8 +37,8 @@ BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfiguratio
           },
           this)) {
     setObjectName(QStringLiteral("BuildDetailsConfigurationPatch"));
-    const auto l10n = locator().get<L10n>();
-    auto* done = new QLabel(l10n->buildDetailTextDone(), this);
+    const L10n l10n;
+    auto* done = new QLabel(l10n.buildDetailTextDone(), this);
     done->setObjectName(QStringLiteral("buildDetailTextDone"));
     done->setWordWrap(true);
     done->setMaximumWidth(420);
@@ -74,27 +73,27 @@ BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfiguratio
 void BuildDetailsConfigurationPatch::refresh() {
     if (!session_)
         return;
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const CodeDownloadStatus code = session_->codeDownloadStatus();
     // While the service prepares a file, nothing arrives for a while.
     const auto downloading = [&l10n](qint64 received, const QString& loading) {
-        return received == 0 ? l10n->buildDetailDownloadPreparing() : loading;
+        return received == 0 ? l10n.buildDetailDownloadPreparing() : loading;
     };
     codeButton_->setText(
-        code == CodeDownloadStatus::nothing ? l10n->buildDetailButtonDownloadCode()
+        code == CodeDownloadStatus::nothing ? l10n.buildDetailButtonDownloadCode()
         : code == CodeDownloadStatus::downloading
-            ? downloading(session_->codeBytesReceived(), l10n->buildDetailButtonDownloadCodeLoading())
-            : l10n->buildDetailButtonDownloadCodeFinish());
+            ? downloading(session_->codeBytesReceived(), l10n.buildDetailButtonDownloadCodeLoading())
+            : l10n.buildDetailButtonDownloadCodeFinish());
     FocusHandover::setEnabled(codeButton_, code == CodeDownloadStatus::nothing);
 
     const PatchStatus patch = session_->patchStatus();
     downloadPatchButton_->setText(
         patch == PatchStatus::downloading
-            ? downloading(session_->patchBytesReceived(), l10n->buildDetailButtonDownloadPatchLoading())
-            : l10n->buildDetailButtonDownloadPatch());
+            ? downloading(session_->patchBytesReceived(), l10n.buildDetailButtonDownloadPatchLoading())
+            : l10n.buildDetailButtonDownloadPatch());
     FocusHandover::setEnabled(downloadPatchButton_, patch == PatchStatus::nothing);
     applyPatchButton_->setText(patch == PatchStatus::applying
-                                   ? l10n->buildDetailButtonApplyPatchLoading()
-                                   : l10n->buildDetailButtonApplyPatch());
+                                   ? l10n.buildDetailButtonApplyPatchLoading()
+                                   : l10n.buildDetailButtonApplyPatch());
     FocusHandover::setEnabled(applyPatchButton_, patch == PatchStatus::downloaded);
 }

@@ -72,7 +72,7 @@ BuildConfigBox::BuildConfigBox(const Build& build, QWidget* parent)
             addRow(new InfoBoxRow(label, *value));
     };
     optionalRow(texts.buildDetailFlutterVersion(), build.flutterVersion);
-    addRow(new InfoBoxRow(texts.buildDetailBuildType(), build.buildType.value_or(QString())));
+    addRow(new InfoBoxRow(texts.buildDetailBuildType(), build.buildType ? build.buildType->text() : QString()));
     optionalRow(texts.buildDetailProfile(), build.profile);
     optionalRow(texts.buildDetailCertificate(), build.certificate);
     optionalRow(texts.buildDetailMinSdk(), build.minSdk);

@@ -29,11 +29,14 @@ QLabel* separator()
     return label;
 }
 
-bool isEndCode(const QString& code)
+bool isEndCode(const std::optional<BuildStatusCode>& code)
 {
-    static const QStringList ends{QStringLiteral("succeeded"), QStringLiteral("failed"), QStringLiteral("stopped"),
-                                  QStringLiteral("archived"), QStringLiteral("deleted")};
-    return ends.contains(code);
+    for (const BuildState end : {BuildState::succeeded, BuildState::failed, BuildState::stopped,
+                                 BuildState::archived, BuildState::deleted}) {
+        if (code == end)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -44,19 +47,19 @@ BuildProgressBar::BuildProgressBar(const Build& build, QWidget* parent)
     setObjectName(QStringLiteral("BuildProgressBar"));
     setFixedHeight(50);
     const L10n texts;
-    const QString code = build.statusCode.value_or(QString());
-    const bool configuration = build.buildType == QLatin1String("configuration");
+    const std::optional<BuildStatusCode>& code = build.statusCode;
+    const bool configuration = build.isConfiguration();
 
     auto* row = new QWidget;
     auto* steps = new QHBoxLayout(row);
     steps->setContentsMargins(16, 0, 16, 0);
     steps->setSpacing(10);
-    steps->addWidget(step(texts.buildDetailStatusCreation(), code == QLatin1String("created")));
+    steps->addWidget(step(texts.buildDetailStatusCreation(), code == BuildState::created));
     steps->addWidget(separator());
-    steps->addWidget(step(texts.buildDetailStatusInProgress(), code == QLatin1String("in_progress")));
+    steps->addWidget(step(texts.buildDetailStatusInProgress(), code == BuildState::inProgress));
     if (configuration) {
         steps->addWidget(separator());
-        steps->addWidget(step(texts.buildDetailStatusConfigurationRemote(), code == QLatin1String("config")));
+        steps->addWidget(step(texts.buildDetailStatusConfigurationRemote(), code == BuildState::config));
     }
     steps->addWidget(separator());
     const QString last = isEndCode(code) ? build.status.value_or(QString())

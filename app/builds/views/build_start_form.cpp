@@ -1,7 +1,5 @@
 #include "builds/views/build_start_form.h"
 
-#include "apple_development/views/view_parts.h"
-#include "builds/packaging/start_settings_rules.h"
 #include "builds/view_models/builds_view_model.h"
 #include "builds/views/build_start_preview.h"
 #include "builds/views/build_start_progress.h"
@@ -12,12 +10,14 @@
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
 #include "commons/controls/focus_handover.h"
+#include "commons/controls/form_error_line.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/scroll_into_view.h"
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -38,8 +38,7 @@ constexpr int saveMessageLines = 4;
 
 QUrl help(const char* anchor)
 {
-    return QUrl(ViewParts::documentation(QStringLiteral("/en/latest/reference_guide/index.html#") +
-                                         QLatin1String(anchor)));
+    return QUrl(Documentation::referenceGuide(QLatin1String(anchor)));
 }
 
 // An input under its label line; the input is named for tests.
@@ -51,17 +50,6 @@ FormInputLabelInfoVertical* labelled(const QString& label, const char* anchor,
     input = field->input();
     input->setObjectName(objectName);
     return field;
-}
-
-// A validator that refuses a non-empty text of the wrong form.
-std::function<std::optional<QString>(const QString&)> formatCheck(bool (*matches)(const QString&),
-                                                                  QString message)
-{
-    return [matches, message](const QString& text) -> std::optional<QString> {
-        if (!text.isEmpty() && !matches(text))
-            return message;
-        return std::nullopt;
-    };
 }
 
 // Keeps the drop-down's text on what the form's state holds when the state
@@ -119,8 +107,6 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
                                QStringLiteral("buildsFolderInput"),
                                {.controller = viewModel_->folderField,
                                 .placeholder = l.buildsStartFormFolderPlaceholder(),
-                                .isRequired = true,
-                                .validationMessage = l.buildsStartFormFolderValidator(),
                                 .onTap = [this] { openFolder(); },
                                 .readOnly = true,
                                 .isFilePicker = true,
@@ -164,9 +150,7 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
          .filterController = viewModel_->buildTypeField,
          .hintText = l.buildsStartFormBuildTypePlaceholder(),
          .onSelected = [this](const QVariant& value) {
-             viewModel_->buildTypeField->setText(
-                 labelOf(buildTypeMap(), value.toString()).value_or(QString()));
-             viewModel_->setSelectedBuildType(value.toString());
+             viewModel_->selectBuildType(value.toString());
          }});
     buildType_->setObjectName(QStringLiteral("buildsBuildTypeDropdown"));
     followText(buildType_, viewModel_->buildTypeField);
@@ -209,9 +193,7 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
          .filterController = viewModel_->modeField,
          .hintText = l.buildsStartFormModePlaceholder(),
          .onSelected = [this](const QVariant& value) {
-             viewModel_->modeField->setText(
-                 labelOf(modeMap(), value.toString()).value_or(QString()));
-             viewModel_->setSelectedMode(value.toString());
+             viewModel_->selectMode(value.toString());
          }});
     mode_->setObjectName(QStringLiteral("buildsModeDropdown"));
     followText(mode_, viewModel_->modeField);
@@ -220,29 +202,23 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
         {labelled(l.buildsStartFormMinimalIOSVersionLabel(), "minimal-ios-version",
                   QStringLiteral("buildsMinimalIosVersionInput"),
                   {.controller = viewModel_->minimalIosVersionField,
-                   .placeholder = l.buildsStartFormMinimalIOSVersionPlaceholder(),
-                   .validator =
-                       formatCheck(isIosVersion, l.buildsStartFormMinimalIOSVersionWrongFormat())},
+                   .placeholder = l.buildsStartFormMinimalIOSVersionPlaceholder()},
                   minimalIosVersion_),
          labelled(
              l.buildsStartFormAppVersionLabel(), "app-version",
              QStringLiteral("buildsAppVersionInput"),
              {.controller = viewModel_->appVersionField,
-              .placeholder = l.buildsStartFormAppVersionPlaceholder(),
-              .validator = formatCheck(isAppVersion, l.buildsStartFormAppVersionWrongFormat())},
+              .placeholder = l.buildsStartFormAppVersionPlaceholder()},
              appVersion_),
          labelled(l.buildsStartFormBuildNumberLabel(), "build-number",
                   QStringLiteral("buildsBuildNumberInput"),
                   {.controller = viewModel_->buildNumberField,
-                   .placeholder = l.buildsStartFormBuildNumberPlaceholder(),
-                   .keyboardType = KeyboardType::number},
+                   .placeholder = l.buildsStartFormBuildNumberPlaceholder()},
                   buildNumber_),
          mode_,
          labelled(l.buildsStartFormTargetLabel(), "target", QStringLiteral("buildsTargetInput"),
                   {.controller = viewModel_->targetField,
                    .placeholder = l.buildsStartFormTargetPlaceholder(),
-                   .isRequired = true,
-                   .validationMessage = l.buildsStartFormTargetValidator(),
                    .onTap = [this] { viewModel_->pickTargetFile(); },
                    .readOnly = true,
                    .isFilePicker = true},
@@ -253,14 +229,16 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
                   flavor_)});
     advancedPanel_->setObjectName(QStringLiteral("buildsAdvancedSettings"));
     settings->addWidget(advancedPanel_);
+    viewModel_->showAdvancedSettings(advancedPanel_->card()->isExpanded());
+    connect(advancedPanel_->card(), &ExpansionTileCard::expandedChanged, viewModel_,
+            &BuildsViewModel::showAdvancedSettings);
 
     tunnelPanel_ = new ExpandablePanel(
         l.buildsStartFormSshTunnelSettings(),
         {labelled(l.buildsStartFormTunnelPortLabel(), "tunnel-port",
                   QStringLiteral("buildsTunnelPortInput"),
                   {.controller = viewModel_->tunnelPortField,
-                   .placeholder = l.buildsStartFormTunnelPortPlaceholder(),
-                   .keyboardType = KeyboardType::number},
+                   .placeholder = l.buildsStartFormTunnelPortPlaceholder()},
                   tunnelPort_),
          labelled(l.buildsStartFormTunnelHostLabel(), "tunnel-host",
                   QStringLiteral("buildsTunnelHostInput"),
@@ -270,8 +248,7 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
          labelled(l.buildsStartFormTunnelRemotePortLabel(), "tunnel-remote-port",
                   QStringLiteral("buildsTunnelRemotePortInput"),
                   {.controller = viewModel_->tunnelRemotePortField,
-                   .placeholder = l.buildsStartFormTunnelRemotePortPlaceholder(),
-                   .keyboardType = KeyboardType::number},
+                   .placeholder = l.buildsStartFormTunnelRemotePortPlaceholder()},
                   tunnelRemotePort_)});
     tunnelPanel_->setObjectName(QStringLiteral("buildsSshTunnelSettings"));
     settings->addWidget(tunnelPanel_);
@@ -281,8 +258,8 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     preview_ = new BuildStartPreview(viewModel_);
     settings->addWidget(preview_);
 
-    nonFieldErrors_ = ViewParts::errorLine(QStringLiteral("buildsNonFieldErrors"));
-    detail_ = ViewParts::errorLine(QStringLiteral("buildsDetail"));
+    nonFieldErrors_ = formErrorLine(QStringLiteral("buildsNonFieldErrors"));
+    detail_ = formErrorLine(QStringLiteral("buildsDetail"));
     column->addWidget(nonFieldErrors_);
     column->addWidget(detail_);
     progress_ = new BuildStartProgress(viewModel_);
@@ -306,16 +283,6 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
             scrollIntoView(progress_);
     });
     refresh();
-}
-
-bool BuildStartForm::validate()
-{
-    bool valid = true;
-    for (TextFormInput* input : findChildren<TextFormInput*>()) {
-        if (input->isVisibleTo(this))
-            valid = input->validate() && valid;
-    }
-    return valid;
 }
 
 void BuildStartForm::rebuildApplicationDropdown()
@@ -345,13 +312,7 @@ void BuildStartForm::rebuildApplicationDropdown()
          .enableFilter = true,
          .hintText = l.buildsStartFormApplicationPlaceholder(),
          .onSelected = [this](const QVariant& key) {
-             const auto list = viewModel_->applications();
-             for (const Application& application : list.value_or(QList<Application>{})) {
-                 if (application.key == key.toString()) {
-                     viewModel_->applicationField->setText(applicationText(application));
-                     viewModel_->setSelectedApplication(application);
-                 }
-             }
+             viewModel_->selectApplication(key.toString());
          }});
     dropdown->setObjectName(QStringLiteral("buildsApplicationDropdown"));
     followText(dropdown, viewModel_->applicationField);
@@ -387,8 +348,7 @@ void BuildStartForm::rebuildFlutterVersionDropdown()
          .hintText = l.buildsStartFormFlutterVersionPlaceholder(),
          .onSelected =
              [this](const QVariant& version) {
-                 viewModel_->flutterVersionField->setText(version.toString());
-                 viewModel_->setSelectedFlutterVersion(version.toString());
+                 viewModel_->selectFlutterVersion(version.toString());
              },
          .informationText = sourceLabel});
     dropdown->setObjectName(QStringLiteral("buildsFlutterVersionDropdown"));
@@ -423,9 +383,9 @@ void BuildStartForm::refresh()
     tunnelPort_->setErrorText(error(&BuildErrors::tunnelPort));
     tunnelHost_->setErrorText(error(&BuildErrors::tunnelHost));
     tunnelRemotePort_->setErrorText(error(&BuildErrors::tunnelRemotePort));
-    tunnelPanel_->setVisible(viewModel_->selectedBuildType() == QLatin1String("configuration"));
-    ViewParts::showErrorLine(nonFieldErrors_, error(&BuildErrors::nonFieldErrors));
-    ViewParts::showErrorLine(detail_, error(&BuildErrors::detail));
+    tunnelPanel_->setVisible(viewModel_->offersTunnelSettings());
+    showFormErrorLine(nonFieldErrors_, error(&BuildErrors::nonFieldErrors));
+    showFormErrorLine(detail_, error(&BuildErrors::detail));
     preview_->refresh();
     const bool startEnded = startRunning_ && !viewModel_->loading();
     startRunning_ = viewModel_->loading();
@@ -481,7 +441,9 @@ QCoro::Task<> BuildStartForm::openFolder()
 
 QCoro::Task<bool> BuildStartForm::confirmForeignFolder(QString message)
 {
+    const L10n l;
     const std::optional<bool> answer = co_await defaultModalFunction(
-        this, QStringLiteral("Error"), message, QStringLiteral("Cancel"), QStringLiteral("Force"));
+        this, l.buildsStartNotFlutterProjectModalTitle(), message,
+        l.buildsStartNotFlutterProjectModalCancel(), l.buildsStartNotFlutterProjectModalConfirm());
     co_return answer == true;
 }

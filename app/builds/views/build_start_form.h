@@ -20,14 +20,11 @@ struct Application;
 // application, build type and Flutter version, the save-as-default check box,
 // the advanced settings and (configuration builds) the SSH tunnel settings,
 // what will be uploaded, the refusal's general lines and the progress of a
-// running start. Inputs of a collapsed panel take no part in the validation.
+// running start. The form shows the state's errors; the checks are the state's.
 class BuildStartForm : public QWidget {
     Q_OBJECT
 public:
     explicit BuildStartForm(BuildsViewModel* viewModel, QWidget* parent = nullptr);
-
-    // Checks the inputs on screen and shows their messages.
-    bool validate();
 
     ExpandablePanel* advancedPanel() const { return advancedPanel_; }
     ExpandablePanel* tunnelPanel() const { return tunnelPanel_; }

@@ -7,7 +7,6 @@
 #include "builds/views/build_details_ipa.h"
 #include "commons/controls/spinner.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -33,7 +32,7 @@ QWidget* stoppingSpinner()
     box->setObjectName(QStringLiteral("buildStoppingSpinner"));
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(new Spinner(100, 3), 0, Qt::AlignCenter);
-    auto* text = new QLabel(locator().get<L10n>()->buildDetailStopping());
+    auto* text = new QLabel(L10n().buildDetailStopping());
     text->setObjectName(QStringLiteral("buildDetailStopping"));
     text->setFont(TextStyles::font(16));
     QPalette palette = text->palette();
@@ -45,7 +44,7 @@ QWidget* stoppingSpinner()
 
 QWidget* buildGoneLine()
 {
-    auto* line = new QLabel(locator().get<L10n>()->buildDetailGone());
+    auto* line = new QLabel(L10n().buildDetailGone());
     line->setObjectName(QStringLiteral("buildDetailGone"));
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignCenter);
@@ -78,7 +77,7 @@ BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
     if (build.isWaitingInstance() || build.isInProgress())
         return BuildStatusPanelKind::running;
     const bool remoteSession =
-        build.buildType == QLatin1String("configuration") && viewModel.configurationSession();
+        build.isConfiguration() && viewModel.configurationSession();
     if (remoteSession && build.isConfig())
         return BuildStatusPanelKind::connect;
     if (remoteSession && build.isStopped())

@@ -24,7 +24,12 @@ QList<QWidget*> cells(Updater* row)
             row->builder([](const QVariant& value) -> QWidget* {
                 return new BuildStatusChip(value.value<Build>());
             }),
-            textCell(row, [](const Build& build) { return build.buildType; }),
+            textCell(row,
+                     [](const Build& build) -> std::optional<QString> {
+                         if (build.buildType)
+                             return build.buildType->text();
+                         return std::nullopt;
+                     }),
             textCell(row, [](const Build& build) { return build.creator; }),
             textCell(row, [](const Build& build) { return build.finishTimeFormatted(); })};
 }

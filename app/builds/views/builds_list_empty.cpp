@@ -2,11 +2,11 @@
 
 #include "builds/views/welcome_card.h"
 #include "commons/controls/link_line.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/url_opener.h"
 #include "router/app_router.h"
-#include "settings.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,8 +15,7 @@ namespace {
 
 void openTutorials()
 {
-    const QUrl address(settings().documentationUrl +
-                       QStringLiteral("/en/latest/tutorial/index.html"));
+    const QUrl address(Documentation::page(QStringLiteral("/en/latest/tutorial/index.html")));
     auto opener = locator().get<UrlOpener>();
     if (opener->canOpen(address))
         opener->open(address);

@@ -9,10 +9,10 @@
 #include "commons/controls/list_state_area.h"
 #include "commons/controls/tinted_svg.h"
 #include "commons/controls/updater.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
-#include "settings.h"
 #include "shared_providers.h"
 
 #include <QHBoxLayout>
@@ -100,14 +100,13 @@ void BuildsListView::redraw()
         setHeading({}, {}, {});
         break;
     case State::empty:
-        setHeading(QStringLiteral("Welcome to Quorix"),
-                   QStringLiteral("Choose how you would like to start"), {});
+        setHeading(l10n.buildsListWelcomeTitle(), l10n.buildsListWelcomeSubTitle(), {});
         break;
     case State::failed:
     case State::list:
         setHeading(l10n.buildsListTitle(), l10n.buildsListSubTitle(),
-                   settings().documentationUrl +
-                       QStringLiteral("/en/latest/tutorial/1_create_your_first_build.html"));
+                   Documentation::page(
+                       QStringLiteral("/en/latest/tutorial/1_create_your_first_build.html")));
         break;
     }
 

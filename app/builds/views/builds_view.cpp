@@ -23,7 +23,6 @@ BuildsView::BuildsView(QWidget* parent)
     viewModel_ =
         new BuildsViewModel(locator().get<SharedProviders>()->get<ApplicationsProvider>(), this);
     form_ = new BuildStartForm(viewModel_);
-    viewModel_->validateForm = [this] { return form_->validate(); };
     viewModel_->confirmBuildNumber = [this](qint64 entered, int highest) {
         return confirmBuildNumber(entered, highest);
     };
@@ -45,7 +44,7 @@ BuildsView::BuildsView(QWidget* parent)
 
     BaseTabView::Params params;
     params.title = l.buildsTitle();
-    params.subtitle = l.buildsSubtTitle();
+    params.subtitle = l.buildsSubTitle();
     params.body = form_;
     params.bodyTopSpacing = 24;
     params.headerTrailing = startButton_;
@@ -75,6 +74,7 @@ QCoro::Task<bool> BuildsView::confirmBuildNumber(qint64 entered, int highest)
 
 QCoro::Task<> BuildsView::showError(QString message)
 {
-    co_await defaultModalFunction(this, QStringLiteral("Error"), message, {}, QStringLiteral("OK"),
-                                  nullptr, true);
+    const L10n l;
+    co_await defaultModalFunction(this, l.buildsStartErrorModalTitle(), message, {},
+                                  l.buildsStartErrorModalConfirm(), nullptr, true);
 }

@@ -33,7 +33,6 @@ public:
     bool find(const QString& query);
     bool findNext();
     bool findPrevious();
-    QString findQuery() const { return query_; }
     // The current match as byte offset and length in the log, if any.
     std::optional<std::pair<qsizetype, qsizetype>> currentMatch() const { return match_; }
     int firstVisibleLine() const;

@@ -2,7 +2,6 @@
 
 #include "commons/controls/default_modal.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -46,11 +45,11 @@ QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder,
 
 QCoro::Task<bool> confirmPatchDialog(QWidget* screen, QList<PatchFileChange> files,
                                      QString folder) {
-    const auto l10n = locator().get<L10n>();
-    QWidget* content = changesView(files, folder, *l10n);
-    const QString title = l10n->buildDetailApplyPatchTitle();
-    const QString cancel = l10n->buildDetailApplyPatchCancel();
-    const QString confirm = l10n->buildDetailApplyPatchConfirm();
+    const L10n l10n;
+    QWidget* content = changesView(files, folder, l10n);
+    const QString title = l10n.buildDetailApplyPatchTitle();
+    const QString cancel = l10n.buildDetailApplyPatchCancel();
+    const QString confirm = l10n.buildDetailApplyPatchConfirm();
     const auto answer = co_await defaultModalFunction(screen, title, {}, cancel, confirm, content);
     co_return answer.value_or(false);
 }

@@ -114,7 +114,7 @@ QWidget* BaseTabView::buildHeader()
 
     backButton_ = new QToolButton;
     backButton_->setObjectName(QStringLiteral("backButton"));
-    backButton_->setAccessibleName(locator().get<L10n>()->baseTabViewBack());
+    backButton_->setAccessibleName(L10n().baseTabViewBack());
     backButton_->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--arrow-back.svg"),
                                        Qt::white, QSize(28, 28)));
     backButton_->setIconSize(QSize(28, 28));

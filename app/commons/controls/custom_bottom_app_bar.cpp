@@ -1,7 +1,6 @@
 #include "commons/controls/custom_bottom_app_bar.h"
 
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -33,13 +32,13 @@ CustomBottomAppBar::CustomBottomAppBar(QWidget* parent)
 {
     setObjectName(QStringLiteral("CustomBottomAppBar"));
     setFixedHeight(barHeight);
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     // Both texts share one cell so the copyright stays centred on the whole bar.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(versionRightMargin, 0, versionRightMargin, 0);
-    layout->addWidget(barLabel(l10n->bottomCopyright(), QStringLiteral("copyright")), 0, 0,
+    layout->addWidget(barLabel(l10n.bottomCopyright(), QStringLiteral("copyright")), 0, 0,
                       Qt::AlignCenter);
-    layout->addWidget(barLabel(l10n->bottomVersion(QStringLiteral(QUORIX_VERSION)), QStringLiteral("version")), 0, 0,
+    layout->addWidget(barLabel(l10n.bottomVersion(QStringLiteral(QUORIX_VERSION)), QStringLiteral("version")), 0, 0,
                       Qt::AlignRight | Qt::AlignVCenter);
 }
 

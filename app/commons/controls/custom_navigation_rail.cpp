@@ -62,7 +62,7 @@ CustomNavigationRail::CustomNavigationRail(TabController* tabs, QWidget* parent)
     column->addWidget(buildEntries(), 1);
     column->addWidget(buildLinks());
 
-    auto* logout = new CustomNavigationRailItem(locator().get<L10n>()->navigationLogout(),
+    auto* logout = new CustomNavigationRailItem(L10n().navigationLogout(),
                                                 icon("logout"));
     logout->setObjectName(QStringLiteral("railLogout"));
     logout->setOpensSection(false);
@@ -76,13 +76,13 @@ CustomNavigationRail::CustomNavigationRail(TabController* tabs, QWidget* parent)
 
 QWidget* CustomNavigationRail::buildEntries()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const std::pair<QString, QString> sections[] = {
-        {l10n->navigationProfile(), icon("person")},
-        {l10n->navigationBuilds(), icon("build")},
-        {l10n->navigationApplications(), icon("list")},
-        {l10n->navigationApple(), icon("apple")},
-        {l10n->navigationTeam(), icon("group")},
+        {l10n.navigationProfile(), icon("person")},
+        {l10n.navigationBuilds(), icon("build")},
+        {l10n.navigationApplications(), icon("list")},
+        {l10n.navigationApple(), icon("apple")},
+        {l10n.navigationTeam(), icon("group")},
     };
     static const char* const names[] = {"railProfile", "railBuilds", "railApplications",
                                         "railApple", "railTeam"};
@@ -133,7 +133,7 @@ QWidget* CustomNavigationRail::buildLinks()
     row->addWidget(linkButton(QStringLiteral("websiteLink"), QStringLiteral("Link to the Website"),
                               icon("web"), config.base + u'/'));
     QToolButton* diagnostics = iconButton(QStringLiteral("diagnosticsLink"),
-                                          locator().get<L10n>()->navigationDiagnosticsLink(),
+                                          L10n().navigationDiagnosticsLink(),
                                           icon("diagnostics"));
     connect(diagnostics, &QToolButton::clicked, this,
             [] { locator().get<FolderOpener>()->openFolder(diagnosticsFolder()); });

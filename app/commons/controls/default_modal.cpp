@@ -3,7 +3,6 @@
 #include "commons/controls/icon_button.h"
 #include "commons/controls/modal_result.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -69,7 +68,7 @@ DefaultModal::DefaultModal(QWidget* window, const QString& title, const QString&
     heading->addWidget(titleLabel, 1, Qt::AlignVCenter);
     auto* closeIcon = new IconButton(IconButton::Icon::close, 32, card_);
     closeIcon->setObjectName(QStringLiteral("DefaultModalClose"));
-    closeIcon->setAccessibleName(locator().get<L10n>()->defaultModalClose());
+    closeIcon->setAccessibleName(L10n().defaultModalClose());
     heading->addWidget(closeIcon, 0, Qt::AlignTop);
     layout->addLayout(heading);
     layout->addSpacing(16);

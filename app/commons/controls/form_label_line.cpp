@@ -39,7 +39,7 @@ FormLabelLine::FormLabelLine(const QString& label, const QUrl& information, QWid
             focused->setAccessibleName(label);
     }
     information_->setObjectName(QStringLiteral("InformationButton"));
-    information_->setAccessibleName(locator().get<L10n>()->formInformationButtonName(label));
+    information_->setAccessibleName(L10n().formInformationButtonName(label));
     information_->setColour(QColor(255, 255, 255, 0xB0));
     information_->setVisible(!address_.isEmpty());
     connect(information_, &IconButton::clicked, this, &FormLabelLine::openInformation);

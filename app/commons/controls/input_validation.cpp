@@ -1,7 +1,6 @@
 #include "commons/controls/input_validation.h"
 
 #include "l10n/l10n.h"
-#include "locator.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +19,7 @@ std::optional<QString> builtInValidationError(const QString& text, bool isRequir
     if (isRequired && text.isEmpty())
         return validationMessage;
     if (keyboardType == KeyboardType::email && !isValidEmailAddress(text.trimmed()))
-        return locator().get<L10n>()->errorEmailWrongFormat();
+        return L10n().errorEmailWrongFormat();
     if (keyboardType == KeyboardType::number && !text.isEmpty()) {
         bool readable = false;
         const qlonglong number = text.toLongLong(&readable);

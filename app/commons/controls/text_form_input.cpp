@@ -3,7 +3,6 @@
 #include "commons/controls/rounded_button.h"
 #include "commons/controls/text_editing_controller.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -83,7 +82,7 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
     }
     if (options_.isFilePicker) {
         const QString label = options_.filePickerButtonText.value_or(
-            locator().get<L10n>()->selectAFile());
+            L10n().selectAFile());
         pickerButton_ = new RoundedButton(label, field_);
         pickerButton_->setObjectName(QStringLiteral("FilePickerButton"));
         pickerButton_->setPadding(QMargins(14, 0, 14, 0));

@@ -7,13 +7,13 @@
 #include "commons/controls/list_state_views.h"
 #include "commons/controls/styled_label.h"
 #include "commons/controls/svg_icon.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/url_opener.h"
 #include "profile/provider/profile_provider.h"
 #include "profile/view_models/profile_detail_view_model.h"
 #include "profile/views/generate_api_key_dialog.h"
-#include "settings.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
@@ -38,7 +38,7 @@ QWidget* cicdLine()
     line->setTextFormat(Qt::RichText);
     line->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QObject::connect(line, &QLabel::linkActivated, line, [] {
-        const QUrl url(settings().documentationUrl + QStringLiteral("/en/latest/cicd/index.html"));
+        const QUrl url(Documentation::page(QStringLiteral("/en/latest/cicd/index.html")));
         auto opener = locator().get<UrlOpener>();
         if (opener->canOpen(url))
             opener->open(url);
@@ -62,16 +62,16 @@ ApiKeysList::ApiKeysList(ProfileDetailViewModel* viewModel, QWidget* parent)
     , profileProvider_(viewModel->profileProvider())
 {
     setObjectName(QStringLiteral("ApiKeysList"));
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(styledLabel(l10n->profileApiKeysHeading(), TextStyles::font(25, QFont::Medium),
+    header->addWidget(styledLabel(l10n.profileApiKeysHeading(), TextStyles::font(25, QFont::Medium),
                                   QColor::fromRgba(Colors::heading)));
     header->addStretch(1);
-    auto* generate = new CustomElevatedButton(l10n->profileGenerateApiKeyButton(), [this] {
+    auto* generate = new CustomElevatedButton(l10n.profileGenerateApiKeyButton(), [this] {
         showGenerateApiKeyDialog(this, profileProvider_);
     });
     generate->setObjectName(QStringLiteral("profileGenerateApiKeyButton"));
@@ -89,7 +89,7 @@ ApiKeysList::ApiKeysList(ProfileDetailViewModel* viewModel, QWidget* parent)
 void ApiKeysList::showState()
 {
     delete state_;
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const std::optional<QStringList>& keys = profileProvider_.apiKeys();
     if (profileProvider_.loading()) {
         state_ = listLoadingState(stateSymbolSize);
@@ -100,14 +100,14 @@ void ApiKeysList::showState()
         state_->setObjectName(QStringLiteral("ApiKeysListError"));
         // Queued: the fetch redraws the section, and this button with it.
         ProfileProvider* provider = &profileProvider_;
-        auto* retry = new CustomElevatedButton(l10n->profileApiKeysRetryButton(), [provider] {
+        auto* retry = new CustomElevatedButton(l10n.profileApiKeysRetryButton(), [provider] {
             QMetaObject::invokeMethod(provider, [provider] { provider->fetchApiKeys(); }, Qt::QueuedConnection);
         });
         retry->setObjectName(QStringLiteral("ApiKeysListRetry"));
         retry->setMaximumWidth(generateButtonMaxWidth);
         static_cast<QVBoxLayout*>(state_->layout())->addWidget(retry, 0, Qt::AlignHCenter);
     } else if (keys->isEmpty()) {
-        state_ = styledLabel(l10n->profileApiKeyListEmpty(), TextStyles::font(30, QFont::Light),
+        state_ = styledLabel(l10n.profileApiKeyListEmpty(), TextStyles::font(30, QFont::Light),
                              QColor::fromRgba(Colors::text));
         state_->setObjectName(QStringLiteral("ApiKeysListEmpty"));
     } else {
@@ -118,17 +118,17 @@ void ApiKeysList::showState()
 
 QWidget* ApiKeysList::tableOf(const QStringList& keys)
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     QVariantList items;
     for (const QString& key : keys)
         items.append(key);
     auto* table = new CustomPaginatedDataTable(
-        {l10n->profileApiKeyListDataTableKeyColumn(), QString()}, items,
+        {l10n.profileApiKeyListDataTableKeyColumn(), QString()}, items,
         [this](const QVariant& item, Updater*) -> QList<QWidget*> {
             const QString key = item.toString();
             QToolButton* remove =
                 svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"), Qt::white, 22,
-                              locator().get<L10n>()->profileApiKeyDelete());
+                              L10n().profileApiKeyDelete());
             remove->setObjectName(QStringLiteral("apiKeyDelete_") + key);
             connect(remove, &QToolButton::clicked, this, [this, key] { confirmDelete(key); });
             return {dataCellText(key), remove};
@@ -139,10 +139,10 @@ QWidget* ApiKeysList::tableOf(const QStringList& keys)
 
 void ApiKeysList::confirmDelete(const QString& key)
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     QPointer<ProfileDetailViewModel> viewModel = viewModel_;
     Button::Action onConfirm = [viewModel, key] { return deleteKey(viewModel, key); };
-    defaultModalFunction(this, l10n->profileApiKeyDelete(), l10n->profileDeleteApiKeyModalContent(key),
-                         l10n->appleListDeleteModalCancel(), l10n->appleListDeleteModalConfirm(),
+    defaultModalFunction(this, l10n.profileApiKeyDelete(), l10n.profileDeleteApiKeyModalContent(key),
+                         l10n.appleListDeleteModalCancel(), l10n.appleListDeleteModalConfirm(),
                          nullptr, false, onConfirm);
 }

@@ -32,12 +32,12 @@ QCoro::Task<bool> generate(QPointer<GenerateApiKeyViewModel> viewModel)
 QWidget* generatedContent(QPointer<GenerateApiKeyViewModel> viewModel)
 {
     const QString key = viewModel->generatedKey().value_or(QString());
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    QLabel* message = styledLabel(l10n->profileDeleteApiKeyModalContent2(), TextStyles::font(16),
+    QLabel* message = styledLabel(l10n.profileDeleteApiKeyModalContent2(), TextStyles::font(16),
                                   QColor::fromRgba(Colors::text));
     message->setWordWrap(true);
     column->addWidget(message);
@@ -48,7 +48,7 @@ QWidget* generatedContent(QPointer<GenerateApiKeyViewModel> viewModel)
     keyText->setObjectName(QStringLiteral("generatedApiKey"));
     row->addWidget(keyText, 1);
     QToolButton* copy = svgIconButton(QStringLiteral(":/img/icons/icon--copy.svg"), Qt::white, 22,
-                                      l10n->profileCopyApiKey());
+                                      l10n.profileCopyApiKey());
     copy->setObjectName(QStringLiteral("copyApiKeyButton"));
     QObject::connect(copy, &QToolButton::clicked, copy, [viewModel] {
         if (!viewModel || !viewModel->generatedKey())
@@ -78,19 +78,19 @@ GenerateApiKeyDialog::GenerateApiKeyDialog(QWidget* window, ProfileProvider& pro
 
 void GenerateApiKeyDialog::open()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     QPointer<GenerateApiKeyViewModel> viewModel = viewModel_;
-    show(new DefaultModal(window_, l10n->profileDeleteApiKeyModalTitle1(), QString(),
-                          l10n->profileGenerateApiKeyModalCancel(),
-                          l10n->profileGenerateApiKeyModalConfirm(), nullptr, false,
+    show(new DefaultModal(window_, l10n.profileDeleteApiKeyModalTitle1(), QString(),
+                          l10n.profileGenerateApiKeyModalCancel(),
+                          l10n.profileGenerateApiKeyModalConfirm(), nullptr, false,
                           [viewModel] { return generate(viewModel); }));
 }
 
 void GenerateApiKeyDialog::showGenerated()
 {
-    const auto l10n = locator().get<L10n>();
-    auto* modal = new DefaultModal(window_, l10n->profileDeleteApiKeyModalTitle2(), QString(),
-                                   QString(), l10n->profileGenerateApiKeyModalConfirm2(),
+    const L10n l10n;
+    auto* modal = new DefaultModal(window_, l10n.profileDeleteApiKeyModalTitle2(), QString(),
+                                   QString(), l10n.profileGenerateApiKeyModalConfirm2(),
                                    generatedContent(viewModel_), true);
     modal->setCardWidth(generatedWidth);
     // The asking form gives way to the one showing the key, which opens first

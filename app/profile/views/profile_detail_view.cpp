@@ -35,8 +35,8 @@ ProfileDetailView::ProfileDetailView(QWidget* parent)
 }
 
 ProfileDetailView::ProfileDetailView(ProfileDetailViewModel* viewModel, QWidget* parent)
-    : BaseTabView({.title = locator().get<L10n>()->profileTitle(),
-                   .subtitle = locator().get<L10n>()->profileSubTitle(),
+    : BaseTabView({.title = L10n().profileTitle(),
+                   .subtitle = L10n().profileSubTitle(),
                    .body = profileBody(viewModel),
                    .bodyTopSpacing = 50},
                   parent)

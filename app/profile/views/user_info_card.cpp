@@ -3,7 +3,6 @@
 #include "commons/controls/base_info_card.h"
 #include "commons/controls/styled_label.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 #include "user/provider/user_provider.h"
@@ -41,7 +40,7 @@ void UserInfoCard::rebuild()
     const std::optional<User>& user = userProvider_.connectedUser();
     if (!user)
         return;
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* card = new BaseInfoCard;
     QLabel* username = styledLabel(user->username, TextStyles::font(25, QFont::Medium),
                                    QColor::fromRgba(Colors::heading), Selectable::yes);
@@ -49,9 +48,9 @@ void UserInfoCard::rebuild()
     card->column()->addWidget(username);
     card->column()->addSpacing(20);
     card->column()->addWidget(
-        infoRow(l10n->profileEmailLabel(), user->email, QStringLiteral("userInfoEmail")));
+        infoRow(l10n.profileEmailLabel(), user->email, QStringLiteral("userInfoEmail")));
     card->column()->addWidget(
-        infoRow(l10n->profilePlanLabel(), user->type, QStringLiteral("userInfoPlan")));
+        infoRow(l10n.profilePlanLabel(), user->type, QStringLiteral("userInfoPlan")));
     layout()->addWidget(card);
     card_ = card;
 }

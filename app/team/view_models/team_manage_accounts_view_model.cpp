@@ -4,7 +4,6 @@
 #include "commons/controls/check_box_controller.h"
 #include "commons/controls/check_box_list_view_controller.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "team/services/team_services.h"
 #include "team/view_models/team_detail_view_model.h"
 #include "user/provider/user_provider.h"
@@ -69,7 +68,7 @@ bool TeamManageAccountsViewModel::sharedListFailed() const
 
 QCoro::Task<bool> TeamManageAccountsViewModel::onSaveAccountsListSubmit()
 {
-    return save(locator().get<L10n>()->teamDetailUpdateAccountsListModalSuccess());
+    return save(L10n().teamDetailUpdateAccountsListModalSuccess());
 }
 
 void TeamManageAccountsViewModel::startWorking()

@@ -4,7 +4,6 @@
 #include "commons/controls/check_box_controller.h"
 #include "commons/controls/check_box_list_view_controller.h"
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "team/services/team_services.h"
 #include "team/view_models/team_detail_view_model.h"
 #include "user/provider/user_provider.h"
@@ -58,7 +57,7 @@ bool TeamManageApplicationsViewModel::buildRows()
         const Application* reached = byKey(throughAccounts, application.key);
         std::optional<QString> lockMessage;
         if (reached && reached->account) {
-            lockMessage = locator().get<L10n>()->teamDetailUpdateApplicationsCheckboxLockedMessage(
+            lockMessage = L10n().teamDetailUpdateApplicationsCheckboxLockedMessage(
                 reached->account->toString());
         }
         boxes.append(new CheckBoxController(byKey(selectedApplications_, application.key) != nullptr,
@@ -76,7 +75,7 @@ bool TeamManageApplicationsViewModel::sharedListFailed() const
 
 QCoro::Task<bool> TeamManageApplicationsViewModel::onSaveApplicationListSubmit()
 {
-    return save(locator().get<L10n>()->teamDetailUpdateApplicationsListModalSuccess());
+    return save(L10n().teamDetailUpdateApplicationsListModalSuccess());
 }
 
 void TeamManageApplicationsViewModel::startWorking()

@@ -12,10 +12,10 @@
 #include "commons/controls/text_editing_controller.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/tinted_svg.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/stack_router.h"
-#include "settings.h"
 #include "shared_providers.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -114,10 +114,9 @@ TeamDetailView::TeamDetailView(const Team& team, QWidget* parent)
 
 TeamDetailView::TeamDetailView(TeamDetailViewModel* viewModel, QWidget* body, QWidget* state,
                                QWidget* parent)
-    : BaseTabView({.title = locator().get<L10n>()->teamTitle(),
-                   .subtitle = locator().get<L10n>()->teamSubTitle(),
-                   .learnMoreUrl = settings().documentationUrl +
-                                   QStringLiteral("/en/latest/reference_guide/index.html#teams"),
+    : BaseTabView({.title = L10n().teamTitle(),
+                   .subtitle = L10n().teamSubTitle(),
+                   .learnMoreUrl = Documentation::referenceGuide(QStringLiteral("teams")),
                    .body = body,
                    .fillRemaining = [state] { return state; }},
                   parent)
@@ -178,12 +177,12 @@ void TeamDetailView::fitMembers()
 
 QWidget* TeamDetailView::header()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const Team& team = viewModel_->team();
     auto* card = new BaseInfoCard;
     card->setObjectName(QStringLiteral("_TeamDetailInfo"));
     auto* first = new QHBoxLayout;
-    QLabel* name = styledLabel(l10n->teamDetailNameTitle() + QStringLiteral(" <b>") +
+    QLabel* name = styledLabel(l10n.teamDetailNameTitle() + QStringLiteral(" <b>") +
                                    team.name.toHtmlEscaped() + QStringLiteral("</b>"),
                                TextStyles::font(22), QColor::fromRgba(Colors::heading), Selectable::yes);
     name->setObjectName(QStringLiteral("teamDetailName"));
@@ -194,14 +193,14 @@ QWidget* TeamDetailView::header()
     if (viewModel_->isManager()) {
         QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete-forever.svg"),
                                             QColor::fromRgba(Colors::error), 26,
-                                            l10n->teamDetailDeleteModalTitle());
+                                            l10n.teamDetailDeleteModalTitle());
         remove->setObjectName(QStringLiteral("teamDetailDeleteButton"));
         connect(remove, &QToolButton::clicked, this, &TeamDetailView::confirmDeleteTeam);
         first->addWidget(remove);
     }
     card->column()->addLayout(first);
     if (team.manager) {
-        QLabel* manager = styledLabel(l10n->teamDetailAdminTitle(team.manager->username, team.manager->email),
+        QLabel* manager = styledLabel(l10n.teamDetailAdminTitle(team.manager->username, team.manager->email),
                                       TextStyles::font(16), QColor::fromRgba(Colors::text), Selectable::yes);
         manager->setObjectName(QStringLiteral("teamDetailManager"));
         card->column()->addWidget(manager);
@@ -211,20 +210,20 @@ QWidget* TeamDetailView::header()
 
 QWidget* TeamDetailView::members()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const Team& team = viewModel_->team();
     const bool manager = viewModel_->isManager();
     auto* block = column(QStringLiteral("_TeamMembersList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
-    layout->addLayout(headerRow(l10n->teamDetailHeadingMembers(),
-                                manager ? actionButton(l10n->teamDetailAddMemberButton(),
+    layout->addLayout(headerRow(l10n.teamDetailHeadingMembers(),
+                                manager ? actionButton(l10n.teamDetailAddMemberButton(),
                                                        QStringLiteral("teamDetailAddMemberButton"),
                                                        [this] { openAddMemberDialog(); }, true)
                                         : nullptr));
     layout->addSpacing(12);
-    QStringList columns{l10n->teamListDataTableNameColumn()};
+    QStringList columns{l10n.teamListDataTableNameColumn()};
     if (manager)
-        columns.append(l10n->teamListDataTableActionsColumn());
+        columns.append(l10n.teamListDataTableActionsColumn());
     QVariantList items;
     for (const QString& member : team.members)
         items.append(member);
@@ -249,7 +248,7 @@ QWidget* TeamDetailView::members()
             cells.append(new QWidget);
             return cells;
         }
-        const QString tooltip = QStringLiteral("Remove ") + username;
+        const QString tooltip = L10n().teamDetailDeleteMemberModalTitle(username);
         QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
                                             QColor::fromRgba(memberActionColour), 22, tooltip);
         remove->setObjectName(QStringLiteral("teamMemberRemove_") + username);
@@ -264,29 +263,29 @@ QWidget* TeamDetailView::members()
 
 QWidget* TeamDetailView::applications()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* block = column(QStringLiteral("_TeamApplicationsList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
     QPointer<TeamDetailViewModel> detail = viewModel_;
-    layout->addLayout(headerRow(l10n->teamDetailHeadingApplications(),
+    layout->addLayout(headerRow(l10n.teamDetailHeadingApplications(),
                                 viewModel_->isManager()
-                                    ? actionButton(l10n->teamDetailUpdateApplicationsListButton(),
+                                    ? actionButton(l10n.teamDetailUpdateApplicationsListButton(),
                                                    QStringLiteral("teamDetailManageApplicationsButton"),
                                                    [this] { openManageApplicationsDialog(this, viewModel_); })
                                     : nullptr));
     layout->addSpacing(12);
     const QList<Application>& shown = viewModel_->applicationsNotifier();
     if (shown.isEmpty()) {
-        layout->addWidget(emptyText(l10n->teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications")));
+        layout->addWidget(emptyText(l10n.teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications")));
         return block;
     }
     QVariantList items;
     for (const Application& application : shown)
         items.append(QVariant::fromValue(application));
     auto* table = new CustomPaginatedDataTable(
-        {l10n->teamDetailDataTableKeyColumn(), l10n->teamDetailDataTableNameColumn(),
-         l10n->teamDetailDataTableAppleNameColumn(), l10n->teamDetailDataTableBundleIdColumn(),
-         l10n->teamDetailDataTableAccountColumn()},
+        {l10n.teamDetailDataTableKeyColumn(), l10n.teamDetailDataTableNameColumn(),
+         l10n.teamDetailDataTableAppleNameColumn(), l10n.teamDetailDataTableBundleIdColumn(),
+         l10n.teamDetailDataTableAccountColumn()},
         items, [](const QVariant& item, Updater*) -> QList<QWidget*> {
             const Application application = item.value<Application>();
             return {dataCellText(application.key), dataCellText(application.name),
@@ -300,27 +299,27 @@ QWidget* TeamDetailView::applications()
 
 QWidget* TeamDetailView::accounts()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* block = column(QStringLiteral("_TeamAccountsList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
-    layout->addLayout(headerRow(l10n->teamDetailHeadingAccounts(),
+    layout->addLayout(headerRow(l10n.teamDetailHeadingAccounts(),
                                 viewModel_->isManager()
-                                    ? actionButton(l10n->teamDetailUpdateAccountsListButton(),
+                                    ? actionButton(l10n.teamDetailUpdateAccountsListButton(),
                                                    QStringLiteral("teamDetailManageAccountsButton"),
                                                    [this] { openManageAccountsDialog(this, viewModel_); })
                                     : nullptr));
     layout->addSpacing(12);
     const QList<DeveloperAccount>& shown = viewModel_->accountsNotifier();
     if (shown.isEmpty()) {
-        layout->addWidget(emptyText(l10n->teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts")));
+        layout->addWidget(emptyText(l10n.teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts")));
         return block;
     }
     QVariantList items;
     for (const DeveloperAccount& account : shown)
         items.append(QVariant::fromValue(account));
     auto* table = new CustomPaginatedDataTable(
-        {l10n->teamDetailDataTableKeyColumn(), l10n->teamDetailDataTableNameColumn(),
-         l10n->teamDetailAccountDataTableAdminColumn()},
+        {l10n.teamDetailDataTableKeyColumn(), l10n.teamDetailDataTableNameColumn(),
+         l10n.teamDetailAccountDataTableAdminColumn()},
         items, [](const QVariant& item, Updater*) -> QList<QWidget*> {
             const DeveloperAccount account = item.value<DeveloperAccount>();
             return {dataCellText(account.key), dataCellText(account.name), dataCellText(account.manager)};
@@ -332,36 +331,36 @@ QWidget* TeamDetailView::accounts()
 
 void TeamDetailView::confirmDeleteTeam()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     QPointer<TeamDetailView> self = this;
     std::function<void()> afterDeletion = [self] {
         if (StackRouter* router = self ? StackRouter::of(self) : nullptr)
             router->pop(QVariant::fromValue(static_cast<int>(RouteId::teamList)));
     };
     QPointer<TeamDetailViewModel> viewModel = viewModel_;
-    defaultModalFunction(this, l10n->teamDetailDeleteModalTitle(),
-                         l10n->teamDetailDeleteModalContent(viewModel_->team().name),
-                         l10n->teamDetailDeleteModalCancel(), l10n->teamDetailDeleteModalConfirm(), nullptr,
+    defaultModalFunction(this, l10n.teamDetailDeleteModalTitle(),
+                         l10n.teamDetailDeleteModalContent(viewModel_->team().name),
+                         l10n.teamDetailDeleteModalCancel(), l10n.teamDetailDeleteModalConfirm(), nullptr,
                          false, [viewModel, afterDeletion] { return deleteTeam(viewModel, afterDeletion); });
 }
 
 void TeamDetailView::confirmRemoveMember(const QString& username)
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     QPointer<TeamDetailViewModel> viewModel = viewModel_;
-    defaultModalFunction(this, QStringLiteral("Remove ") + username,
-                         l10n->teamDetailDeleteMemberModalContent(username), l10n->appleListDeleteModalCancel(),
-                         l10n->appleListDeleteModalConfirm(), nullptr, false,
+    defaultModalFunction(this, l10n.teamDetailDeleteMemberModalTitle(username),
+                         l10n.teamDetailDeleteMemberModalContent(username), l10n.appleListDeleteModalCancel(),
+                         l10n.appleListDeleteModalConfirm(), nullptr, false,
                          [viewModel, username] { return removeMember(viewModel, username); });
 }
 
 void TeamDetailView::openAddMemberDialog()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* viewModel = new TeamAddMemberViewModel(viewModel_);
-    auto* input = new TextFormInput({.placeholder = l10n->teamDetailAddMemberFormNamePlaceholder(),
+    auto* input = new TextFormInput({.placeholder = l10n.teamDetailAddMemberFormNamePlaceholder(),
                                      .isRequired = true,
-                                     .validationMessage = l10n->teamDetailAddMemberFormNameValidator()});
+                                     .validationMessage = l10n.teamDetailAddMemberFormNameValidator()});
     input->setObjectName(QStringLiteral("teamAddMemberInput"));
     QPointer<TextFormInput> field = input;
     connect(input->controller(), &TextEditingController::textChanged, viewModel,
@@ -371,7 +370,7 @@ void TeamDetailView::openAddMemberDialog()
         input->setErrorText(viewModel->errors() ? viewModel->errors()->message : std::nullopt);
     });
     QPointer<TeamAddMemberViewModel> state = viewModel;
-    openTeamFormDialog(this, l10n->teamDetailAddMemberModalTitle(), input, viewModel,
-                       l10n->teamDetailAddMemberModalCancel(), l10n->teamDetailAddMemberModalConfirm(),
+    openTeamFormDialog(this, l10n.teamDetailAddMemberModalTitle(), input, viewModel,
+                       l10n.teamDetailAddMemberModalCancel(), l10n.teamDetailAddMemberModalConfirm(),
                        [state] { return addMember(state); });
 }

@@ -9,10 +9,10 @@
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/tinted_svg.h"
 #include "commons/controls/text_editing_controller.h"
+#include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/stack_router.h"
-#include "settings.h"
 #include "shared_providers.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -30,7 +30,7 @@ namespace {
 
 QString teamsDocumentation()
 {
-    return settings().documentationUrl + QStringLiteral("/en/latest/reference_guide/index.html#teams");
+    return Documentation::referenceGuide(QStringLiteral("teams"));
 }
 
 QWidget* column(const QString& name)
@@ -61,8 +61,8 @@ TeamListView::TeamListView(QWidget* parent)
 
 TeamListView::TeamListView(TeamProvider& teamProvider, QWidget* body, QWidget* state,
                            QWidget* parent)
-    : BaseTabView({.title = locator().get<L10n>()->teamTitle(),
-                   .subtitle = locator().get<L10n>()->teamSubTitle(),
+    : BaseTabView({.title = L10n().teamTitle(),
+                   .subtitle = L10n().teamSubTitle(),
                    .learnMoreUrl = teamsDocumentation(),
                    .body = body,
                    .fillRemaining = [state] { return state; },
@@ -73,15 +73,15 @@ TeamListView::TeamListView(TeamProvider& teamProvider, QWidget* body, QWidget* s
     , stateArea_(state)
 {
     setObjectName(QStringLiteral("TeamListView"));
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* actions = new QHBoxLayout;
     QToolButton* refresh = svgIconButton(QStringLiteral(":/img/icons/icon--refresh.svg"), Qt::white,
-                                         26, l10n->buildsListRefreshButtonTooltip());
+                                         26, l10n.buildsListRefreshButtonTooltip());
     refresh->setObjectName(QStringLiteral("teamListRefreshButton"));
     connect(refresh, &QToolButton::clicked, this, [this] { viewModel_.refresh(); });
     actions->addWidget(refresh);
     actions->addStretch(1);
-    auto* add = new CustomElevatedButton(l10n->teamAddButton(), [this] { openCreateDialog(); });
+    auto* add = new CustomElevatedButton(l10n.teamAddButton(), [this] { openCreateDialog(); });
     add->setObjectName(QStringLiteral("teamAddButton"));
     add->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
     actions->addWidget(add);
@@ -99,7 +99,7 @@ void TeamListView::redraw()
     shown_ = nullptr;
     delete state_;
     state_ = nullptr;
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const TeamProvider& provider = viewModel_.teamProvider();
     const std::optional<QList<Team>>& teams = provider.teams();
     if (!provider.loading() && teams && !teams->isEmpty()) {
@@ -107,8 +107,8 @@ void TeamListView::redraw()
         for (const Team& team : *teams)
             items.append(QVariant::fromValue(team));
         shown_ = new CustomDataTable(
-            {l10n->teamListDataTableKeyColumn(), l10n->teamListDataTableNameColumn(),
-             l10n->teamListDataTableAdminColumn()},
+            {l10n.teamListDataTableKeyColumn(), l10n.teamListDataTableNameColumn(),
+             l10n.teamListDataTableAdminColumn()},
             items,
             [](const QVariant& item) -> QList<QWidget*> {
                 const Team team = item.value<Team>();
@@ -130,9 +130,9 @@ void TeamListView::redraw()
     } else if (teams->isEmpty()) {
         const QString link = QStringLiteral("<a href=\"create\" style=\"color:%1; text-decoration: none;\">%2</a>")
                                  .arg(QColor::fromRgba(Colors::accent).name(),
-                                      l10n->teamListNoTeamMessagePart2().toHtmlEscaped());
-        QLabel* empty = styledLabel(l10n->teamListNoTeamMessagePart1().toHtmlEscaped() + link +
-                                        l10n->teamListNoTeamMessagePart3().toHtmlEscaped(),
+                                      l10n.teamListNoTeamMessagePart2().toHtmlEscaped());
+        QLabel* empty = styledLabel(l10n.teamListNoTeamMessagePart1().toHtmlEscaped() + link +
+                                        l10n.teamListNoTeamMessagePart3().toHtmlEscaped(),
                                     TextStyles::font(20, QFont::Light), QColor::fromRgba(Colors::text));
         empty->setTextFormat(Qt::RichText);
         empty->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -152,11 +152,11 @@ void TeamListView::openDetail(const Team& team)
 
 void TeamListView::openCreateDialog()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* viewModel = new TeamCreateViewModel(viewModel_.teamProvider());
-    auto* input = new TextFormInput({.placeholder = l10n->teamListCreateFormNamePlaceholder(),
+    auto* input = new TextFormInput({.placeholder = l10n.teamListCreateFormNamePlaceholder(),
                                      .isRequired = true,
-                                     .validationMessage = l10n->teamListCreateFormNameValidator()});
+                                     .validationMessage = l10n.teamListCreateFormNameValidator()});
     input->setObjectName(QStringLiteral("teamCreateNameInput"));
     QPointer<TextFormInput> field = input;
     connect(input->controller(), &TextEditingController::textChanged, viewModel,
@@ -171,7 +171,7 @@ void TeamListView::openCreateDialog()
             self->openDetail(team);
     };
     QPointer<TeamCreateViewModel> state = viewModel;
-    openTeamFormDialog(this, l10n->teamListCreateModalTitle(), input, viewModel,
-                       l10n->teamListCreateModalCancel(), l10n->teamListCreateModalConfirm(),
+    openTeamFormDialog(this, l10n.teamListCreateModalTitle(), input, viewModel,
+                       l10n.teamListCreateModalCancel(), l10n.teamListCreateModalConfirm(),
                        [state, openDetail] { return createTeam(state, openDetail); });
 }

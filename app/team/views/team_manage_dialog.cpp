@@ -190,28 +190,28 @@ void openDialog(QWidget* screen, TeamManageViewModel* viewModel, const QString& 
 
 void openManageApplicationsDialog(QWidget* screen, TeamDetailViewModel* teamDetail)
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* viewModel = new TeamManageApplicationsViewModel(
         locator().get<SharedProviders>()->get<ApplicationsProvider>(), teamDetail);
     viewModel->setObjectName(QStringLiteral("TeamManageApplicationsViewModel"));
     QPointer<TeamManageApplicationsViewModel> state = viewModel;
-    openDialog(screen, viewModel, l10n->teamDetailUpdateApplicationsListModalTitle(),
-               l10n->teamDetailUpdateApplicationsListModalNoItems(),
-               l10n->teamDetailUpdateApplicationsListModalCancel(),
-               l10n->teamDetailUpdateApplicationsListModalConfirm(),
+    openDialog(screen, viewModel, l10n.teamDetailUpdateApplicationsListModalTitle(),
+               l10n.teamDetailUpdateApplicationsListModalNoItems(),
+               l10n.teamDetailUpdateApplicationsListModalCancel(),
+               l10n.teamDetailUpdateApplicationsListModalConfirm(),
                [state] { return saveApplications(state); });
 }
 
 void openManageAccountsDialog(QWidget* screen, TeamDetailViewModel* teamDetail)
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     auto* viewModel = new TeamManageAccountsViewModel(
         locator().get<SharedProviders>()->get<AppleProvider>(), teamDetail);
     viewModel->setObjectName(QStringLiteral("TeamManageAccountsViewModel"));
     QPointer<TeamManageAccountsViewModel> state = viewModel;
-    openDialog(screen, viewModel, l10n->teamDetailUpdateAccountsListModalTitle(),
-               l10n->teamDetailUpdateAccountsListModalNoItems(),
-               l10n->teamDetailUpdateAccountsListModalCancel(),
-               l10n->teamDetailUpdateAccountsListModalConfirm(),
+    openDialog(screen, viewModel, l10n.teamDetailUpdateAccountsListModalTitle(),
+               l10n.teamDetailUpdateAccountsListModalNoItems(),
+               l10n.teamDetailUpdateAccountsListModalCancel(),
+               l10n.teamDetailUpdateAccountsListModalConfirm(),
                [state] { return saveAccounts(state); });
 }

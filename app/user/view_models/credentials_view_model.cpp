@@ -1,7 +1,6 @@
 #include "user/view_models/credentials_view_model.h"
 
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "user/services/token_manager.h"
 
 #include <QPointer>
@@ -51,7 +50,7 @@ QCoro::Task<> CredentialsViewModel::submit(std::function<void()> onSuccess)
         co_return;
     if (response.hasError) {
         setRefused(response.errors, response.detail.isEmpty()
-                                        ? locator().get<L10n>()->errorServiceUnreachable()
+                                        ? L10n().errorServiceUnreachable()
                                         : response.detail);
     } else {
         const bool connected = co_await startSession(&session_, *response.data);

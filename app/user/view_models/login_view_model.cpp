@@ -1,14 +1,13 @@
 #include "user/view_models/login_view_model.h"
 
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "user/services/user_service.h"
 
 LoginViewModel::LoginViewModel(UserProvider& session, QObject* parent)
     : CredentialsViewModel(session, parent)
 {
     if (session.takeServiceUnreachable())
-        fieldErrors_ = CredentialsErrors{{}, {}, locator().get<L10n>()->errorServiceUnreachable()};
+        fieldErrors_ = CredentialsErrors{{}, {}, L10n().errorServiceUnreachable()};
 }
 
 QCoro::Task<APIResponse<TokenModel>> LoginViewModel::requestToken()
@@ -25,5 +24,5 @@ void LoginViewModel::setRefused(const QMap<QString, QString>& errors, const QStr
 
 void LoginViewModel::setUserNotFetched()
 {
-    fieldErrors_ = CredentialsErrors{{}, {}, locator().get<L10n>()->loginFetchUserError()};
+    fieldErrors_ = CredentialsErrors{{}, {}, L10n().loginFetchUserError()};
 }

@@ -1,7 +1,6 @@
 #include "user/view_models/register_view_model.h"
 
 #include "l10n/l10n.h"
-#include "locator.h"
 #include "user/services/user_service.h"
 
 RegisterViewModel::RegisterViewModel(UserProvider& session, QObject* parent)
@@ -23,5 +22,5 @@ void RegisterViewModel::setRefused(const QMap<QString, QString>& errors, const Q
 
 void RegisterViewModel::setUserNotFetched()
 {
-    fieldErrors_ = CredentialsRegisterErrors{{}, {}, {}, locator().get<L10n>()->registerRequestError()};
+    fieldErrors_ = CredentialsRegisterErrors{{}, {}, {}, L10n().registerRequestError()};
 }

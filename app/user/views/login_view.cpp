@@ -25,16 +25,16 @@ LoginView::LoginView(QWidget* parent)
     , viewModel_(new LoginViewModel(locator().get<SharedProviders>()->userProvider(), this))
 {
     setObjectName(QStringLiteral("LoginView"));
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
 
-    email_ = new TextFormInput({.placeholder = l10n->loginEmailPlaceholder(),
+    email_ = new TextFormInput({.placeholder = l10n.loginEmailPlaceholder(),
                                 .isRequired = true,
-                                .validationMessage = l10n->loginEmailValidation(),
+                                .validationMessage = l10n.loginEmailValidation(),
                                 .keyboardType = KeyboardType::email});
     email_->setObjectName(QStringLiteral("loginEmailInput"));
-    password_ = new TextFormInput({.placeholder = l10n->loginPasswordPlaceholder(),
+    password_ = new TextFormInput({.placeholder = l10n.loginPasswordPlaceholder(),
                                    .isRequired = true,
-                                   .validationMessage = l10n->loginPasswordValidation(),
+                                   .validationMessage = l10n.loginPasswordValidation(),
                                    .obscureText = true});
     password_->setObjectName(QStringLiteral("loginPasswordInput"));
     connect(email_->controller(), &TextEditingController::textChanged, this,
@@ -43,21 +43,21 @@ LoginView::LoginView(QWidget* parent)
             [this](const QString& text) { viewModel_->password = text; });
     viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
-    auto* reset = new LinkButton(l10n->loginPasswordResetMessageClickable(),
+    auto* reset = new LinkButton(l10n.loginPasswordResetMessageClickable(),
                                  TextStyles::textMessageClickable());
     reset->setObjectName(QStringLiteral("loginPasswordResetLink"));
     connect(reset, &QAbstractButton::clicked, this, [] { openWebPage(WebPage::passwordReset); });
 
     generalMessage_ = generalMessage(QStringLiteral("loginGeneralMessage"));
-    button_ = submitButton(QStringLiteral("loginButton"), l10n->loginButton(),
+    button_ = submitButton(QStringLiteral("loginButton"), l10n.loginButton(),
                            [this] { submit(); });
 
     QVBoxLayout* layout = column();
-    addHeading(layout, l10n->loginTitle(), l10n->loginSubTitle());
+    addHeading(layout, l10n.loginTitle(), l10n.loginSubTitle());
     layout->addSpacing(sectionGap);
-    addField(layout, l10n->loginEmailLabel(), email_);
+    addField(layout, l10n.loginEmailLabel(), email_);
     layout->addSpacing(fieldGap);
-    addField(layout, l10n->loginPasswordLabel(), password_);
+    addField(layout, l10n.loginPasswordLabel(), password_);
     layout->addSpacing(4);
     layout->addWidget(reset, 0, Qt::AlignRight);
     layout->addSpacing(fieldGap);
@@ -65,7 +65,7 @@ LoginView::LoginView(QWidget* parent)
     layout->addSpacing(fieldGap);
     layout->addWidget(button_);
     layout->addSpacing(fieldGap);
-    layout->addWidget(switchLine(l10n->loginSignUpMessage(), l10n->loginSignUpMessageClickable(),
+    layout->addWidget(switchLine(l10n.loginSignUpMessage(), l10n.loginSignUpMessageClickable(),
                                  QStringLiteral("loginSignUpLink"),
                                  [] { locator().get<AppRouter>()->replace(RegisterRoute()); }));
 
@@ -81,14 +81,14 @@ void LoginView::submit()
 
 void LoginView::refresh()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->fieldErrors();
     email_->setErrorText(errors ? errors->email : std::nullopt);
     password_->setErrorText(errors ? errors->password : std::nullopt);
     showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
 
-    button_->setText(loading ? l10n->loginButtonLoading() : l10n->loginButton());
+    button_->setText(loading ? l10n.loginButtonLoading() : l10n.loginButton());
     FocusHandover::setEnabled(button_, !loading);
     // A refusal by the service: the reader is taken to the first field in error.
     if (wasLoading_ && !loading && errors)

@@ -40,7 +40,7 @@ OnboardingFormView::OnboardingFormView(QWidget* parent)
     , questionsLayout_(new QVBoxLayout(questions_))
 {
     setObjectName(QStringLiteral("OnboardingFormView"));
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
 
     loadingArea_->setObjectName(QStringLiteral("onboardingLoading"));
     auto* loadingLayout = new QVBoxLayout(loadingArea_);
@@ -51,14 +51,14 @@ OnboardingFormView::OnboardingFormView(QWidget* parent)
     questionsLayout_->setContentsMargins(0, 0, 0, 0);
     questionsLayout_->setSpacing(cardGap);
 
-    button_ = new LoadingElevatedButton(l10n->onboardingFormSubmitButton(),
+    button_ = new LoadingElevatedButton(l10n.onboardingFormSubmitButton(),
                                         [this] { return submit(); });
     button_->setObjectName(QStringLiteral("onboardingSubmitButton"));
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button_->setFixedHeight(buttonHeight);
 
     QVBoxLayout* layout = column();
-    addHeading(layout, l10n->onboardingFormTitle(), l10n->onboardingFormSubTitle());
+    addHeading(layout, l10n.onboardingFormTitle(), l10n.onboardingFormSubTitle());
     layout->addSpacing(sectionGap);
     layout->addWidget(loadingArea_);
     layout->addWidget(questions_);

@@ -26,24 +26,24 @@ RegisterView::RegisterView(QWidget* parent)
     , viewModel_(new RegisterViewModel(locator().get<SharedProviders>()->userProvider(), this))
 {
     setObjectName(QStringLiteral("RegisterView"));
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
 
-    username_ = new TextFormInput({.placeholder = l10n->registerUsernamePlaceholder(),
+    username_ = new TextFormInput({.placeholder = l10n.registerUsernamePlaceholder(),
                                    .isRequired = true,
-                                   .validationMessage = l10n->registerUsernameValidation()});
+                                   .validationMessage = l10n.registerUsernameValidation()});
     username_->setObjectName(QStringLiteral("registerUsernameInput"));
-    email_ = new TextFormInput({.placeholder = l10n->registerEmailPlaceholder(),
+    email_ = new TextFormInput({.placeholder = l10n.registerEmailPlaceholder(),
                                 .isRequired = true,
-                                .validationMessage = l10n->registerEmailValidation(),
+                                .validationMessage = l10n.registerEmailValidation(),
                                 .keyboardType = KeyboardType::email});
     email_->setObjectName(QStringLiteral("registerEmailInput"));
-    password_ = new TextFormInput({.placeholder = l10n->registerPasswordPlaceholder(),
+    password_ = new TextFormInput({.placeholder = l10n.registerPasswordPlaceholder(),
                                    .isRequired = true,
-                                   .validationMessage = l10n->registerPasswordValidation(),
+                                   .validationMessage = l10n.registerPasswordValidation(),
                                    .obscureText = true});
     password_->setObjectName(QStringLiteral("registerPasswordInput"));
     confirmation_ = new TextFormInput(
-        {.placeholder = l10n->registerPasswordConfirmPlaceholder(),
+        {.placeholder = l10n.registerPasswordConfirmPlaceholder(),
          .obscureText = true,
          .validator = [this](const QString& text) { return confirmationError(text); }});
     confirmation_->setObjectName(QStringLiteral("registerPasswordConfirmInput"));
@@ -59,17 +59,17 @@ RegisterView::RegisterView(QWidget* parent)
     viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
     generalMessage_ = generalMessage(QStringLiteral("registerGeneralMessage"));
-    button_ = submitButton(QStringLiteral("registerButton"), l10n->registerButton(),
+    button_ = submitButton(QStringLiteral("registerButton"), l10n.registerButton(),
                            [this] { submit(); });
 
     QVBoxLayout* layout = column();
-    addHeading(layout, l10n->registerTitle(), l10n->registerSubTitle());
+    addHeading(layout, l10n.registerTitle(), l10n.registerSubTitle());
     layout->addSpacing(sectionGap);
-    addField(layout, l10n->registerUsernameLabel(), username_);
+    addField(layout, l10n.registerUsernameLabel(), username_);
     layout->addSpacing(fieldGap);
-    addField(layout, l10n->registerEmailLabel(), email_);
+    addField(layout, l10n.registerEmailLabel(), email_);
     layout->addSpacing(fieldGap);
-    addField(layout, l10n->registerPasswordLabel(), password_);
+    addField(layout, l10n.registerPasswordLabel(), password_);
     layout->addSpacing(confirmationGap);
     layout->addWidget(confirmation_);
     layout->addSpacing(fieldGap);
@@ -77,7 +77,7 @@ RegisterView::RegisterView(QWidget* parent)
     layout->addSpacing(fieldGap);
     layout->addWidget(button_);
     layout->addSpacing(fieldGap);
-    layout->addWidget(switchLine(l10n->registerMemberMsg(), l10n->registerLogin(),
+    layout->addWidget(switchLine(l10n.registerMemberMsg(), l10n.registerLogin(),
                                  QStringLiteral("registerLoginLink"),
                                  [] { locator().get<AppRouter>()->replace(LoginRoute()); }));
 
@@ -88,11 +88,11 @@ RegisterView::RegisterView(QWidget* parent)
 
 std::optional<QString> RegisterView::confirmationError(const QString& confirmation) const
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     if (confirmation.isEmpty())
-        return l10n->registerPasswordConfirmValidation();
+        return l10n.registerPasswordConfirmValidation();
     if (confirmation != password_->text())
-        return l10n->registerPasswordsDoNotMatch();
+        return l10n.registerPasswordsDoNotMatch();
     return std::nullopt;
 }
 
@@ -103,7 +103,7 @@ void RegisterView::submit()
 
 void RegisterView::refresh()
 {
-    const auto l10n = locator().get<L10n>();
+    const L10n l10n;
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->fieldErrors();
     username_->setErrorText(errors ? errors->username : std::nullopt);
@@ -112,7 +112,7 @@ void RegisterView::refresh()
     confirmation_->setErrorText(errors ? errors->password : std::nullopt);
     showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
 
-    button_->setText(loading ? l10n->registerButtonLoading() : l10n->registerButton());
+    button_->setText(loading ? l10n.registerButtonLoading() : l10n.registerButton());
     FocusHandover::setEnabled(button_, !loading);
     // A refusal by the service: the reader is taken to the first field in error.
     if (wasLoading_ && !loading && errors)
