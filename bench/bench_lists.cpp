@@ -322,6 +322,10 @@ int main(int argc, char* argv[])
         "local service seeded with 10000 builds, 1000 teams and 500 developer accounts of "
         "10 applications each"));
     qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+    // The tour measures the tables, not the wire: on a loaded machine the
+    // answer of 10,000 builds may take longer than a call's usual limit.
+    if (qEnvironmentVariableIsEmpty("QUORIX_REQUEST_TIMEOUT_MS"))
+        qputenv("QUORIX_REQUEST_TIMEOUT_MS", QByteArray::number(kStepTimeoutMs));
     AppFixture fixture;
     fixture.start(AppFixture::Splash::real, {1280, 800});
     PaintWatch paints;
