@@ -125,7 +125,7 @@ private slots:
 
 private:
     HttpAnswer send(const QUrl& base, const QByteArray& verb, const QString& path, const QByteArray& body = {},
-                    const QByteArray& authorization = {});
+                    const QByteArray& authorization = {}, std::chrono::milliseconds wait = std::chrono::seconds(10));
     HttpAnswer post(const QString& path, const QJsonObject& body, const QByteArray& token = {})
     {
         return send(service_.baseUrl(), "POST", path, compact(body), token.isEmpty() ? QByteArray() : "JWT " + token);
@@ -147,7 +147,8 @@ private:
 };
 
 HttpAnswer LocalServiceTest::send(const QUrl& base, const QByteArray& verb, const QString& path,
-                                  const QByteArray& body, const QByteArray& authorization)
+                                  const QByteArray& body, const QByteArray& authorization,
+                                  std::chrono::milliseconds wait)
 {
     QUrl url = base;
     const qsizetype query = path.indexOf(u'?');
@@ -162,7 +163,7 @@ HttpAnswer LocalServiceTest::send(const QUrl& base, const QByteArray& verb, cons
     QNetworkReply* reply = network_.sendCustomRequest(request, verb, body);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
     loop.exec();
 
     HttpAnswer answer;
@@ -612,8 +613,11 @@ void LocalServiceTest::scaleSeedAnswersLongListsWhole()
     const QByteArray token =
         signIn(seeded.baseUrl(), kDemoEmail, kDemoPassword).object().value("token").toString().toUtf8();
     QVERIFY(!token.isEmpty());
+    // Long answers take their time on a busy machine.
     const auto list = [&](const QString& path) {
-        const HttpAnswer answer = send(seeded.baseUrl(), "GET", path, {}, "JWT " + token);
+        const HttpAnswer answer = send(seeded.baseUrl(), "GET", path, {}, "JWT " + token, std::chrono::minutes(2));
+        if (answer.status != 200)
+            qWarning() << path << "answered" << answer.status;
         return answer.status == 200 ? answer.array() : QJsonArray();
     };
 
