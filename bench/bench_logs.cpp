@@ -19,13 +19,14 @@
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
 #include "local_service_process.h"
+#include "process_status.h"
+#include "stall_meter.h"
 #include "styles/theme.h"
 #include "user/services/token_manager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -43,26 +44,6 @@ QTextStream& out()
 {
     static QTextStream stream(stdout);
     return stream;
-}
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-qint64 statusBytes(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// Makes the peak resident size start again from the current one.
-bool resetPeakMemory()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 // Processor time of this process so far, every thread included.
@@ -83,40 +64,6 @@ bool postKnob(const QString& path, const QJsonObject& body)
 {
     return !QCoro::waitFor(APIRequest::post(path, body, false)).hasError;
 }
-
-// The longest time the event loop went without turning, seen by a timer that
-// should fire every `interval`.
-class StallMeter : public QObject {
-public:
-    static constexpr qint64 intervalMs = 4;
-
-    StallMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(int(intervalMs));
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-
-    void start()
-    {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start();
-    }
-    void stop() { timer_.stop(); }
-    double longestStallMs() const { return std::max(0.0, double(longest_) / 1e6 - double(intervalMs)); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 struct CurlRun {
     bool ok = false;
@@ -156,12 +103,12 @@ public:
     ClientMeasure()
     {
         malloc_trim(0);
-        before_ = statusBytes("VmRSS");
-        peakReset_ = resetPeakMemory();
+        before_ = processStatusBytes("VmRSS");
+        peakReset_ = resetPeakResident();
         sampledPeak_ = before_;
         sampler_.setInterval(20);
         QObject::connect(&sampler_, &QTimer::timeout,
-                         [this] { sampledPeak_ = std::max(sampledPeak_, statusBytes("VmRSS")); });
+                         [this] { sampledPeak_ = std::max(sampledPeak_, processStatusBytes("VmRSS")); });
         processorBefore_ = processorSeconds();
         timer_.start();
         if (!peakReset_)
@@ -177,7 +124,7 @@ public:
         const double processor = processorSeconds() - processorBefore_;
         stalls_.stop();
         sampler_.stop();
-        const qint64 peak = peakReset_ ? statusBytes("VmHWM") : sampledPeak_;
+        const qint64 peak = peakReset_ ? processStatusBytes("VmHWM") : sampledPeak_;
         return {ok, seconds, processor, logBytes, peak - before_, stalls_.longestStallMs()};
     }
 

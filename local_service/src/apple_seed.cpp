@@ -8,6 +8,8 @@ constexpr const char* kSeedPrivateKey =
     "TUlHSEFnRUFNQk1HQnlxR1NNNDlBZ0VHQ0NxR1NNNDlBd0VIQkcwd2F3SUJBUVFn\n"
     "-----END PRIVATE KEY-----\n";
 
+}  // namespace
+
 DeveloperAccountRecord seedAccount(AppleState& apple, const AccountProfile& owner, std::string name,
                                    std::string appleId, std::string apiKeyId, std::string issuerId)
 {
@@ -21,6 +23,8 @@ DeveloperAccountRecord seedAccount(AppleState& apple, const AccountProfile& owne
     account.privateKey = kSeedPrivateKey;
     return apple.addAccount(std::move(account));
 }
+
+namespace {
 
 void seedApplication(AppleState& apple, const AccountProfile& owner, const DeveloperAccountRecord& account,
                      std::string name, std::string bundleId)

@@ -4,6 +4,7 @@
 #include "build_seed.h"
 #include "demo_users.h"
 #include "json_reply.h"
+#include "scale_seed.h"
 
 #include <chrono>
 #include <filesystem>
@@ -102,6 +103,8 @@ LocalService::LocalService(const ServiceOptions& options)
     if (options.seed == "demo") {
         seedDemoBuilds(builds_, "demo");
         seedDemoApple(appleState_, *demo.account, seedDemoUsers(state_));
+    } else if (options.seed == "scale") {
+        seedScale(builds_, appleState_, teams_, *demo.account, seedDemoUsers(state_));
     }
     if (behaviour_.redirectDownloads && !storage_.start())
         throw std::runtime_error("cannot listen on a second port for the storage origin");

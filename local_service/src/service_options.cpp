@@ -91,7 +91,7 @@ const std::map<std::string, Setter>& setters()
         {"--seed",
          [](ServiceOptions& o, const std::string& v) {
              o.seed = v;
-             return v == "demo";
+             return v == "demo" || v == "scale";
          }},
         {"--build-seconds",
          [](ServiceOptions& o, const std::string& v) {
@@ -214,6 +214,8 @@ Options:
   --fail-next STATUS     answer the first request with this error status (400..599)
   --seed demo            start with example data: the users alice and bob, and builds, developer
                          accounts and applications of the demo user
+  --seed scale           start with long lists for the demo user: 10,000 builds, 1,000 teams and
+                         500 developer accounts of 10 applications each (and the users alice and bob)
   --unknown-bundle-id ID refuse to import this bundle ID, as unknown at Apple (repeatable)
   --build-seconds N      how long a simulated build runs from "created" to its end;
                          decimals allowed, 0.1..3600 (default 5)

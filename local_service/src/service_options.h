@@ -33,7 +33,8 @@ struct ServiceOptions {
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;
-    // "demo" fills the service with example data for the demo user.
+    // "demo" fills the service with example data for the demo user, "scale"
+    // with long lists.
     std::optional<std::string> seed;
     std::set<std::string> bundleIdsUnknownAtApple;
     // How long a simulated build runs from "created" to its end, and how it ends.

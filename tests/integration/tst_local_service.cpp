@@ -117,6 +117,7 @@ private slots:
 
     void requestLogHoldsNoSecrets();
     void failNextMakesOneRequestFail();
+    void scaleSeedAnswersLongListsWhole();
     void stopsCleanlyOnSignal_data();
     void stopsCleanlyOnSignal();
     void refusesBadOptions_data();
@@ -124,7 +125,7 @@ private slots:
 
 private:
     HttpAnswer send(const QUrl& base, const QByteArray& verb, const QString& path, const QByteArray& body = {},
-                    const QByteArray& authorization = {});
+                    const QByteArray& authorization = {}, std::chrono::milliseconds wait = std::chrono::seconds(10));
     HttpAnswer post(const QString& path, const QJsonObject& body, const QByteArray& token = {})
     {
         return send(service_.baseUrl(), "POST", path, compact(body), token.isEmpty() ? QByteArray() : "JWT " + token);
@@ -146,7 +147,8 @@ private:
 };
 
 HttpAnswer LocalServiceTest::send(const QUrl& base, const QByteArray& verb, const QString& path,
-                                  const QByteArray& body, const QByteArray& authorization)
+                                  const QByteArray& body, const QByteArray& authorization,
+                                  std::chrono::milliseconds wait)
 {
     QUrl url = base;
     const qsizetype query = path.indexOf(u'?');
@@ -161,7 +163,7 @@ HttpAnswer LocalServiceTest::send(const QUrl& base, const QByteArray& verb, cons
     QNetworkReply* reply = network_.sendCustomRequest(request, verb, body);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
     loop.exec();
 
     HttpAnswer answer;
@@ -602,6 +604,63 @@ void LocalServiceTest::failNextMakesOneRequestFail()
     QCOMPARE(send(failing.baseUrl(), "GET", kAppcastPath).status, 200);
     QCOMPARE(signIn(failing.baseUrl(), kDemoEmail, kDemoPassword).status, 500);
     QCOMPARE(signIn(failing.baseUrl(), kDemoEmail, kDemoPassword).status, 200);
+}
+
+void LocalServiceTest::scaleSeedAnswersLongListsWhole()
+{
+    LocalServiceProcess seeded;
+    QVERIFY(seeded.start({"--seed", "scale"}));
+    const QByteArray token =
+        signIn(seeded.baseUrl(), kDemoEmail, kDemoPassword).object().value("token").toString().toUtf8();
+    QVERIFY(!token.isEmpty());
+    // Long answers take their time on a busy machine.
+    const auto list = [&](const QString& path) {
+        const HttpAnswer answer = send(seeded.baseUrl(), "GET", path, {}, "JWT " + token, std::chrono::minutes(2));
+        if (answer.status != 200)
+            qWarning() << path << "answered" << answer.status;
+        return answer.status == 200 ? answer.array() : QJsonArray();
+    };
+
+    // Every build at once, newest first, all ended, so that the client keeps them all.
+    const QJsonArray builds = list("/api/v1/builds/?all=true");
+    QCOMPARE(builds.size(), 10000);
+    QCOMPARE(builds.first().toObject().value("name").toString(), QStringLiteral("build-10000"));
+    QCOMPARE(builds.last().toObject().value("name").toString(), QStringLiteral("build-1"));
+    QSet<QString> buildKeys;
+    for (const QJsonValue& build : builds) {
+        buildKeys.insert(build.toObject().value("key").toString());
+        QCOMPARE(build.toObject().value("creator").toString(), QStringLiteral("demo"));
+        QVERIFY(!build.toObject().value("finish_time").isNull());
+    }
+    QCOMPARE(buildKeys.size(), 10000);
+
+    const QJsonArray teams = list("/api/v1/teams/");
+    QCOMPARE(teams.size(), 1000);
+    for (const QJsonValue& team : teams) {
+        QCOMPARE(team.toObject().value("manager").toObject().value("username").toString(), QStringLiteral("demo"));
+        QCOMPARE(team.toObject().value("members").toArray().size(), 2);
+        QCOMPARE(team.toObject().value("applications").toArray().size(), 1);
+    }
+
+    const QJsonArray accounts = list("/api/v1/developer-accounts/");
+    QCOMPARE(accounts.size(), 500);
+    QSet<QString> bundleIds;
+    for (const QJsonValue& account : accounts) {
+        const QJsonArray applications = account.toObject().value("applications").toArray();
+        QCOMPARE(applications.size(), 10);
+        for (const QJsonValue& application : applications)
+            bundleIds.insert(application.toObject().value("bundle_id").toString());
+    }
+    QCOMPARE(bundleIds.size(), 5000);
+    QCOMPARE(list("/api/v1/applications/").size(), 5000);
+
+    // The builds are the demo user's alone.
+    const HttpAnswer alice = signIn(seeded.baseUrl(), "alice@quorix.local", "alice-password");
+    QCOMPARE(alice.status, 200);
+    const HttpAnswer aliceBuilds = send(seeded.baseUrl(), "GET", "/api/v1/builds/?all=true", {},
+                                        "JWT " + alice.object().value("token").toString().toUtf8());
+    QCOMPARE(aliceBuilds.status, 200);
+    QVERIFY(aliceBuilds.array().isEmpty());
 }
 
 void LocalServiceTest::stopsCleanlyOnSignal_data()
