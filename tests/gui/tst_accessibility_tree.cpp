@@ -4,7 +4,7 @@
 #include "builds/views/builds_view.h"
 #include "builds/view_models/builds_view_model.h"
 #include "commons/controls/custom_radio.h"
-#include "commons/controls/data_row_view.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
@@ -61,16 +61,25 @@ class TestAccessibilityTree : public QObject {
                  qPrintable("with a role a reader cannot use:\n  " + report.unexpectedRoles.join("\n  ")));
     }
 
-    // The first row of the table on screen, one that opens something when asked.
-    DataRowView* firstRow(const QString& table, bool tappable = false)
+    // The table on screen once it shows a row, one whose rows open something when asked.
+    CustomDataTable* tableWithRows(const QString& name, bool tappable = false)
     {
-        QWidget* shown = find(table);
-        if (!shown)
+        QWidget* shown = find(name);
+        auto* table = qobject_cast<CustomDataTable*>(shown);
+        if (!table && shown)
+            table = shown->findChild<CustomDataTable*>();
+        if (!table || !table->isVisibleTo(table->window()) || table->model()->rowCount() == 0
+            || (tappable && !table->rowsOpen()))
             return nullptr;
-        for (DataRowView* row : shown->findChildren<DataRowView*>("CustomDataRow"))
-            if (row->isVisibleTo(shown) && row->cellCount() > 0 && (!tappable || row->isTappable()))
-                return row;
-        return nullptr;
+        return table;
+    }
+    // Enter on a row of the table.
+    void openRow(CustomDataTable* table, int row = 0)
+    {
+        QVERIFY(table);
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(row, 0));
+        QTest::keyClick(table, Qt::Key_Return);
     }
 
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
@@ -131,13 +140,20 @@ private slots:
     void buildsList()
     {
         router()->replace(HomeRoute());
-        QTRY_VERIFY(firstRow("buildsListTable"));
+        QTRY_VERIFY(tableWithRows("buildsListTable"));
         check("builds list");
     }
 
     void buildDetail()
     {
-        QTest::keyClick(firstRow("buildsListTable", true), Qt::Key_Return);
+        // A finished build, which has its whole log at once.
+        CustomDataTable* builds = tableWithRows("buildsListTable", true);
+        QVERIFY(builds);
+        int finished = 0;
+        while (finished < builds->model()->rowCount()
+               && !builds->rowText(finished).contains(QRegularExpression("\\b(Succeeded|Failed)\\b")))
+            ++finished;
+        openRow(builds, finished);
         QTRY_VERIFY(find("logTextView"));
         check("build detail");
         // The log reads as text: the lines on screen.
@@ -175,15 +191,17 @@ private slots:
     void applicationsList()
     {
         router()->navigate(ApplicationsListRoute());
-        QTRY_VERIFY_WITH_TIMEOUT(firstRow("applicationsListTable"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tableWithRows("applicationsListTable"), 20000);
         check("applications list");
     }
 
     void deleteDialog()
     {
-        DataRowView* row = firstRow("applicationsListTable");
-        QVERIFY(row);
-        QAbstractButton* remove = row->findChild<QAbstractButton*>("deleteButton");
+        CustomDataTable* table = tableWithRows("applicationsListTable");
+        QVERIFY(table);
+        QAbstractButton* remove = nullptr;
+        for (int column = 0; column < table->model()->columnCount() && !remove; ++column)
+            remove = qobject_cast<QAbstractButton*>(table->indexWidget(table->model()->index(0, column)));
         QVERIFY(remove);
         remove->click();
         QTRY_VERIFY(modal());
@@ -205,7 +223,7 @@ private slots:
     void developerAccounts()
     {
         router()->navigate(AppleListRoute());
-        QTRY_VERIFY_WITH_TIMEOUT(firstRow("appleListTable"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tableWithRows("appleListTable"), 20000);
         check("developer accounts list");
         router()->navigate(AppleAddRoute());
         QTest::qWait(300);
@@ -215,10 +233,10 @@ private slots:
     void teams()
     {
         router()->navigate(TeamListRoute());
-        QTRY_VERIFY_WITH_TIMEOUT(find("_TeamListData") || find("_TeamListEmpty"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tableWithRows("_TeamListData") || find("_TeamListEmpty"), 20000);
         check("teams list");
-        if (DataRowView* row = firstRow("_TeamListData", true)) {
-            QTest::keyClick(row, Qt::Key_Return);
+        if (CustomDataTable* table = tableWithRows("_TeamListData", true)) {
+            openRow(table);
             QTest::qWait(500);
             check("team detail");
         }

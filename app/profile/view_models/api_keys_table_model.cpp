@@ -1,0 +1,10 @@
+#include "profile/view_models/api_keys_table_model.h"
+
+#include "l10n/l10n.h"
+#include "locator.h"
+
+ApiKeysTableModel::ApiKeysTableModel(QObject* parent)
+    : RecordTableModel({locator().get<L10n>()->profileApiKeyListDataTableKeyColumn(), QString()},
+                       {[](const QString& key) { return key; }}, standardPageSize, parent)
+{
+}
