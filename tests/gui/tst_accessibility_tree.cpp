@@ -1,27 +1,34 @@
 #include "accessibility_tree.h"
 #include "app.h"
 #include "app_fixture.h"
+#include "builds/provider/build_provider.h"
 #include "builds/views/builds_view.h"
 #include "builds/view_models/builds_view_model.h"
-#include "commons/controls/custom_radio.h"
 #include "commons/controls/custom_data_table.h"
+#include "commons/controls/custom_radio.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/toast.h"
 #include "commons/controls/toast_host.h"
+#include "commons/http/api_request.h"
+#include "commons/utils/paged_table_model.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
+#include "shared_providers.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 // Every screen and dialog as a screen reader meets it: Qt's accessibility tree
 // of the whole window, walked offscreen. Each shown object that takes the focus
@@ -73,10 +80,26 @@ class TestAccessibilityTree : public QObject {
             return nullptr;
         return table;
     }
+    // The row whose name, as a reader says it, holds `reading`, on the page
+    // that shows it; -1 when no page does.
+    int rowReading(CustomDataTable* table, const QString& reading)
+    {
+        PagedTableModel* model = table->pagedModel();
+        model->pageTo(0);
+        for (;;) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (table->rowText(row).contains(reading))
+                    return row;
+            if (model->firstRecord() + model->rowCount() >= model->recordCount())
+                return -1;
+            model->nextPage();
+        }
+    }
     // Enter on a row of the table.
     void openRow(CustomDataTable* table, int row = 0)
     {
         QVERIFY(table);
+        QVERIFY(row >= 0);
         table->setFocus(Qt::TabFocusReason);
         table->setCurrentIndex(table->model()->index(row, 0));
         QTest::keyClick(table, Qt::Key_Return);
@@ -146,14 +169,20 @@ private slots:
 
     void buildDetail()
     {
-        // A finished build, which has its whole log at once.
-        CustomDataTable* builds = tableWithRows("buildsListTable", true);
-        QVERIFY(builds);
-        int finished = 0;
-        while (finished < builds->model()->rowCount()
-               && !builds->rowText(finished).contains(QRegularExpression("\\b(Succeeded|Failed)\\b")))
-            ++finished;
-        openRow(builds, finished);
+        // A finished build has its whole log at once.
+        const QString name = QStringLiteral("tester-build");
+        const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
+        QVERIFY(builds.has_value());
+        const auto failed = std::find_if(builds->cbegin(), builds->cend(),
+                                         [&name](const Build& build) { return build.name == name; });
+        QVERIFY(failed != builds->cend());
+        QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/")
+                                                     .arg(failed->key.value_or(QString())),
+                                                 QJsonObject{{"bytes", 4096}}, false))
+                     .hasError);
+        CustomDataTable* table = tableWithRows("buildsListTable", true);
+        QVERIFY(table);
+        openRow(table, rowReading(table, name));
         QTRY_VERIFY(find("logTextView"));
         check("build detail");
         // The log reads as text: the lines on screen.
