@@ -94,11 +94,13 @@ private slots:
         paginated.resize(800, 700);
         paginated.show();
         if (secondPage)
-            QTest::mouseClick(paginated.findChild<QWidget*>(QStringLiteral("NextPage")), Qt::LeftButton);
+            QTest::mouseClick(paginated.findChild<QWidget*>(QStringLiteral("NextPage")),
+                              Qt::LeftButton);
 
         CustomDataTable* table = paginated.table();
         QCOMPARE(model.rowCount(), dataRows);
-        QCOMPARE(paginated.findChild<QWidget*>(QStringLiteral("PaginatedFooter"))->isVisible(), footer);
+        QCOMPARE(paginated.findChild<QWidget*>(QStringLiteral("PaginatedFooter"))->isVisible(),
+                 footer);
         if (footer) {
             QCOMPARE(paginated.findChild<QLabel*>(QStringLiteral("PageRange"))->text(), range);
             auto* previous = paginated.findChild<QWidget*>(QStringLiteral("PreviousPage"));
@@ -158,18 +160,20 @@ private slots:
         QCOMPARE(model.index(1, 1).data().toString(), longer);
         // The column takes the width of its new text.
         CustomDataTable* table = paginated.table();
-        QTRY_VERIFY(table->contentRect(model.index(1, 1)).width()
-                    >= QFontMetrics(table->font()).horizontalAdvance(longer) / 2);
+        QTRY_VERIFY(table->contentRect(model.index(1, 1)).width() >=
+                    QFontMetrics(table->font()).horizontalAdvance(longer) / 2);
         QVERIFY(table->columnSpans().at(1).width > table->columnSpans().at(0).width);
     }
 
     void rowTapCoversTheRowOnlyWithAnAction()
     {
-        TextsModel teams({QStringLiteral("Team")}, {{QStringLiteral("red")}, {QStringLiteral("blue")}}, 0);
+        TextsModel teams({QStringLiteral("Team")},
+                         {{QStringLiteral("red")}, {QStringLiteral("blue")}}, 0);
         CustomDataTable tappable(&teams, 3);
         tappable.setRowsOpen(true);
         QList<int> tapped;
-        connect(&tappable, &CustomDataTable::rowActivated, this, [&tapped](int row) { tapped << row; });
+        connect(&tappable, &CustomDataTable::rowActivated, this,
+                [&tapped](int row) { tapped << row; });
         TextsModel plainTeams({QStringLiteral("Team")}, {{QStringLiteral("red")}}, 0);
         CustomDataTable plain(&plainTeams, 3);
         tappable.resize(400, 300);
@@ -213,9 +217,11 @@ private slots:
     // the table fits without sideways scrolling while its headings fit.
     void longCellsAreCutToFit()
     {
-        const QString longName = QStringLiteral("An application with a very long name ").repeated(4);
-        TextsModel model({QStringLiteral("Key"), QStringLiteral("Name"), QStringLiteral("Finished time")},
-                         {{QStringLiteral("k1"), longName, QStringLiteral("16/12/2026 09:00")}}, 0);
+        const QString longName =
+            QStringLiteral("An application with a very long name ").repeated(4);
+        TextsModel model(
+            {QStringLiteral("Key"), QStringLiteral("Name"), QStringLiteral("Finished time")},
+            {{QStringLiteral("k1"), longName, QStringLiteral("16/12/2026 09:00")}}, 0);
         CustomDataTable table(&model, 3);
         table.resize(700, 300);
         table.show();
@@ -225,8 +231,8 @@ private slots:
         QCOMPARE(spans.size(), 3);
         QVERIFY(spans.at(2).x + spans.at(2).width <= 700);
 
-        QVERIFY(table.contentRect(model.index(0, 1)).width()
-                < QFontMetrics(table.font()).horizontalAdvance(longName));
+        QVERIFY(table.contentRect(model.index(0, 1)).width() <
+                QFontMetrics(table.font()).horizontalAdvance(longName));
         const auto toolTipAt = [&table](int column) {
             const QPoint at = centreOf(&table, 0, column);
             QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
@@ -273,8 +279,8 @@ private slots:
         small.show();
         large.show();
         QCOMPARE(large.findChildren<QWidget*>().size(), small.findChildren<QWidget*>().size());
-        QCOMPARE(large.height(), CustomDataTable::headingHeight + CustomDataTable::bandHeight
-                                     + 999 * (CustomDataTable::bandHeight + 3));
+        QCOMPARE(large.height(), CustomDataTable::headingHeight + CustomDataTable::bandHeight +
+                                     999 * (CustomDataTable::bandHeight + 3));
     }
 
     // A reader meets a table of rows: headers, rows named by their cells,

@@ -30,7 +30,8 @@ void BuildStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 {
     const QString text = index.data().toString();
     const QRect chip = centred(option, index, chipSize(text));
-    const auto colour = static_cast<StatusColor>(index.data(PagedTableModel::statusColorRole).toInt());
+    const auto colour =
+        static_cast<StatusColor>(index.data(PagedTableModel::statusColorRole).toInt());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -47,7 +48,8 @@ QSize BuildStatusDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
     return chipSize(index.data().toString());
 }
 
-int BuildStatusDelegate::leastWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const
+int BuildStatusDelegate::leastWidth(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
 {
     return sizeHint(option, index).width();
 }

@@ -172,10 +172,11 @@ QList<int> CustomDataTable::naturalWidths() const
         QAbstractItemDelegate* delegate = itemDelegateForColumn(column);
         if (!delegate)
             delegate = itemDelegate();
-        int content = DataTableHeading::titleWidth(
-            model_->headerData(column, Qt::Horizontal).toString());
+        int content =
+            DataTableHeading::titleWidth(model_->headerData(column, Qt::Horizontal).toString());
         for (int row = 0; row < model_->rowCount(); ++row)
-            content = std::max(content, delegate->sizeHint(option, model_->index(row, column)).width());
+            content =
+                std::max(content, delegate->sizeHint(option, model_->index(row, column)).width());
         widths << marginBefore(column) + content + marginAfter(column);
     }
     return widths;
@@ -190,8 +191,8 @@ QList<int> CustomDataTable::leastWidths() const
         auto* delegate = qobject_cast<DataCellDelegate*>(itemDelegateForColumn(column));
         if (!delegate)
             delegate = qobject_cast<DataCellDelegate*>(itemDelegate());
-        int least = DataTableHeading::titleWidth(
-            model_->headerData(column, Qt::Horizontal).toString());
+        int least =
+            DataTableHeading::titleWidth(model_->headerData(column, Qt::Horizontal).toString());
         for (int row = 0; delegate && row < model_->rowCount(); ++row)
             least = std::max(least, delegate->leastWidth(option, model_->index(row, column)));
         widths << marginBefore(column) + least + marginAfter(column);
@@ -215,7 +216,8 @@ QList<int> CustomDataTable::fittedWidths(QList<int> natural, const QList<int>& l
         for (qsizetype at = open.size() - 1; at >= 0; --at) {
             const int column = open.at(at);
             if (natural.at(column) <= share || least.at(column) >= share) {
-                natural[column] = natural.at(column) <= share ? natural.at(column) : least.at(column);
+                natural[column] =
+                    natural.at(column) <= share ? natural.at(column) : least.at(column);
                 left -= natural.at(column);
                 open.removeAt(at);
                 settled = false;
@@ -251,7 +253,8 @@ void CustomDataTable::layoutColumns()
         int width = widths.at(column) + extra / columns;
         if (column == columns - 1)
             width += extra % columns;
-        spans_.append({x + marginBefore(column), width - marginBefore(column) - marginAfter(column)});
+        spans_.append(
+            {x + marginBefore(column), width - marginBefore(column) - marginAfter(column)});
         horizontalHeader()->resizeSection(column, width);
         x += width;
     }
@@ -287,7 +290,8 @@ void CustomDataTable::paintEvent(QPaintEvent* event)
                 painter.fillPath(path, row == pressed_ ? pressedColour : hoverColour);
             }
             if (!dividerAbove())
-                painter.fillRect(QRect(band.x(), band.bottom() + 1, width, thickness_), dividerColour);
+                painter.fillRect(QRect(band.x(), band.bottom() + 1, width, thickness_),
+                                 dividerColour);
             else if (row > 0)
                 painter.fillRect(QRect(band.x(), band.top() - thickness_, width, thickness_),
                                  dividerColour);
@@ -328,9 +332,9 @@ void CustomDataTable::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint position = event->globalPosition().toPoint();
     const int row = rowAt(event->position().toPoint().y());
-    const bool click = rowsOpen_ && pressed_ >= 0 && row == pressed_
-        && event->button() == Qt::LeftButton
-        && (position - pressPosition_).manhattanLength() < QApplication::startDragDistance();
+    const bool click =
+        rowsOpen_ && pressed_ >= 0 && row == pressed_ && event->button() == Qt::LeftButton &&
+        (position - pressPosition_).manhattanLength() < QApplication::startDragDistance();
     setPressed(-1);
     QTableView::mouseReleaseEvent(event);
     if (click)

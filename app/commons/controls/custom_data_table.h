@@ -30,7 +30,8 @@ public:
     };
     using CellWidget = std::function<QWidget*(int row)>;
 
-    explicit CustomDataTable(PagedTableModel* model, int dividerThickness, QWidget* parent = nullptr);
+    explicit CustomDataTable(PagedTableModel* model, int dividerThickness,
+                             QWidget* parent = nullptr);
 
     PagedTableModel* pagedModel() const { return model_; }
     // Rows open something: `rowActivated` tells which.

@@ -61,7 +61,8 @@ void DataCellDelegate::paintText(QPainter* painter, const QRect& area, const QSt
     painter->save();
     painter->setFont(cellFont());
     painter->setPen(QColor::fromRgba(Colors::text));
-    painter->drawText(area, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, area.width()));
+    painter->drawText(area, Qt::AlignCenter,
+                      metrics.elidedText(text, Qt::ElideRight, area.width()));
     painter->restore();
 }
 
@@ -86,8 +87,9 @@ bool DataCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const CustomDataTable* table = tableOf(option);
     const QString text = textOf(index);
-    const bool cut = table && !cellWidget(option, index)
-        && QFontMetrics(cellFont()).horizontalAdvance(text) > table->contentRect(index).width();
+    const bool cut =
+        table && !cellWidget(option, index) &&
+        QFontMetrics(cellFont()).horizontalAdvance(text) > table->contentRect(index).width();
     if (cut)
         QToolTip::showText(event->globalPos(), text, view);
     else

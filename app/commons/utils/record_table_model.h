@@ -8,8 +8,7 @@
 // A paged table over records of one type: a column per field, then columns
 // without a field (a row's actions, drawn by the view) for the remaining
 // headings.
-template <class Record>
-class RecordTableModel : public PagedTableModel {
+template <class Record> class RecordTableModel : public PagedTableModel {
 public:
     using Field = std::function<QString(const Record&)>;
 

@@ -1,7 +1,8 @@
 #include "team/view_models/team_members_table_model.h"
 
 TeamMembersTableModel::TeamMembersTableModel(QStringList headings, QObject* parent)
-    : RecordTableModel(std::move(headings), {[](const QString& member) { return member; }}, 0, parent)
+    : RecordTableModel(std::move(headings), {[](const QString& member) { return member; }}, 0,
+                       parent)
 {
 }
 

@@ -28,13 +28,14 @@ void TeamMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect cell = centred(option, index, sizeHint(option, index));
     const QRect name = cell.adjusted(0, 0, -(spacing + starSize), 0);
     paintText(painter, name, index.data().toString());
-    const QRect star(name.right() + 1 + spacing, cell.y() + (cell.height() - starSize) / 2, starSize,
-                     starSize);
+    const QRect star(name.right() + 1 + spacing, cell.y() + (cell.height() - starSize) / 2,
+                     starSize, starSize);
     painter->drawPixmap(star, tintedSvg(QStringLiteral(":/img/icons/icon--star.svg"),
                                         QColor::fromRgba(starColour), QSize(starSize, starSize)));
 }
 
-QSize TeamMemberDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize TeamMemberDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     QSize size = DataCellDelegate::sizeHint(option, index);
     if (isManager(index))

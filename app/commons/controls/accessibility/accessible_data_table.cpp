@@ -201,7 +201,8 @@ int AccessibleDataRow::childCount() const
 
 int AccessibleDataRow::indexOfChild(const QAccessibleInterface* child) const
 {
-    const auto* cell = child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
+    const auto* cell =
+        child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
     return cell && cell->rowIndex() == row_ ? cell->columnIndex() : -1;
 }
 
@@ -277,8 +278,8 @@ void* AccessibleDataCell::interface_cast(QAccessible::InterfaceType t)
 
 bool AccessibleDataCell::isValid() const
 {
-    return table_ && row_ >= -1 && row_ < table_->model()->rowCount() && column_ >= 0
-        && column_ < table_->model()->columnCount();
+    return table_ && row_ >= -1 && row_ < table_->model()->rowCount() && column_ >= 0 &&
+           column_ < table_->model()->columnCount();
 }
 
 QWidget* AccessibleDataCell::widget() const
@@ -336,8 +337,9 @@ QRect AccessibleDataCell::rect() const
         return {};
     if (row_ < 0) {
         QHeaderView* heading = table_->horizontalHeader();
-        return {heading->viewport()->mapToGlobal(QPoint(heading->sectionViewportPosition(column_), 0)),
-                QSize(heading->sectionSize(column_), heading->height())};
+        return {
+            heading->viewport()->mapToGlobal(QPoint(heading->sectionViewportPosition(column_), 0)),
+            QSize(heading->sectionSize(column_), heading->height())};
     }
     return onScreen(table_, table_->contentRect(table_->model()->index(row_, column_)));
 }
