@@ -62,8 +62,8 @@ CustomDataTable::CustomDataTable(PagedTableModel* model, int dividerThickness, Q
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setStyleSheet(scrollBarStyle);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
 
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         hovered_ = -1;

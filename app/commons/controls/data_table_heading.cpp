@@ -16,6 +16,12 @@ QFont titleFont()
     return TextStyles::font(14, QFont::DemiBold);
 }
 
+// The space a title takes, in whole pixels, as a label of it would.
+QSize titleSize(const QString& title)
+{
+    return QFontMetrics(titleFont()).boundingRect(0, 0, 2000, 2000, Qt::AlignCenter, title).size();
+}
+
 } // namespace
 
 DataTableHeading::DataTableHeading(QWidget* parent)
@@ -27,7 +33,8 @@ DataTableHeading::DataTableHeading(QWidget* parent)
     setHighlightSections(false);
     setFocusPolicy(Qt::NoFocus);
     setMinimumSectionSize(0);
-    viewport()->setAutoFillBackground(false);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
 }
 
 QSize DataTableHeading::sizeHint() const
@@ -37,7 +44,7 @@ QSize DataTableHeading::sizeHint() const
 
 int DataTableHeading::titleWidth(const QString& title)
 {
-    return QFontMetrics(titleFont()).horizontalAdvance(title);
+    return titleSize(title).width();
 }
 
 void DataTableHeading::paintEvent(QPaintEvent*)
@@ -56,7 +63,11 @@ void DataTableHeading::paintEvent(QPaintEvent*)
     for (int column = 0; column < spans.size(); ++column) {
         const QString title = model()->headerData(column, Qt::Horizontal).toString();
         const CustomDataTable::ColumnSpan span = spans.at(column);
-        const QRect area(span.x - offset(), 0, span.width, CustomDataTable::headingHeight);
+        const QSize size =
+            titleSize(title).boundedTo(QSize(span.width, CustomDataTable::headingHeight));
+        const QRect area(span.x - offset() + (span.width - size.width()) / 2,
+                         (CustomDataTable::headingHeight - size.height()) / 2, size.width(),
+                         size.height());
         painter.drawText(area, Qt::AlignCenter, title);
     }
 }
