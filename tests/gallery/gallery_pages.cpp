@@ -6,8 +6,8 @@
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
-#include "commons/controls/data_cell_text.h"
 #include "commons/controls/default_modal.h"
+#include "commons/utils/record_table_model.h"
 #include "commons/utils/signal_or_gone.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/expandable_panel.h"
@@ -17,7 +17,6 @@
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/toast_host.h"
-#include "commons/controls/updater.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -189,12 +188,12 @@ QWidget* backdropContent()
     auto* heading = new QLabel(QStringLiteral("API keys"));
     heading->setStyleSheet(QStringLiteral("color: white; font-size: 24pt; font-weight: 700;"));
     layout->addWidget(heading);
-    layout->addWidget(new CustomDataTable(
+    auto* keys = new RecordTableModel<QString>(
         {QStringLiteral("Key"), QStringLiteral("Created")},
-        {QStringLiteral("qx_4f9a…"), QStringLiteral("qx_81c2…")},
-        [](const QVariant& item) {
-            return QList<QWidget*>{dataCellText(item.toString()), dataCellText(QStringLiteral("2024-05-02"))};
-        }));
+        {[](const QString& key) { return key; }, [](const QString&) { return QStringLiteral("2024-05-02"); }},
+        0, content);
+    keys->setRecords({QStringLiteral("qx_4f9a…"), QStringLiteral("qx_81c2…")});
+    layout->addWidget(new CustomDataTable(keys, CustomDataTable::plainDividerThickness));
     layout->addStretch();
     return content;
 }
@@ -214,26 +213,19 @@ void toasts(QWidget* window)
 void tables(QWidget* window)
 {
     auto* layout = column(window);
-    QVariantList builds;
-    for (int n = 1; n <= 14; ++n)
-        builds.append(n);
     const QStringList statuses{QStringLiteral("succeeded"), QStringLiteral("in progress"),
                                QStringLiteral("failed")};
-    auto* table = new CustomPaginatedDataTable(
+    auto* builds = new RecordTableModel<int>(
         {QStringLiteral("Build"), QStringLiteral("Application"), QStringLiteral("Type"),
          QStringLiteral("Status")},
-        builds,
-        [statuses](const QVariant& item, Updater* updater) {
-            const int n = item.toInt();
-            return QList<QWidget*>{
-                dataCellText(QStringLiteral("#%1").arg(1200 + n)),
-                dataCellText(n % 2 ? QStringLiteral("Weather") : QStringLiteral("Shop companion")),
-                dataCellText(n % 3 ? QStringLiteral("ad hoc") : QStringLiteral("publication")),
-                updater->builder([statuses](const QVariant& value) {
-                    return dataCellText(statuses.at(value.toInt() % 3));
-                })};
-        },
-        [](const QVariant&, bool, Updater*) {});
+        {[](int n) { return QStringLiteral("#%1").arg(1200 + n); },
+         [](int n) { return n % 2 ? QStringLiteral("Weather") : QStringLiteral("Shop companion"); },
+         [](int n) { return n % 3 ? QStringLiteral("ad hoc") : QStringLiteral("publication"); },
+         [statuses](int n) { return statuses.at(n % 3); }},
+        PagedTableModel::standardPageSize, window);
+    builds->setRecords({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    auto* table = new CustomPaginatedDataTable(builds);
+    table->table()->setRowsOpen(true);
     table->setObjectName(QStringLiteral("builds"));
     layout->addWidget(table);
     layout->addStretch();

@@ -4,8 +4,8 @@
 #include "builds/provider/build_provider.h"
 #include "builds/views/builds_view.h"
 #include "builds/view_models/builds_view_model.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_radio.h"
-#include "commons/controls/data_row_view.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
@@ -13,6 +13,7 @@
 #include "commons/controls/toast.h"
 #include "commons/controls/toast_host.h"
 #include "commons/http/api_request.h"
+#include "commons/utils/paged_table_model.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
@@ -67,21 +68,41 @@ class TestAccessibilityTree : public QObject {
                  qPrintable("with a role a reader cannot use:\n  " + report.unexpectedRoles.join("\n  ")));
     }
 
-    // The first row of the table on screen, one that opens something when asked
-    // and whose name, as a reader says it, holds `reading`.
-    DataRowView* firstRow(const QString& table, bool tappable = false, const QString& reading = {})
+    // The table on screen once it shows a row, one whose rows open something when asked.
+    CustomDataTable* tableWithRows(const QString& name, bool tappable = false)
     {
-        QWidget* shown = find(table);
-        if (!shown)
+        QWidget* shown = find(name);
+        auto* table = qobject_cast<CustomDataTable*>(shown);
+        if (!table && shown)
+            table = shown->findChild<CustomDataTable*>();
+        if (!table || !table->isVisibleTo(table->window()) || table->model()->rowCount() == 0
+            || (tappable && !table->rowsOpen()))
             return nullptr;
-        for (DataRowView* row : shown->findChildren<DataRowView*>("CustomDataRow")) {
-            if (!row->isVisibleTo(shown) || row->cellCount() == 0 || (tappable && !row->isTappable()))
-                continue;
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row);
-            if (reading.isEmpty() || accessible->text(QAccessible::Name).contains(reading))
-                return row;
+        return table;
+    }
+    // The row whose name, as a reader says it, holds `reading`, on the page
+    // that shows it; -1 when no page does.
+    int rowReading(CustomDataTable* table, const QString& reading)
+    {
+        PagedTableModel* model = table->pagedModel();
+        model->pageTo(0);
+        for (;;) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (table->rowText(row).contains(reading))
+                    return row;
+            if (model->firstRecord() + model->rowCount() >= model->recordCount())
+                return -1;
+            model->nextPage();
         }
-        return nullptr;
+    }
+    // Enter on a row of the table.
+    void openRow(CustomDataTable* table, int row = 0)
+    {
+        QVERIFY(table);
+        QVERIFY(row >= 0);
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(row, 0));
+        QTest::keyClick(table, Qt::Key_Return);
     }
 
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
@@ -142,7 +163,7 @@ private slots:
     void buildsList()
     {
         router()->replace(HomeRoute());
-        QTRY_VERIFY(firstRow("buildsListTable"));
+        QTRY_VERIFY(tableWithRows("buildsListTable"));
         check("builds list");
     }
 
@@ -159,7 +180,9 @@ private slots:
                                                      .arg(failed->key.value_or(QString())),
                                                  QJsonObject{{"bytes", 4096}}, false))
                      .hasError);
-        QTest::keyClick(firstRow("buildsListTable", true, name), Qt::Key_Return);
+        CustomDataTable* table = tableWithRows("buildsListTable", true);
+        QVERIFY(table);
+        openRow(table, rowReading(table, name));
         QTRY_VERIFY(find("logTextView"));
         check("build detail");
         // The log reads as text: the lines on screen.
@@ -197,15 +220,17 @@ private slots:
     void applicationsList()
     {
         router()->navigate(ApplicationsListRoute());
-        QTRY_VERIFY_WITH_TIMEOUT(firstRow("applicationsListTable"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tableWithRows("applicationsListTable"), 20000);
         check("applications list");
     }
 
     void deleteDialog()
     {
-        DataRowView* row = firstRow("applicationsListTable");
-        QVERIFY(row);
-        QAbstractButton* remove = row->findChild<QAbstractButton*>("deleteButton");
+        CustomDataTable* table = tableWithRows("applicationsListTable");
+        QVERIFY(table);
+        QAbstractButton* remove = nullptr;
+        for (int column = 0; column < table->model()->columnCount() && !remove; ++column)
+            remove = qobject_cast<QAbstractButton*>(table->indexWidget(table->model()->index(0, column)));
         QVERIFY(remove);
         remove->click();
         QTRY_VERIFY(modal());
@@ -227,7 +252,7 @@ private slots:
     void developerAccounts()
     {
         router()->navigate(AppleListRoute());
-        QTRY_VERIFY_WITH_TIMEOUT(firstRow("appleListTable"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tableWithRows("appleListTable"), 20000);
         check("developer accounts list");
         router()->navigate(AppleAddRoute());
         QTest::qWait(300);
@@ -237,10 +262,10 @@ private slots:
     void teams()
     {
         router()->navigate(TeamListRoute());
-        QTRY_VERIFY_WITH_TIMEOUT(find("_TeamListData") || find("_TeamListEmpty"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tableWithRows("_TeamListData") || find("_TeamListEmpty"), 20000);
         check("teams list");
-        if (DataRowView* row = firstRow("_TeamListData", true)) {
-            QTest::keyClick(row, Qt::Key_Return);
+        if (CustomDataTable* table = tableWithRows("_TeamListData", true)) {
+            openRow(table);
             QTest::qWait(500);
             check("team detail");
         }

@@ -19,6 +19,7 @@
 #include "screenshot.h"
 #include "section_screens.h"
 #include "shared_providers.h"
+#include "table_texts.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -99,13 +100,7 @@ class TestAppleScreens : public QObject {
         return std::any_of(toasts.begin(), toasts.end(), [&](ToastNotification* toast) { return toast->title() == title; });
     }
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
-    QStringList cellTexts(RouteId section, const QString& table)
-    {
-        QStringList texts;
-        for (QLabel* label : find(section, table)->findChildren<QLabel*>())
-            texts << label->text();
-        return texts;
-    }
+    QStringList cellTexts(RouteId section, const QString& table) { return areaTexts(find(section, table)); }
     QString keyFile(const QByteArray& content)
     {
         const QString path = dir.filePath(QStringLiteral("AuthKey_ABCDE12345.p8"));

@@ -10,7 +10,7 @@
 #include "builds/view_models/builds_view_model.h"
 #include "builds/views/build_detail_view.h"
 #include "builds/views/builds_view.h"
-#include "commons/controls/data_row_view.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/text_form_input.h"
@@ -18,6 +18,7 @@
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
+#include "table_texts.h"
 #include "shared_providers.h"
 #include "test_files.h"
 
@@ -51,13 +52,13 @@ class TestBuildWalk : public QObject {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
-    QStringList rowTexts()
+    // The cell texts of the builds table's page shown.
+    QStringList tableTexts()
     {
         QStringList texts;
-        for (DataRowView* row :
-             find("buildsListTable")->findChildren<DataRowView*>("CustomDataRow"))
-            for (QLabel* label : row->findChildren<QLabel*>())
-                texts << label->text();
+        const CustomDataTable* table = find("buildsListTable")->findChild<CustomDataTable*>();
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            texts << rowTexts(table, row);
         return texts;
     }
 
@@ -153,7 +154,7 @@ private slots:
         QVERIFY(builds && builds->size() == 1);
         QCOMPARE(builds->first().key, key);
         QVERIFY(builds->first().isStopped());
-        const QStringList texts = rowTexts();
+        const QStringList texts = tableTexts();
         QVERIFY2(texts.contains(QStringLiteral("Configuration 2.1.0+5")),
                  qPrintable(texts.join('|')));
     }

@@ -3,12 +3,13 @@
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/views/build_detail_view.h"
-#include "builds/views/build_status_chip.h"
+#include "builds/view_models/builds_table_model.h"
+#include "builds/views/build_status_delegate.h"
+#include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_view.h"
 #include "builds/views/status_color.h"
 #include "builds/views/welcome_card.h"
-#include "commons/controls/base_custom_paginated_data_table.h"
-#include "commons/controls/data_row_view.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/list_state_area.h"
 #include "commons/http/api_request.h"
@@ -22,6 +23,7 @@
 #include "settings.h"
 #include "shared_providers.h"
 #include "styles/theme.h"
+#include "table_texts.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -59,31 +61,22 @@ class TestBuildsListScreen : public QObject {
     }
     ListStateArea::State state() { return find<ListStateArea>("buildsListState")->state(); }
     QString title() { return find<QLabel>("title")->text(); }
-    // The table's rows on the page shown, top to bottom.
-    QList<DataRowView*> rows()
+    CustomDataTable* table() { return find<BuildsListData>("buildsListTable")->table(); }
+    // The rows on the page shown.
+    int rows() { return table()->model()->rowCount(); }
+    QStringList texts(int row) { return rowTexts(table(), row); }
+    int rowOf(const QString& name) { return rowWith(table(), name); }
+    QString statusOf(int row)
     {
-        QList<DataRowView*> shown;
-        for (DataRowView* row :
-             find("buildsListTable")->findChildren<DataRowView*>("CustomDataRow"))
-            if (row->isVisibleTo(list()))
-                shown.append(row);
-        std::sort(shown.begin(), shown.end(),
-                  [](DataRowView* a, DataRowView* b) { return a->y() < b->y(); });
-        return shown;
+        return table()->model()->index(row, BuildsTableModel::status).data().toString();
     }
-    QStringList texts(QWidget* row)
+    QColor chipOf(int row)
     {
-        QStringList result;
-        for (QLabel* label : row->findChildren<QLabel*>())
-            result << label->text();
-        return result;
-    }
-    DataRowView* rowOf(const QString& name)
-    {
-        for (DataRowView* row : rows())
-            if (texts(row).contains(name))
-                return row;
-        return nullptr;
+        return colorOf(static_cast<StatusColor>(table()
+                                                    ->model()
+                                                    ->index(row, BuildsTableModel::status)
+                                                    .data(PagedTableModel::statusColorRole)
+                                                    .toInt()));
     }
     void shot(const char* name)
     {
@@ -171,23 +164,22 @@ private slots:
         QCOMPARE(find<QAbstractButton>("buildsListRefreshButton")->toolTip(),
                  QStringLiteral("Refresh"));
 
-        QCOMPARE(rows().size(), 10);
+        QCOMPARE(rows(), 10);
         QCOMPARE(find<QLabel>("PageRange")->text(), QStringLiteral("1–10 of 11"));
-        QVERIFY(!rowOf("alice-nightly"));
+        QCOMPARE(rowOf("alice-nightly"), -1);
         // One chip per row, in the colour of its status.
+        QVERIFY(qobject_cast<BuildStatusDelegate*>(table()->itemDelegateForColumn(BuildsTableModel::status)));
         const QList<Build>& builds =
             *locator().get<SharedProviders>()->get<BuildProvider>().builds();
         QSet<QRgb> colours;
-        for (DataRowView* row : rows()) {
-            auto* chip = row->findChild<BuildStatusChip*>();
-            QVERIFY(chip);
+        for (int row = 0; row < rows(); ++row) {
             const auto build = std::find_if(builds.begin(), builds.end(), [&](const Build& b) {
                 return texts(row).contains(b.key.value_or("-"));
             });
             QVERIFY(build != builds.end());
-            QCOMPARE(chip->text(), build->status.value_or("/"));
-            QCOMPARE(chip->fill(), colorOf(build->statusColor()));
-            colours.insert(chip->fill().rgba());
+            QCOMPARE(statusOf(row), build->status.value_or("/"));
+            QCOMPARE(chipOf(row), colorOf(build->statusColor()));
+            colours.insert(chipOf(row).rgba());
         }
         QCOMPARE(colours.size(), 6); // green, red, orange, blue, pink, purple
         // A running build has no finish time.
@@ -195,8 +187,8 @@ private slots:
         shot("builds-list");
 
         QTest::mouseClick(find("NextPage"), Qt::LeftButton);
-        QCOMPARE(rows().size(), 1);
-        QVERIFY(rowOf("first-release"));
+        QCOMPARE(rows(), 1);
+        QVERIFY(rowOf("first-release") >= 0);
         QTest::mouseClick(find("PreviousPage"), Qt::LeftButton);
     }
 
@@ -204,9 +196,9 @@ private slots:
     {
         QSignalSpy listChanged(&locator().get<SharedProviders>()->get<BuildProvider>(),
                                &BuildProvider::changed);
-        DataRowView* row = rowOf("store-check");
-        QVERIFY(row);
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        int row = rowOf("store-check");
+        QVERIFY(row >= 0);
+        clickRow(table(), row);
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
         auto* detail =
             qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen());
@@ -219,15 +211,14 @@ private slots:
         opened.statusCode = QStringLiteral("archived");
         section(RouteId::buildsHome)->pop(QVariant::fromValue(opened));
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
-        QTRY_COMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(),
-                     QStringLiteral("Archived"));
-        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->fill(),
-                 colorOf(StatusColor::purple));
+        QTRY_COMPARE(statusOf(rowOf("store-check")), QStringLiteral("Archived"));
+        QCOMPARE(chipOf(rowOf("store-check")), colorOf(StatusColor::purple));
 
         // Closing without a build keeps the row; the keyboard opens a row too.
         row = rowOf("store-check");
-        row->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(row, Qt::Key_Return);
+        table()->setFocus(Qt::TabFocusReason);
+        table()->setCurrentIndex(table()->model()->index(row, 0));
+        QTest::keyClick(table(), Qt::Key_Return);
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
         QCOMPARE(qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen())
                      ->viewModel()
@@ -236,8 +227,7 @@ private slots:
                  QStringLiteral("archived"));
         section(RouteId::buildsHome)->pop();
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
-        QCOMPARE(rowOf("store-check")->findChild<BuildStatusChip*>()->text(),
-                 QStringLiteral("Archived"));
+        QCOMPARE(statusOf(rowOf("store-check")), QStringLiteral("Archived"));
         QCOMPARE(listChanged.size(), 0); // no new fetch, the shared list untouched
     }
 
@@ -255,7 +245,7 @@ private slots:
         QVERIFY(retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(state(), ListStateArea::State::none);
-        QCOMPARE(rows().size(), 10);
+        QCOMPARE(rows(), 10);
     }
 };
 

@@ -11,12 +11,13 @@
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/views/build_detail_view.h"
 #include "builds/views/build_details_logs.h"
-#include "commons/controls/data_row_view.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/http/api_request.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
+#include "table_texts.h"
 #include "shared_providers.h"
 #include "walk_service.h"
 
@@ -37,14 +38,9 @@ class TestFailedBuildWalk : public QObject {
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
     QString screenName() { return screen() ? screen()->objectName() : QString(); }
     template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
-    DataRowView* rowOf(const QString& name)
-    {
-        for (DataRowView* row : find("buildsListTable")->findChildren<DataRowView*>("CustomDataRow"))
-            for (QLabel* label : row->findChildren<QLabel*>())
-                if (label->text() == name)
-                    return row;
-        return nullptr;
-    }
+    CustomDataTable* table() { return find("buildsListTable")->findChild<CustomDataTable*>(); }
+    // The row of the build on the page shown; -1 when it is not there.
+    int rowOf(const QString& name) { return rowWith(table(), name); }
 
 private slots:
     void initTestCase() { QVERIFY(fixture.startSignedIn(service, walkServiceArguments({"--seed", "demo"}), {1280, 1400})); }
@@ -64,9 +60,8 @@ private slots:
                      .hasError);
 
         QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsListView"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(find("buildsListTable") && rowOf(QStringLiteral("tester-build")), 20000);
-        DataRowView* row = rowOf(QStringLiteral("tester-build"));
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(find("buildsListTable") && rowOf(QStringLiteral("tester-build")) >= 0, 20000);
+        clickRow(table(), rowOf(QStringLiteral("tester-build")));
         QTRY_COMPARE(screenName(), QStringLiteral("BuildDetailView"));
         auto* detail = qobject_cast<BuildDetailView*>(screen());
         BuildDetailViewModel* model = detail->viewModel();

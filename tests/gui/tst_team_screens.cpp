@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "apple_development/provider/applications_provider.h"
 #include "commons/controls/check_box.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/toast_notification.h"
@@ -14,8 +15,10 @@
 #include "service_sign_in.h"
 #include "shared_providers.h"
 #include "styles/theme.h"
+#include "table_texts.h"
 #include "team/provider/team_provider.h"
 #include "team/services/team_services.h"
+#include "team/view_models/team_members_table_model.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -100,14 +103,12 @@ class TestTeamScreens : public QObject {
         }
         return nullptr;
     }
-    QStringList labelsOf(const QString& name)
+    QStringList labelsOf(const QString& name) { return areaTexts(find(name)); }
+    // The teams table, once it shows the teams.
+    CustomDataTable* teamsTable()
     {
-        QStringList texts;
-        if (QWidget* block = find(name)) {
-            for (QLabel* label : block->findChildren<QLabel*>())
-                texts << label->text();
-        }
-        return texts;
+        auto* table = find<CustomDataTable>("_TeamListData");
+        return table && table->isVisible() ? table : nullptr;
     }
     bool toastShown(const QString& title)
     {
@@ -222,26 +223,29 @@ private slots:
         QVERIFY(!created.hasError);
         QVERIFY(!QCoro::waitFor(TeamServices::addMemberToTeam(*created.data, "alice")).hasError);
         QCoro::waitFor(locator().get<SharedProviders>()->get<TeamProvider>().fetchTeams());
-        QTRY_VERIFY(find("_TeamListData"));
+        QTRY_VERIFY(teamsTable());
         shot("team-list");
 
         signInAs("alice");
-        QTRY_VERIFY(find("_TeamListData"));
+        QTRY_VERIFY(teamsTable());
         QTRY_VERIFY(labelsOf("_TeamListData").contains("Shared"));
         QVERIFY(labelsOf("_TeamListData").contains("demo"));
-        QLabel* sharedCell = nullptr;
-        for (QLabel* label : find("_TeamListData")->findChildren<QLabel*>()) {
-            if (label->text() == "Shared")
-                sharedCell = label;
-        }
-        click(sharedCell, "the row of Shared");
+        const int shared = rowWith(teamsTable(), "Shared");
+        QVERIFY2(shared >= 0, "the row of Shared");
+        clickRow(teamsTable(), shared);
         QTRY_COMPARE(screenName(), QStringLiteral("TeamDetailView"));
         QTRY_VERIFY(find("_TeamMembersList"));
         for (const char* name :
              {"teamDetailDeleteButton", "teamDetailAddMemberButton", "teamMemberRemove_demo",
               "teamDetailManageApplicationsButton", "teamDetailManageAccountsButton"})
             QVERIFY2(!find(name), name);
-        QVERIFY(find("teamManagerStar"));
+        // The manager's name carries the star.
+        auto* members = find<CustomDataTable>("teamMembersTable");
+        QVERIFY(members);
+        const int manager = rowWith(members, "demo");
+        QVERIFY(manager >= 0);
+        QVERIFY(members->model()->index(manager, 0).data(PagedTableModel::markedRole).toBool());
+        QVERIFY(!members->model()->index(rowWith(members, "alice"), 0).data(PagedTableModel::markedRole).toBool());
         shot("team-detail-member");
     }
 };

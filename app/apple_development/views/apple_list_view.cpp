@@ -1,10 +1,11 @@
 #include "apple_development/views/apple_list_view.h"
 
 #include "apple_development/provider/apple_provider.h"
+#include "apple_development/view_models/developer_accounts_table_model.h"
 #include "apple_development/views/view_parts.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
-#include "commons/controls/data_cell_text.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
@@ -88,22 +89,21 @@ void AppleListView::refresh()
 {
     const bool showTable = !provider_.loading() && provider_.hasDeveloperAccounts();
     if (showTable) {
-        QVariantList items;
-        for (const DeveloperAccount& account : *provider_.developerAccounts())
-            items.append(QVariant::fromValue(account));
-        if (table_) {
-            table_->setItems(items);
-        } else {
+        if (!table_) {
             const L10n l10n;
-            table_ = new CustomPaginatedDataTable(
+            auto* model = new DeveloperAccountsTableModel(
                 {l10n.appleListDataTableKeyColumn(), l10n.appleListDataTableNameColumn(),
                  l10n.appleListDataTableAdminColumn(), l10n.appleListDataTableTeamIdColumn(),
                  l10n.appleListDataTableAppleAPIKeyIdColumn(), l10n.appleListDataTableActionsColumn()},
-                items,
-                [this](const QVariant& item, Updater*) { return cells(item.value<DeveloperAccount>()); });
+                this);
+            table_ = new CustomPaginatedDataTable(model);
             table_->setObjectName(QStringLiteral("appleListTable"));
+            table_->table()->setCellWidgets(actionsColumn, [this, model](int row) {
+                return deleteButton(model->recordAt(row));
+            });
             tableSlot_->addWidget(table_);
         }
+        static_cast<DeveloperAccountsTableModel*>(table_->model())->setRecords(*provider_.developerAccounts());
     }
     if (table_)
         table_->setVisible(showTable);
@@ -118,12 +118,10 @@ void AppleListView::refresh()
         state_->setState(ListStateArea::State::none);
 }
 
-QList<QWidget*> AppleListView::cells(const DeveloperAccount& account)
+QWidget* AppleListView::deleteButton(const DeveloperAccount& account)
 {
-    return {dataCellText(account.key), dataCellText(account.name), dataCellText(account.manager),
-            dataCellText(account.appleId), dataCellText(account.apiKeyId),
-            ViewParts::deleteButton(L10n().appleListDeleteButtonName(account.name),
-                                    [this, account] { confirmDelete(account); })};
+    return ViewParts::deleteButton(L10n().appleListDeleteButtonName(account.name),
+                                   [this, account] { confirmDelete(account); });
 }
 
 QCoro::Task<> AppleListView::confirmDelete(DeveloperAccount account)

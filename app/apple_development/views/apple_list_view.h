@@ -28,7 +28,8 @@ private:
     static Parts makeParts();
 
     void refresh();
-    QList<QWidget*> cells(const DeveloperAccount& account);
+    static constexpr int actionsColumn = 5;
+    QWidget* deleteButton(const DeveloperAccount& account);
     QCoro::Task<> confirmDelete(DeveloperAccount account);
 
     AppleProvider& provider_;

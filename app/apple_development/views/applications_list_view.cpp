@@ -2,10 +2,11 @@
 
 #include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/applications_provider.h"
+#include "apple_development/view_models/applications_table_model.h"
 #include "apple_development/views/view_parts.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
-#include "commons/controls/data_cell_text.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
@@ -122,24 +123,23 @@ void ApplicationsListView::refresh()
 {
     const bool showData = !provider_.loading() && provider_.hasApplications();
     if (showData) {
-        QVariantList items;
-        for (const Application& application : *provider_.applications())
-            items.append(QVariant::fromValue(application));
-        if (table_) {
-            table_->setItems(items);
-        } else {
+        if (!table_) {
             const L10n l10n;
-            table_ = new CustomPaginatedDataTable(
+            auto* model = new ApplicationsTableModel(
                 {l10n.applicationsListDataTableKeyColumn(), l10n.applicationsListDataTableNameColumn(),
                  l10n.applicationsListDataTableAppleNameColumn(),
                  l10n.applicationsListDataTableBundleIdColumn(),
                  l10n.applicationsListDataTableAccountColumn(),
                  l10n.applicationsListDataTableActionsColumn()},
-                items,
-                [this](const QVariant& item, Updater*) { return cells(item.value<Application>()); });
+                this);
+            table_ = new CustomPaginatedDataTable(model);
             table_->setObjectName(QStringLiteral("applicationsListTable"));
+            table_->table()->setCellWidgets(actionsColumn, [this, model](int row) {
+                return deleteButton(model->recordAt(row));
+            });
             tableSlot_->addWidget(table_);
         }
+        static_cast<ApplicationsTableModel*>(table_->model())->setRecords(*provider_.applications());
     }
     data_->setVisible(showData);
 
@@ -153,14 +153,11 @@ void ApplicationsListView::refresh()
         state_->setState(ListStateArea::State::none);
 }
 
-QList<QWidget*> ApplicationsListView::cells(const Application& application)
+QWidget* ApplicationsListView::deleteButton(const Application& application)
 {
-    return {dataCellText(application.key), dataCellText(application.name),
-            dataCellText(application.appleName), dataCellText(application.bundleId),
-            dataCellText(application.toString()),
-            ViewParts::deleteButton(
-                L10n().applicationsListDeleteButtonName(application.name),
-                [this, application] { confirmDelete(application); })};
+    return ViewParts::deleteButton(
+        L10n().applicationsListDeleteButtonName(application.name),
+        [this, application] { confirmDelete(application); });
 }
 
 QCoro::Task<> ApplicationsListView::confirmDelete(Application application)

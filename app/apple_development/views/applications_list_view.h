@@ -29,7 +29,8 @@ private:
     static Parts makeParts();
 
     void refresh();
-    QList<QWidget*> cells(const Application& application);
+    static constexpr int actionsColumn = 5;
+    QWidget* deleteButton(const Application& application);
     QCoro::Task<> confirmDelete(Application application);
 
     ApplicationsProvider& provider_;

@@ -2,13 +2,14 @@
 
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/builds_list_view_model.h"
+#include "builds/view_models/builds_table_model.h"
 #include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_empty.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/list_state_area.h"
 #include "commons/controls/tinted_svg.h"
-#include "commons/controls/updater.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -16,6 +17,7 @@
 #include "shared_providers.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,6 +84,7 @@ BuildsListView::BuildsListView(Parts parts, QWidget* parent)
     , actions_(parts.actions)
     , tableSlot_(parts.tableSlot)
     , state_(parts.state)
+    , model_(new BuildsTableModel(this))
 {
     setObjectName(QStringLiteral("BuildsListView"));
     connect(parts.refresh, &QAbstractButton::clicked, viewModel_, &BuildsListViewModel::refresh);
@@ -112,12 +115,11 @@ void BuildsListView::redraw()
 
     actions_->setVisible(state == State::list);
     if (state == State::list) {
-        const QList<Build>& builds = *viewModel_->buildProvider().builds();
-        if (table_) {
-            table_->setBuilds(builds);
-        } else {
-            table_ = new BuildsListData(
-                builds, [this](const Build& build, Updater* row) { openBuild(build, row); });
+        model_->setBuilds(*viewModel_->buildProvider().builds());
+        if (!table_) {
+            table_ = new BuildsListData(model_);
+            connect(table_->table(), &CustomDataTable::rowActivated, this,
+                    [this](int row) { openBuild(model_->buildAt(row)); });
             tableSlot_->addWidget(table_);
         }
     }
@@ -140,7 +142,7 @@ void BuildsListView::redraw()
     }
 }
 
-QCoro::Task<> BuildsListView::openBuild(Build build, QPointer<Updater> row)
+QCoro::Task<> BuildsListView::openBuild(Build build)
 {
     QPointer<BuildsListView> self(this);
     BuildDetailRoute route({.buildObj = QVariant::fromValue(build),
@@ -148,8 +150,8 @@ QCoro::Task<> BuildsListView::openBuild(Build build, QPointer<Updater> row)
                             .previewFromList = true});
     QCoro::Task<QVariant> closed = locator().get<AppRouter>()->push(std::move(route));
     const QVariant last = co_await std::move(closed);
-    if (!self || !row)
+    if (!self)
         co_return;
     if (last.metaType() == QMetaType::fromType<Build>())
-        row->update(last);
+        self->model_->replaceBuild(build, last.value<Build>());
 }

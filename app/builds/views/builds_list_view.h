@@ -4,14 +4,13 @@
 #include "commons/controls/base_tab_view.h"
 
 #include <QCoroTask>
-#include <QPointer>
 
 class BuildsListViewModel;
+class BuildsTableModel;
 class QAbstractButton;
 class BuildsListData;
 class ListStateArea;
 class QVBoxLayout;
-class Updater;
 
 // The builds of the user: the refresh and "Start new build" buttons, the table
 // (a row opens the build's detail screen and shows, on return, the build as
@@ -36,11 +35,12 @@ private:
     static Parts makeParts();
 
     void redraw();
-    QCoro::Task<> openBuild(Build build, QPointer<Updater> row);
+    QCoro::Task<> openBuild(Build build);
 
     BuildsListViewModel* viewModel_;
     QWidget* actions_;
     QVBoxLayout* tableSlot_;
     ListStateArea* state_;
+    BuildsTableModel* model_;
     BuildsListData* table_ = nullptr;
 };

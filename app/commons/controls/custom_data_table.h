@@ -1,35 +1,95 @@
 #pragma once
 
-#include <QList>
-#include <QStringList>
-#include <QVariant>
-#include <QWidget>
+#include <QTableView>
 #include <functional>
 
-class BaseCustomDataTable;
-class CustomDataTableController;
-class DataRowView;
+class PagedTableModel;
 
-// A table showing every item at once, one row per item, rows separated by
-// 3-pixel dividers; a whole row is tappable when onRowTap is given.
-class CustomDataTable : public QWidget {
+// The styled table of the kit over a PagedTableModel: a heading row on a
+// rounded band, rows 50 high with dividers, columns as wide as their content
+// (extra width shared evenly, long texts cut to fit, sideways scrolling only
+// when what cannot be cut does not fit). It is as high as its rows, and a
+// paged model's last page keeps the height of a full one. When its rows open
+// something, a row is highlighted under the pointer and as the current row;
+// a click, Enter or Space opens it and the arrows move between rows.
+class CustomDataTable : public QTableView {
     Q_OBJECT
 public:
-    using CellsBuilder = std::function<QList<QWidget*>(const QVariant& item)>;
-    using RowTap = std::function<void(const QVariant& item, bool tapped)>;
+    static constexpr int bandHeight = 50;
+    static constexpr int headingHeight = 50;
+    static constexpr int edgeMargin = 10;
+    static constexpr int columnSpacing = 56;
+    static constexpr int scrollBarThickness = 8;
+    static constexpr int pagedDividerThickness = 1;
+    static constexpr int plainDividerThickness = 3;
 
-    static constexpr int dividerThickness = 3;
+    // A column's content area: x and width of the space its cells are centred in.
+    struct ColumnSpan {
+        int x = 0;
+        int width = 0;
+    };
+    using CellWidget = std::function<QWidget*(int row)>;
 
-    CustomDataTable(const QStringList& columns, QVariantList items, CellsBuilder cellsBuilder,
-                    RowTap onRowTap = {}, QWidget* parent = nullptr);
+    explicit CustomDataTable(PagedTableModel* model, int dividerThickness,
+                             QWidget* parent = nullptr);
 
-    void setItems(QVariantList items);
-    CustomDataTableController* controller() const { return controller_; }
+    PagedTableModel* pagedModel() const { return model_; }
+    // Rows open something: `rowActivated` tells which.
+    void setRowsOpen(bool open);
+    bool rowsOpen() const { return rowsOpen_; }
+    // The widget of a cell of the column on every row shown (a row's delete button).
+    void setCellWidgets(int column, CellWidget make);
+
+    QList<ColumnSpan> columnSpans() const { return spans_; }
+    bool isScrollable() const;
+    // Where a cell's content goes: its column's area on the row's 50-pixel band.
+    QRect contentRect(const QModelIndex& index) const;
+    // The band of a row in viewport coordinates, without its divider.
+    QRect bandOf(int row) const;
+    // The row under the pointer, pressed or current, drawn highlighted.
+    bool isHighlighted(int row) const;
+    // The row's cells as a reader says them, joined with commas.
+    QString rowText(int row) const;
+
+    // Opens the row: tells `rowActivated`, when rows open something.
+    void activateRow(int row);
+
+signals:
+    void rowActivated(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    BaseCustomDataTable* table_;
-    CustomDataTableController* controller_;
-    CellsBuilder cellsBuilder_;
-    RowTap onRowTap_;
-    QList<DataRowView*> rows_;
+    bool dividerAbove() const;
+    void relayout();
+    void layoutColumns();
+    void placeRows();
+    void updateHeight();
+    void makeCellWidgets();
+    QList<int> naturalWidths() const;
+    QList<int> leastWidths() const;
+    static QList<int> fittedWidths(QList<int> natural, const QList<int>& least, int available);
+    int marginBefore(int column) const;
+    int marginAfter(int column) const;
+    void setHovered(int row);
+    void setPressed(int row);
+
+    PagedTableModel* model_;
+    int thickness_;
+    QList<ColumnSpan> spans_;
+    QHash<int, CellWidget> cellWidgets_;
+    bool rowsOpen_ = false;
+    bool layoutPending_ = false;
+    int hovered_ = -1;
+    int pressed_ = -1;
+    QPoint pressPosition_;
 };

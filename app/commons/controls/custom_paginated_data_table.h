@@ -1,30 +1,30 @@
 #pragma once
 
-#include "commons/controls/custom_data_source.h"
-
-#include <QStringList>
 #include <QWidget>
 
-class BaseCustomPaginatedDataTable;
-class CustomPaginatedDataTableController;
+class CustomDataTable;
+class IconButton;
+class PagedTableModel;
+class QLabel;
 
-// A table of at most ten rows per page with page controls; each row gets its
-// own Updater, passed to the cell builder and to the tap action.
+// A CustomDataTable over a paged model, with a footer under it showing the
+// range of the page and the previous and next buttons, when there is more
+// than one page.
 class CustomPaginatedDataTable : public QWidget {
     Q_OBJECT
 public:
-    CustomPaginatedDataTable(const QStringList& columns, QVariantList items,
-                             CustomDataSource::CellsBuilder cellsBuilder,
-                             CustomDataSource::RowTap onRowTap = {}, QWidget* parent = nullptr);
+    explicit CustomPaginatedDataTable(PagedTableModel* model, QWidget* parent = nullptr);
 
-    // Replaces the items; the page shown stays unless it became empty.
-    void setItems(QVariantList items);
-
-    BaseCustomPaginatedDataTable* pages() const { return table_; }
-    CustomPaginatedDataTableController* controller() const { return controller_; }
+    CustomDataTable* table() const { return table_; }
+    PagedTableModel* model() const { return model_; }
 
 private:
-    CustomDataSource* source_;
-    BaseCustomPaginatedDataTable* table_;
-    CustomPaginatedDataTableController* controller_;
+    void showPage();
+
+    PagedTableModel* model_;
+    CustomDataTable* table_;
+    QWidget* footer_;
+    QLabel* range_;
+    IconButton* previous_;
+    IconButton* next_;
 };

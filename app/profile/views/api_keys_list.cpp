@@ -1,8 +1,8 @@
 #include "profile/views/api_keys_list.h"
 
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
-#include "commons/controls/data_cell_text.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/list_state_views.h"
 #include "commons/controls/styled_label.h"
@@ -12,6 +12,7 @@
 #include "locator.h"
 #include "platform/url_opener.h"
 #include "profile/provider/profile_provider.h"
+#include "profile/view_models/api_keys_table_model.h"
 #include "profile/view_models/profile_detail_view_model.h"
 #include "profile/views/generate_api_key_dialog.h"
 #include "styles/colors.h"
@@ -118,21 +119,18 @@ void ApiKeysList::showState()
 
 QWidget* ApiKeysList::tableOf(const QStringList& keys)
 {
-    const L10n l10n;
-    QVariantList items;
-    for (const QString& key : keys)
-        items.append(key);
-    auto* table = new CustomPaginatedDataTable(
-        {l10n.profileApiKeyListDataTableKeyColumn(), QString()}, items,
-        [this](const QVariant& item, Updater*) -> QList<QWidget*> {
-            const QString key = item.toString();
-            QToolButton* remove =
-                svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"), Qt::white, 22,
-                              L10n().profileApiKeyDelete());
-            remove->setObjectName(QStringLiteral("apiKeyDelete_") + key);
-            connect(remove, &QToolButton::clicked, this, [this, key] { confirmDelete(key); });
-            return {dataCellText(key), remove};
-        });
+    auto* model = new ApiKeysTableModel;
+    model->setRecords(keys);
+    auto* table = new CustomPaginatedDataTable(model);
+    model->setParent(table);
+    table->table()->setCellWidgets(1, [this, model](int row) -> QWidget* {
+        const QString key = model->recordAt(row);
+        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"), Qt::white,
+                                            22, L10n().profileApiKeyDelete());
+        remove->setObjectName(QStringLiteral("apiKeyDelete_") + key);
+        connect(remove, &QToolButton::clicked, this, [this, key] { confirmDelete(key); });
+        return remove;
+    });
     table->setObjectName(QStringLiteral("ApiKeysTableData"));
     return table;
 }

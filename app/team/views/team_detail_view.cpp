@@ -1,10 +1,11 @@
 #include "team/views/team_detail_view.h"
 
+#include "apple_development/view_models/applications_table_model.h"
+#include "apple_development/view_models/developer_accounts_table_model.h"
 #include "commons/controls/base_info_card.h"
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
-#include "commons/controls/data_cell_text.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/spinner.h"
 #include "commons/controls/styled_label.h"
@@ -22,8 +23,10 @@
 #include "team/provider/team_provider.h"
 #include "team/view_models/team_add_member_view_model.h"
 #include "team/view_models/team_detail_view_model.h"
+#include "team/view_models/team_members_table_model.h"
 #include "team/views/team_form_dialog.h"
 #include "team/views/team_manage_dialog.h"
+#include "team/views/team_member_delegate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +38,6 @@ namespace {
 
 constexpr int wideWindow = 1300;
 constexpr int blockGap = 40;
-constexpr QRgb starColour = 0xFFFFC107;
 constexpr QRgb memberActionColour = 0xFF9E9E9E;
 
 QWidget* column(const QString& name)
@@ -224,38 +226,24 @@ QWidget* TeamDetailView::members()
     QStringList columns{l10n.teamListDataTableNameColumn()};
     if (manager)
         columns.append(l10n.teamListDataTableActionsColumn());
-    QVariantList items;
-    for (const QString& member : team.members)
-        items.append(member);
     const QString managerName = team.manager ? team.manager->username : QString();
-    auto* table = new CustomDataTable(columns, items, [this, manager, managerName](const QVariant& item) {
-        const QString username = item.toString();
-        auto* cell = new QWidget;
-        auto* row = new QHBoxLayout(cell);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        row->addWidget(dataCellText(username));
-        if (username == managerName) {
-            QLabel* star = svgIconLabel(QStringLiteral(":/img/icons/icon--star.svg"), QColor::fromRgba(starColour), 18);
-            star->setObjectName(QStringLiteral("teamManagerStar"));
-            row->addWidget(star);
-        }
-        row->addStretch(1);
-        QList<QWidget*> cells{cell};
-        if (!manager)
-            return cells;
-        if (username == managerName) {
-            cells.append(new QWidget);
-            return cells;
-        }
-        const QString tooltip = L10n().teamDetailDeleteMemberModalTitle(username);
-        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
-                                            QColor::fromRgba(memberActionColour), 22, tooltip);
-        remove->setObjectName(QStringLiteral("teamMemberRemove_") + username);
-        connect(remove, &QToolButton::clicked, this, [this, username] { confirmRemoveMember(username); });
-        cells.append(remove);
-        return cells;
-    });
+    auto* model = new TeamMembersTableModel(columns, block);
+    model->setMembers(team.members, managerName);
+    auto* table = new CustomDataTable(model, CustomDataTable::plainDividerThickness);
+    table->setItemDelegateForColumn(0, new TeamMemberDelegate(table));
+    if (manager) {
+        table->setCellWidgets(1, [this, model, managerName](int row) -> QWidget* {
+            const QString username = model->recordAt(row);
+            if (username == managerName)
+                return nullptr;
+            const QString tooltip = L10n().teamDetailDeleteMemberModalTitle(username);
+            QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
+                                                QColor::fromRgba(memberActionColour), 22, tooltip);
+            remove->setObjectName(QStringLiteral("teamMemberRemove_") + username);
+            connect(remove, &QToolButton::clicked, this, [this, username] { confirmRemoveMember(username); });
+            return remove;
+        });
+    }
     table->setObjectName(QStringLiteral("teamMembersTable"));
     layout->addWidget(table);
     return block;
@@ -279,19 +267,13 @@ QWidget* TeamDetailView::applications()
         layout->addWidget(emptyText(l10n.teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications")));
         return block;
     }
-    QVariantList items;
-    for (const Application& application : shown)
-        items.append(QVariant::fromValue(application));
-    auto* table = new CustomPaginatedDataTable(
+    auto* model = new ApplicationsTableModel(
         {l10n.teamDetailDataTableKeyColumn(), l10n.teamDetailDataTableNameColumn(),
          l10n.teamDetailDataTableAppleNameColumn(), l10n.teamDetailDataTableBundleIdColumn(),
          l10n.teamDetailDataTableAccountColumn()},
-        items, [](const QVariant& item, Updater*) -> QList<QWidget*> {
-            const Application application = item.value<Application>();
-            return {dataCellText(application.key), dataCellText(application.name),
-                    dataCellText(application.appleName), dataCellText(application.bundleId),
-                    dataCellText(application.toString())};
-        });
+        block);
+    model->setRecords(shown);
+    auto* table = new CustomPaginatedDataTable(model);
     table->setObjectName(QStringLiteral("teamApplicationsTable"));
     layout->addWidget(table);
     return block;
@@ -314,16 +296,12 @@ QWidget* TeamDetailView::accounts()
         layout->addWidget(emptyText(l10n.teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts")));
         return block;
     }
-    QVariantList items;
-    for (const DeveloperAccount& account : shown)
-        items.append(QVariant::fromValue(account));
-    auto* table = new CustomPaginatedDataTable(
+    auto* model = new DeveloperAccountsTableModel(
         {l10n.teamDetailDataTableKeyColumn(), l10n.teamDetailDataTableNameColumn(),
          l10n.teamDetailAccountDataTableAdminColumn()},
-        items, [](const QVariant& item, Updater*) -> QList<QWidget*> {
-            const DeveloperAccount account = item.value<DeveloperAccount>();
-            return {dataCellText(account.key), dataCellText(account.name), dataCellText(account.manager)};
-        });
+        block);
+    model->setRecords(shown);
+    auto* table = new CustomPaginatedDataTable(model);
     table->setObjectName(QStringLiteral("teamAccountsTable"));
     layout->addWidget(table);
     return block;

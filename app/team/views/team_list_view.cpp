@@ -2,7 +2,6 @@
 
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
-#include "commons/controls/data_cell_text.h"
 #include "commons/controls/list_state_views.h"
 #include "commons/controls/styled_label.h"
 #include "commons/controls/svg_icon.h"
@@ -18,6 +17,7 @@
 #include "styles/text_styles.h"
 #include "team/provider/team_provider.h"
 #include "team/view_models/team_create_view_model.h"
+#include "team/view_models/teams_table_model.h"
 #include "team/views/team_form_dialog.h"
 
 #include <QHBoxLayout>
@@ -89,39 +89,29 @@ TeamListView::TeamListView(TeamProvider& teamProvider, QWidget* body, QWidget* s
     static_cast<QVBoxLayout*>(body_->layout())->addSpacing(20);
     static_cast<QVBoxLayout*>(stateArea_->layout())->setAlignment(Qt::AlignCenter);
 
+    auto* model = new TeamsTableModel(this);
+    table_ = new CustomDataTable(model, CustomDataTable::plainDividerThickness);
+    table_->setObjectName(QStringLiteral("_TeamListData"));
+    table_->setAccessibleName(l10n.teamTitle());
+    table_->setRowsOpen(true);
+    connect(table_, &CustomDataTable::rowActivated, this,
+            [this, model](int row) { openDetail(model->recordAt(row)); });
+    body_->layout()->addWidget(table_);
+
     connect(&teamProvider, &TeamProvider::changed, this, &TeamListView::redraw);
     redraw();
 }
 
 void TeamListView::redraw()
 {
-    delete shown_;
-    shown_ = nullptr;
     delete state_;
     state_ = nullptr;
     const L10n l10n;
     const TeamProvider& provider = viewModel_.teamProvider();
     const std::optional<QList<Team>>& teams = provider.teams();
-    if (!provider.loading() && teams && !teams->isEmpty()) {
-        QVariantList items;
-        for (const Team& team : *teams)
-            items.append(QVariant::fromValue(team));
-        shown_ = new CustomDataTable(
-            {l10n.teamListDataTableKeyColumn(), l10n.teamListDataTableNameColumn(),
-             l10n.teamListDataTableAdminColumn()},
-            items,
-            [](const QVariant& item) -> QList<QWidget*> {
-                const Team team = item.value<Team>();
-                return {dataCellText(team.key), dataCellText(team.name),
-                        dataCellText(team.manager ? team.manager->username : QStringLiteral("/"))};
-            },
-            [this](const QVariant& item, bool selected) {
-                if (selected)
-                    openDetail(item.value<Team>());
-            });
-        shown_->setObjectName(QStringLiteral("_TeamListData"));
-        body_->layout()->addWidget(shown_);
-    }
+    const bool showTable = !provider.loading() && teams && !teams->isEmpty();
+    static_cast<TeamsTableModel*>(table_->pagedModel())->setRecords(showTable ? *teams : QList<Team>{});
+    table_->setVisible(showTable);
 
     if (provider.loading()) {
         state_ = listLoadingState(48);

@@ -4,10 +4,12 @@
 #include "team/models/team.h"
 #include "team/view_models/team_list_view_model.h"
 
+class CustomDataTable;
 class TeamProvider;
 
 // The Teams section's list: refresh, create, and the teams in one of four
-// states (loading, error, empty, table), redrawn whenever the list changes.
+// states (loading, error, empty, table), updated whenever the list changes; a
+// row opens its team.
 class TeamListView : public BaseTabView {
     Q_OBJECT
 public:
@@ -23,6 +25,6 @@ private:
     TeamListViewModel viewModel_;
     QWidget* body_;
     QWidget* stateArea_;
-    QWidget* shown_ = nullptr;
+    CustomDataTable* table_ = nullptr;
     QWidget* state_ = nullptr;
 };

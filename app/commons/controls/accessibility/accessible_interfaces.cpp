@@ -7,10 +7,9 @@
 #include "commons/controls/accessibility/accessible_panel_header.h"
 #include "commons/controls/accessibility/accessible_rail_item.h"
 #include "commons/controls/accessibility/alert_text.h"
-#include "commons/controls/base_custom_data_table.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_navigation_rail_item.h"
 #include "commons/controls/custom_radio.h"
-#include "commons/controls/data_row_view.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/expansion_tile_card.h"
 #include "commons/controls/text_form_input.h"
@@ -79,15 +78,6 @@ public:
     }
 };
 
-QAccessibleInterface* cellInterface(QWidget* widget)
-{
-    auto* row = qobject_cast<DataRowView*>(widget->parentWidget());
-    if (!row || !row->cells().contains(widget) || widget->focusPolicy() & Qt::TabFocus)
-        return nullptr;
-    return new AccessibleDataCell(widget, row->isHeading() ? QAccessible::ColumnHeader
-                                                           : QAccessible::Cell);
-}
-
 TextFormInput* owningInput(QLineEdit* edit)
 {
     for (QWidget* ancestor = edit->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
@@ -107,9 +97,7 @@ QAccessibleInterface* kitAccessibleInterface(const QString&, QObject* object)
         return new AccessibleRadio(radio);
     if (auto* item = qobject_cast<CustomNavigationRailItem*>(widget))
         return new AccessibleRailItem(item);
-    if (auto* row = qobject_cast<DataRowView*>(widget))
-        return new AccessibleDataRow(row);
-    if (auto* table = qobject_cast<BaseCustomDataTable*>(widget))
+    if (auto* table = qobject_cast<CustomDataTable*>(widget))
         return new AccessibleDataTable(table);
     if (auto* modal = qobject_cast<DefaultModal*>(widget))
         return new AccessibleModal(modal);
@@ -126,14 +114,5 @@ QAccessibleInterface* kitAccessibleInterface(const QString&, QObject* object)
     if (auto* card = qobject_cast<ExpansionTileCard*>(widget->parentWidget());
         card && card->header() == widget)
         return new AccessiblePanelHeader(card);
-    return cellInterface(widget);
-}
-
-void forgetAccessibleInterface(QObject* object)
-{
-    // Without a reader, nothing has asked yet.
-    if (!QAccessible::isActive())
-        return;
-    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(object))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    return nullptr;
 }

@@ -1,0 +1,9 @@
+#include "profile/view_models/api_keys_table_model.h"
+
+#include "l10n/l10n.h"
+
+ApiKeysTableModel::ApiKeysTableModel(QObject* parent)
+    : RecordTableModel({L10n().profileApiKeyListDataTableKeyColumn(), QString()},
+                       {[](const QString& key) { return key; }}, standardPageSize, parent)
+{
+}
