@@ -2,13 +2,11 @@
 
 #include "commons/controls/button.h"
 #include "commons/controls/check_box.h"
-#include "commons/controls/check_box_controller.h"
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/data_cell_text.h"
 #include "commons/controls/default_modal.h"
-#include "commons/utils/signal_or_gone.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
@@ -18,6 +16,8 @@
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/toast_host.h"
 #include "commons/controls/updater.h"
+#include "commons/forms/check_box_controller.h"
+#include "commons/utils/signal_or_gone.h"
 
 #include <QGridLayout>
 #include <QLabel>

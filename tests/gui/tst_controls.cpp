@@ -1,5 +1,4 @@
 #include "commons/controls/check_box.h"
-#include "commons/controls/check_box_controller.h"
 #include "commons/controls/custom_radio.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/expandable_panel.h"
@@ -14,6 +13,7 @@
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/page_storage.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/check_box_controller.h"
 #include "commons/utils/signal_or_gone.h"
 #include "fake_platform.h"
 #include "l10n/l10n.h"

@@ -1,7 +1,7 @@
 #include "team/view_models/team_manage_view_model.h"
 
-#include "commons/controls/check_box_controller.h"
-#include "commons/controls/check_box_list_view_controller.h"
+#include "commons/forms/check_box_controller.h"
+#include "commons/forms/check_box_list_view_controller.h"
 #include "locator.h"
 #include "platform/notifications.h"
 #include "team/team_logging.h"
