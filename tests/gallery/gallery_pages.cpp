@@ -258,8 +258,8 @@ QList<GalleryPage> galleryPages()
          [](QWidget* window) {
              auto* host = new ToastHost(window);
              host->showToast(QStringLiteral("API key copied"),
-                             QStringLiteral("Paste it into your CI settings."), std::nullopt,
-                             std::chrono::seconds(5));
+                             QStringLiteral("Paste it into your CI settings."),
+                             Notifications::Kind::information, std::chrono::seconds(5));
              host->showErrorToast(QStringLiteral("The build could not be stopped."),
                                   std::chrono::seconds(6));
              host->showTextToast(QStringLiteral("Error: connection refused"), std::chrono::seconds(5));

@@ -223,8 +223,8 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     } else {
         patchFilePath_ = path;
         qCDebug(lcConfiguration).noquote() << "patchFilePath:" << path;
-        notifications().showToast(QStringLiteral("Patch downloaded"), {}, std::nullopt,
-                                  Notifications::defaultDuration);
+        notifications().showToast(QStringLiteral("Patch downloaded"), {},
+                                  Notifications::Kind::information, Notifications::defaultDuration);
         patchStatus_ = PatchStatus::downloaded;
     }
     emit changed();
@@ -269,8 +269,8 @@ QCoro::Task<> BuildConfigurationSession::applyPatch() {
         patchStatus_ = PatchStatus::errorApply;
     } else {
         qCDebug(lcConfiguration) << "Patch applied";
-        notifications().showToast(QStringLiteral("Patch applied"), {}, std::nullopt,
-                                  Notifications::defaultDuration);
+        notifications().showToast(QStringLiteral("Patch applied"), {},
+                                  Notifications::Kind::information, Notifications::defaultDuration);
         patchStatus_ = PatchStatus::applied;
     }
     emit changed();
@@ -301,8 +301,8 @@ QCoro::Task<> BuildConfigurationSession::downloadCode() {
         showDownloadFailure(response.errors, response.detail);
         codeDownloadStatus_ = CodeDownloadStatus::nothing;
     } else {
-        notifications().showToast(QStringLiteral("Code downloaded in source.zip"), {}, std::nullopt,
-                                  Notifications::defaultDuration);
+        notifications().showToast(QStringLiteral("Code downloaded in source.zip"), {},
+                                  Notifications::Kind::information, Notifications::defaultDuration);
         codeDownloadStatus_ = CodeDownloadStatus::downloaded;
     }
     emit changed();

@@ -94,7 +94,7 @@ QCoro::Task<bool> TeamManageViewModel::save(QString successText)
         emit changed();
         co_return false;
     }
-    locator().get<Notifications>()->showToast(successText, {}, std::nullopt,
+    locator().get<Notifications>()->showToast(successText, {}, Notifications::Kind::information,
                                               Notifications::defaultDuration);
     tellDetail();
     co_return true;
