@@ -18,6 +18,7 @@
 #include "fake_platform.h"
 #include "l10n/l10n.h"
 #include "locator.h"
+#include "styles/colors.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -244,6 +245,11 @@ private slots:
 
         open.setValue(false);
         QVERIFY(!openBox.isChecked());
+    }
+
+    void lightenedAccentIsTheDisabledButtonColour()
+    {
+        QCOMPARE(buttonDisabledBackgroundColor().rgba(), 0xFF3493FFu);
     }
 
     void loadingButtonCannotRunTwice()
