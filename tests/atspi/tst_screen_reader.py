@@ -4,17 +4,20 @@
 Starts the local service and the client (xcb platform, Qt's AT-SPI bridge on)
 and then uses only what AT-SPI offers: signs in by writing into the named text
 fields and pressing "Login", reads a cell of the builds table, opens that build
-by pressing its row and finds its log as text.
+by pressing its row and reads a line of its log as text.
 
 Usage: tst_screen_reader.py CLIENT LOCAL_SERVICE
 Runs inside a D-Bus session (scripts/with-keyring) and an X server
 (xvfb-run); the accessibility bus is started on demand by the session bus.
 """
+import json
 import os
 import re
 import subprocess
 import sys
+import threading
 import time
+import urllib.request
 
 import pyatspi
 
@@ -78,6 +81,15 @@ def write(node, text):
     node.queryEditableText().setTextContents(text)
 
 
+def give_full_log(base_url, key, size=4096):
+    request = urllib.request.Request("%s/local-service/builds/%s/full-log/" % (base_url, key),
+                                     data=json.dumps({"bytes": size}).encode(), method="POST",
+                                     headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        if answer.status != 200:
+            fail("the local service gave no full log to build %s" % key)
+
+
 def client_app():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
@@ -99,7 +111,11 @@ def main():
         match = re.match(r"listening on (http://127\.0\.0\.1:\d+)", service.stdout.readline().strip())
         if not match:
             fail("the local service did not start")
-        env = dict(os.environ, QUORIX_BASE_URL=match.group(1), QT_QPA_PLATFORM="xcb",
+        # The service writes a line per request: keep its pipe drained, or it
+        # stops answering once the pipe is full.
+        threading.Thread(target=lambda: service.stdout.read(), daemon=True).start()
+        base_url = match.group(1)
+        env = dict(os.environ, QUORIX_BASE_URL=base_url, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         app_process = subprocess.Popen([client], env=env)
 
@@ -134,19 +150,27 @@ def main():
         row = cell.parent
         if row.getRole() != pyatspi.ROLE_TABLE_ROW or cell.name not in row.name:
             fail("the cell '%s' is not in a row that reads it ('%s')" % (cell.name, row.name))
-        # A finished build has its whole log at once.
+        # A failed build, given a full log by the service, has it all at once.
         for index in range(grid.nRows):
             candidate = grid.getAccessibleAt(index, 0)
-            if candidate is not None and re.search(r"\b(Succeeded|Failed)\b", candidate.parent.name or ""):
+            if candidate is not None and "tester-build" in (candidate.parent.name or ""):
                 row = candidate.parent
+                give_full_log(base_url, candidate.name)
                 break
+        else:
+            fail("the failed build 'tester-build' is not in the builds table")
         print("opening build:", row.name)
         press(row)
 
         view = wait_for("the build log", lambda: find(app, pyatspi.ROLE_TEXT, "Build log")
                         or find(app, pyatspi.ROLE_ENTRY, "Build log"))
-        view.queryText()
         print("build log found:", view.getRoleName())
+
+        def log_line():
+            text = view.queryText()
+            lines = [line for line in text.getText(0, text.characterCount).splitlines() if line.strip()]
+            return lines[0] if lines else None
+        print("build log line:", wait_for("a line of the build log", log_line))
     finally:
         for process in (app_process, service):
             if process is not None and process.poll() is None:

@@ -1,6 +1,7 @@
 #include "accessibility_tree.h"
 #include "app.h"
 #include "app_fixture.h"
+#include "builds/provider/build_provider.h"
 #include "builds/views/builds_view.h"
 #include "builds/view_models/builds_view_model.h"
 #include "commons/controls/custom_radio.h"
@@ -11,17 +12,22 @@
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/toast.h"
 #include "commons/controls/toast_host.h"
+#include "commons/http/api_request.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
+#include "shared_providers.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 // Every screen and dialog as a screen reader meets it: Qt's accessibility tree
 // of the whole window, walked offscreen. Each shown object that takes the focus
@@ -61,15 +67,20 @@ class TestAccessibilityTree : public QObject {
                  qPrintable("with a role a reader cannot use:\n  " + report.unexpectedRoles.join("\n  ")));
     }
 
-    // The first row of the table on screen, one that opens something when asked.
-    DataRowView* firstRow(const QString& table, bool tappable = false)
+    // The first row of the table on screen, one that opens something when asked
+    // and whose name, as a reader says it, holds `reading`.
+    DataRowView* firstRow(const QString& table, bool tappable = false, const QString& reading = {})
     {
         QWidget* shown = find(table);
         if (!shown)
             return nullptr;
-        for (DataRowView* row : shown->findChildren<DataRowView*>("CustomDataRow"))
-            if (row->isVisibleTo(shown) && row->cellCount() > 0 && (!tappable || row->isTappable()))
+        for (DataRowView* row : shown->findChildren<DataRowView*>("CustomDataRow")) {
+            if (!row->isVisibleTo(shown) || row->cellCount() == 0 || (tappable && !row->isTappable()))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row);
+            if (reading.isEmpty() || accessible->text(QAccessible::Name).contains(reading))
                 return row;
+        }
         return nullptr;
     }
 
@@ -137,7 +148,18 @@ private slots:
 
     void buildDetail()
     {
-        QTest::keyClick(firstRow("buildsListTable", true), Qt::Key_Return);
+        // A finished build has its whole log at once.
+        const QString name = QStringLiteral("tester-build");
+        const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
+        QVERIFY(builds.has_value());
+        const auto failed = std::find_if(builds->cbegin(), builds->cend(),
+                                         [&name](const Build& build) { return build.name == name; });
+        QVERIFY(failed != builds->cend());
+        QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/")
+                                                     .arg(failed->key.value_or(QString())),
+                                                 QJsonObject{{"bytes", 4096}}, false))
+                     .hasError);
+        QTest::keyClick(firstRow("buildsListTable", true, name), Qt::Key_Return);
         QTRY_VERIFY(find("logTextView"));
         check("build detail");
         // The log reads as text: the lines on screen.
