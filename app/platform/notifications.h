@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <chrono>
-#include <optional>
 
 // The toasts shown over every screen. State objects reach the toast host through
 // this interface, which the root view registers in the locator.
@@ -12,11 +10,15 @@ public:
     static constexpr std::chrono::milliseconds defaultDuration{2300};
     static constexpr std::chrono::milliseconds errorDuration{6000};
 
+    // What a card tells, which decides its colour: plain information on white,
+    // a failure on the theme's error colour.
+    enum class Kind { information, error };
+
     virtual ~Notifications() = default;
 
-    // A card with a title and an optional message; white unless a colour is given.
-    virtual void showToast(const QString& title, const QString& message,
-                           std::optional<QColor> background, std::chrono::milliseconds duration) = 0;
+    // A card with a title and an optional message.
+    virtual void showToast(const QString& title, const QString& message, Kind kind,
+                           std::chrono::milliseconds duration) = 0;
     // "Something went wrong" with the message, on the theme's error colour.
     virtual void showErrorToast(const QString& message, std::chrono::milliseconds duration) = 0;
     // A short text on a dark rounded background.

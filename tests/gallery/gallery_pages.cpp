@@ -2,13 +2,10 @@
 
 #include "commons/controls/button.h"
 #include "commons/controls/check_box.h"
-#include "commons/controls/check_box_controller.h"
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/default_modal.h"
-#include "commons/utils/record_table_model.h"
-#include "commons/utils/signal_or_gone.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
@@ -17,6 +14,9 @@
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/toast_host.h"
+#include "commons/forms/check_box_controller.h"
+#include "commons/utils/record_table_model.h"
+#include "commons/utils/signal_or_gone.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -250,8 +250,8 @@ QList<GalleryPage> galleryPages()
          [](QWidget* window) {
              auto* host = new ToastHost(window);
              host->showToast(QStringLiteral("API key copied"),
-                             QStringLiteral("Paste it into your CI settings."), std::nullopt,
-                             std::chrono::seconds(5));
+                             QStringLiteral("Paste it into your CI settings."),
+                             Notifications::Kind::information, std::chrono::seconds(5));
              host->showErrorToast(QStringLiteral("The build could not be stopped."),
                                   std::chrono::seconds(6));
              host->showTextToast(QStringLiteral("Error: connection refused"), std::chrono::seconds(5));

@@ -1,5 +1,4 @@
 #include "commons/controls/check_box.h"
-#include "commons/controls/check_box_controller.h"
 #include "commons/controls/custom_radio.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/expandable_panel.h"
@@ -14,9 +13,11 @@
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/page_storage.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/check_box_controller.h"
 #include "commons/utils/signal_or_gone.h"
 #include "fake_platform.h"
 #include "locator.h"
+#include "styles/colors.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -242,6 +243,11 @@ private slots:
 
         open.setValue(false);
         QVERIFY(!openBox.isChecked());
+    }
+
+    void lightenedAccentIsTheDisabledButtonColour()
+    {
+        QCOMPARE(buttonDisabledBackgroundColor().rgba(), 0xFF3493FFu);
     }
 
     void loadingButtonCannotRunTwice()

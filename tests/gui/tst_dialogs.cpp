@@ -186,8 +186,9 @@ private slots:
         auto* host = new ToastHost(window_.get());
         host->registerAsNotifications();
         const auto notifications = locator().get<Notifications>();
-        notifications->showToast(QStringLiteral("Copied"), QStringLiteral("The key is on the clipboard"),
-                                 std::nullopt, std::chrono::milliseconds(100));
+        notifications->showToast(QStringLiteral("Copied"),
+                                 QStringLiteral("The key is on the clipboard"),
+                                 Notifications::Kind::information, std::chrono::milliseconds(100));
         notifications->showErrorToast(QStringLiteral("Bad key"), std::chrono::milliseconds(400));
         notifications->showTextToast(QStringLiteral("Error: refused"), std::chrono::milliseconds(100));
 
@@ -206,6 +207,16 @@ private slots:
         QCOMPARE(host->toasts().at(0), error);
         QCOMPARE(error->y(), ToastHost::topMargin);
         QTRY_COMPARE(host->toasts().size(), 0);
+    }
+
+    void aFailureCardTakesTheErrorColour()
+    {
+        auto* host = new ToastHost(window_.get());
+        host->showToast(QStringLiteral("Not saved"), {}, Notifications::Kind::error,
+                        std::chrono::milliseconds(100));
+        auto* card = qobject_cast<ToastNotification*>(host->toasts().at(0));
+        QCOMPARE(card->title(), QStringLiteral("Not saved"));
+        QCOMPARE(card->background(), QColor::fromRgba(0xFFE32636));
     }
 
     void toastHostFollowsItsRoot()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets: the
-# program and its library found through the program's RUNPATH, the launcher,
+# program and its libraries found through the program's RUNPATH, the launcher,
 # the icons, the AppStream metadata, and the installed program answering
 # --version. Usage: tst_install.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -16,15 +16,17 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 program="$prefix/bin/quorix-desktop"
 [ -x "$program" ] || fail "no program at $program"
-library=$(find "$prefix/lib" -name 'libApp.so' -path '*/quorix-desktop/*')
-[ -n "$library" ] || fail "no App library under $prefix/lib/*/quorix-desktop"
 find "$prefix" -name 'quorix_local_service' | grep -q . && fail "the local service was installed"
 
 readelf -d "$program" | grep -q 'RUNPATH.*\$ORIGIN/\.\./lib[^:]*/quorix-desktop' ||
-    fail "the program's RUNPATH does not lead to its library: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
-resolved=$(env -u LD_LIBRARY_PATH ldd "$program" | awk '/libApp.so/ {print $3}')
-[ "$(realpath "$resolved")" = "$(realpath "$library")" ] ||
-    fail "the installed program loads '$resolved' instead of '$library'"
+    fail "the program's RUNPATH does not lead to its libraries: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
+for name in libapp_core.so libapp_widgets.so; do
+    library=$(find "$prefix/lib" -name "$name" -path '*/quorix-desktop/*')
+    [ -n "$library" ] || fail "no $name under $prefix/lib/*/quorix-desktop"
+    resolved=$(env -u LD_LIBRARY_PATH ldd "$program" | awk -v name="$name" '$1 == name {print $3}')
+    [ "$(realpath "$resolved")" = "$(realpath "$library")" ] ||
+        fail "the installed program loads '$resolved' instead of '$library'"
+done
 
 desktop="$prefix/share/applications/$app_id.desktop"
 metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"

@@ -3,7 +3,7 @@
 #include "apple_development/services/application_services.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/builds_view_model.h"
-#include "commons/controls/text_editing_controller.h"
+#include "commons/forms/text_editing_controller.h"
 #include "fake_platform.h"
 #include "l10n/l10n.h"
 #include "local_service_process.h"

@@ -126,7 +126,7 @@ public:
     };
     QList<Shown> shown;
 
-    void showToast(const QString& title, const QString& message, std::optional<QColor>,
+    void showToast(const QString& title, const QString& message, Kind,
                    std::chrono::milliseconds duration) override
     {
         shown.append({QStringLiteral("toast"), title, message, duration});

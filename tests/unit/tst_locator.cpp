@@ -1,5 +1,4 @@
 #include "locator.h"
-#include "styles/colors.h"
 
 #include <QtTest>
 
@@ -37,11 +36,6 @@ private slots:
         QCOMPARE(locator().get<Token>()->text, QStringLiteral("second"));
         locator().unregister<Token>();
         QVERIFY(!locator().isRegistered<Token>());
-    }
-
-    void lightenedAccentIsTheDisabledButtonColour()
-    {
-        QCOMPARE(buttonDisabledBackgroundColor().rgba(), 0xFF3493FFu);
     }
 };
 

@@ -17,7 +17,7 @@ void deleted()
 {
     if (locator().isRegistered<Notifications>())
         locator().get<Notifications>()->showToast(QStringLiteral("Delete completed"), {},
-                                                  std::nullopt,
+                                                  Notifications::Kind::information,
                                                   Notifications::defaultDuration);
 }
 

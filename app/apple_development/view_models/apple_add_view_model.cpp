@@ -3,7 +3,7 @@
 #include "apple_development/provider/apple_provider.h"
 #include "apple_development/services/apple_services.h"
 #include "apple_development/view_models/form_failure.h"
-#include "commons/controls/text_editing_controller.h"
+#include "commons/forms/text_editing_controller.h"
 #include "locator.h"
 #include "platform/file_dialogs.h"
 

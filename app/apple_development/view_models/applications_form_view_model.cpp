@@ -4,7 +4,7 @@
 #include "apple_development/provider/applications_provider.h"
 #include "apple_development/services/application_services.h"
 #include "apple_development/view_models/form_failure.h"
-#include "commons/controls/text_editing_controller.h"
+#include "commons/forms/text_editing_controller.h"
 #include "l10n/l10n.h"
 
 namespace {

@@ -223,7 +223,7 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     } else {
         patchFilePath_ = path;
         qCDebug(lcConfiguration).noquote() << "patchFilePath:" << path;
-        notifications().showToast(L10n().buildDetailPatchDownloaded(), {}, std::nullopt,
+        notifications().showToast(L10n().buildDetailPatchDownloaded(), {}, Notifications::Kind::information,
                                   Notifications::defaultDuration);
         patchStatus_ = PatchStatus::downloaded;
     }
@@ -269,7 +269,7 @@ QCoro::Task<> BuildConfigurationSession::applyPatch() {
         patchStatus_ = PatchStatus::errorApply;
     } else {
         qCDebug(lcConfiguration) << "Patch applied";
-        notifications().showToast(L10n().buildDetailPatchApplied(), {}, std::nullopt,
+        notifications().showToast(L10n().buildDetailPatchApplied(), {}, Notifications::Kind::information,
                                   Notifications::defaultDuration);
         patchStatus_ = PatchStatus::applied;
     }
@@ -301,7 +301,7 @@ QCoro::Task<> BuildConfigurationSession::downloadCode() {
         showDownloadFailure(response.errors, response.detail);
         codeDownloadStatus_ = CodeDownloadStatus::nothing;
     } else {
-        notifications().showToast(L10n().buildDetailCodeDownloaded(), {}, std::nullopt,
+        notifications().showToast(L10n().buildDetailCodeDownloaded(), {}, Notifications::Kind::information,
                                   Notifications::defaultDuration);
         codeDownloadStatus_ = CodeDownloadStatus::downloaded;
     }

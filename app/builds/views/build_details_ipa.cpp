@@ -60,6 +60,7 @@ void BuildDetailsIPA::openLink()
 void BuildDetailsIPA::copyLink()
 {
     locator().get<Clipboard>()->setText(ipaUrl_);
-    locator().get<Notifications>()->showToast(QStringLiteral("IPA url copied"), {}, std::nullopt,
-                                             Notifications::defaultDuration);
+    locator().get<Notifications>()->showToast(QStringLiteral("IPA url copied"), {},
+                                              Notifications::Kind::information,
+                                              Notifications::defaultDuration);
 }

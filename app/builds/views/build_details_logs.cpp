@@ -258,8 +258,8 @@ QCoro::Task<> BuildDetailsLogs::saveLog()
                          file.commit();
     auto notifications = locator().get<Notifications>();
     if (written) {
-        notifications->showToast(L10n().buildDetailLogsSaved(), *path, std::nullopt,
-                                 Notifications::defaultDuration);
+        notifications->showToast(L10n().buildDetailLogsSaved(), *path,
+                                 Notifications::Kind::information, Notifications::defaultDuration);
     } else {
         qCWarning(lcLogsPanel) << "log not saved:" << file.errorString();
         notifications->showErrorToast(L10n().buildDetailLogsSaveFailed(), Notifications::errorDuration);

@@ -1,7 +1,7 @@
 #include "commons/controls/check_box.h"
 
-#include "commons/controls/check_box_controller.h"
 #include "commons/controls/focus_mark.h"
+#include "commons/forms/check_box_controller.h"
 #include "styles/colors.h"
 
 #include <QPainter>

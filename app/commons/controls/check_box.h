@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 
-#include "commons/controls/check_box_controller.h"
+#include "commons/forms/check_box_controller.h"
 
 // A check box bound to a CheckBoxController: shows its value and writes clicks
 // to it, unless it is locked (then clicks are ignored and the tick is blue).

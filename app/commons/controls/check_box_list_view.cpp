@@ -1,7 +1,7 @@
 #include "commons/controls/check_box_list_view.h"
 
 #include "commons/controls/check_box.h"
-#include "commons/controls/check_box_list_view_controller.h"
+#include "commons/forms/check_box_list_view_controller.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include "commons/controls/dropdown_edit.h"
 #include "commons/controls/form_label_line.h"
 #include "commons/controls/icon_button.h"
-#include "commons/controls/text_editing_controller.h"
+#include "commons/forms/text_editing_controller.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 

@@ -1,7 +1,7 @@
 #include "commons/controls/text_form_input.h"
 
 #include "commons/controls/rounded_button.h"
-#include "commons/controls/text_editing_controller.h"
+#include "commons/forms/text_editing_controller.h"
 #include "l10n/l10n.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"

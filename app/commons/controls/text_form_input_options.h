@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commons/controls/input_validation.h"
+#include "commons/forms/input_validation.h"
 
 #include <QString>
 #include <functional>

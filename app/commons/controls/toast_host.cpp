@@ -6,6 +6,7 @@
 #include "commons/controls/text_toast.h"
 #include "commons/controls/toast_error_notification.h"
 #include "locator.h"
+#include "styles/colors.h"
 
 #include <QEvent>
 
@@ -34,9 +35,11 @@ void ToastHost::registerAsNotifications()
     registered_ = true;
 }
 
-void ToastHost::showToast(const QString& title, const QString& message,
-                          std::optional<QColor> background, std::chrono::milliseconds duration)
+void ToastHost::showToast(const QString& title, const QString& message, Kind kind,
+                          std::chrono::milliseconds duration)
 {
+    const std::optional<QColor> background =
+        kind == Kind::error ? std::optional(QColor::fromRgba(Colors::error)) : std::nullopt;
     present(new ToastNotification(title, message, background, duration, this));
 }
 

@@ -26,7 +26,7 @@ public:
     // Makes this host the Notifications of the locator for as long as it lives.
     void registerAsNotifications();
 
-    void showToast(const QString& title, const QString& message, std::optional<QColor> background,
+    void showToast(const QString& title, const QString& message, Kind kind,
                    std::chrono::milliseconds duration) override;
     void showErrorToast(const QString& message, std::chrono::milliseconds duration) override;
     void showTextToast(const QString& text, std::chrono::milliseconds duration) override;

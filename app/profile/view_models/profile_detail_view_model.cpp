@@ -28,8 +28,8 @@ QCoro::Task<bool> ProfileDetailViewModel::onDeleteApiKeySubmit(QString key)
         co_return false;
     }
     locator().get<Notifications>()->showToast(
-        QStringLiteral("Api Key ") + key.trimmed() + QStringLiteral(" removed"), {}, std::nullopt,
-        Notifications::defaultDuration);
+        QStringLiteral("Api Key ") + key.trimmed() + QStringLiteral(" removed"), {},
+        Notifications::Kind::information, Notifications::defaultDuration);
     profileProvider_.removeApiKey(key);
     co_return true;
 }

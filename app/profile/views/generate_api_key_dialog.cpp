@@ -54,7 +54,8 @@ QWidget* generatedContent(QPointer<GenerateApiKeyViewModel> viewModel)
         if (!viewModel || !viewModel->generatedKey())
             return;
         locator().get<Clipboard>()->setText(*viewModel->generatedKey());
-        locator().get<Notifications>()->showToast(QStringLiteral("API key copied"), {}, std::nullopt,
+        locator().get<Notifications>()->showToast(QStringLiteral("API key copied"), {},
+                                                  Notifications::Kind::information,
                                                   Notifications::defaultDuration);
     });
     row->addWidget(copy);

@@ -44,8 +44,8 @@ QCoro::Task<bool> TeamAddMemberViewModel::addMember(QString username)
         co_return false;
     }
     locator().get<Notifications>()->showToast(
-        QStringLiteral("Member ") + username.trimmed() + QStringLiteral(" added"), {}, std::nullopt,
-        Notifications::defaultDuration);
+        QStringLiteral("Member ") + username.trimmed() + QStringLiteral(" added"), {},
+        Notifications::Kind::information, Notifications::defaultDuration);
     detail_->setTeam(*response.data);
     co_return true;
 }

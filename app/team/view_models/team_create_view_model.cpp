@@ -49,7 +49,7 @@ QCoro::Task<std::optional<Team>> TeamCreateViewModel::createTeam(QString name)
         teamProvider_.addTeam(*response.data);
         locator().get<Notifications>()->showToast(
             QStringLiteral("New team ") + name.trimmed() + QStringLiteral(" created"), {},
-            std::nullopt, Notifications::defaultDuration);
+            Notifications::Kind::information, Notifications::defaultDuration);
     }
     co_return *response.data;
 }

@@ -99,8 +99,8 @@ QCoro::Task<bool> TeamDetailViewModel::onDeleteTeamSubmit(std::function<void()> 
         co_return false;
     }
     locator().get<Notifications>()->showToast(
-        QStringLiteral("Team ") + team.name + QStringLiteral(" delete"), {}, std::nullopt,
-        Notifications::defaultDuration);
+        QStringLiteral("Team ") + team.name + QStringLiteral(" delete"), {},
+        Notifications::Kind::information, Notifications::defaultDuration);
     teamProvider_.removeTeam(team);
     afterDeletion();
     co_return true;
@@ -122,7 +122,7 @@ QCoro::Task<bool> TeamDetailViewModel::onRemoveMemberSubmit(QString username)
     }
     locator().get<Notifications>()->showToast(
         QStringLiteral("Member ") + username.trimmed() + QStringLiteral(" removed"), {},
-        std::nullopt, Notifications::defaultDuration);
+        Notifications::Kind::information, Notifications::defaultDuration);
     setTeam(*response.data);
     co_return true;
 }

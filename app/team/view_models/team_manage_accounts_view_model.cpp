@@ -1,8 +1,8 @@
 #include "team/view_models/team_manage_accounts_view_model.h"
 
 #include "apple_development/provider/apple_provider.h"
-#include "commons/controls/check_box_controller.h"
-#include "commons/controls/check_box_list_view_controller.h"
+#include "commons/forms/check_box_controller.h"
+#include "commons/forms/check_box_list_view_controller.h"
 #include "l10n/l10n.h"
 #include "team/services/team_services.h"
 #include "team/view_models/team_detail_view_model.h"

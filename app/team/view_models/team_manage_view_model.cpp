@@ -1,7 +1,7 @@
 #include "team/view_models/team_manage_view_model.h"
 
-#include "commons/controls/check_box_controller.h"
-#include "commons/controls/check_box_list_view_controller.h"
+#include "commons/forms/check_box_controller.h"
+#include "commons/forms/check_box_list_view_controller.h"
 #include "locator.h"
 #include "platform/notifications.h"
 #include "team/team_logging.h"
@@ -94,7 +94,7 @@ QCoro::Task<bool> TeamManageViewModel::save(QString successText)
         emit changed();
         co_return false;
     }
-    locator().get<Notifications>()->showToast(successText, {}, std::nullopt,
+    locator().get<Notifications>()->showToast(successText, {}, Notifications::Kind::information,
                                               Notifications::defaultDuration);
     tellDetail();
     co_return true;

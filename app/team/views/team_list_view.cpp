@@ -7,7 +7,7 @@
 #include "commons/controls/svg_icon.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/tinted_svg.h"
-#include "commons/controls/text_editing_controller.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commons/controls/multiple_choices_question_controller.h"
+#include "commons/forms/multiple_choices_question_controller.h"
 #include "user/models/question.h"
 
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "commons/controls/input_validation.h"
+#include "commons/forms/input_validation.h"
 
 #include "l10n/l10n.h"
 

@@ -1,4 +1,4 @@
-#include "commons/controls/multiple_choices_question_controller.h"
+#include "commons/forms/multiple_choices_question_controller.h"
 
 void MultipleChoicesQuestionController::select(const Choice& choice)
 {

@@ -1,6 +1,6 @@
-#include "commons/controls/check_box_list_view_controller.h"
+#include "commons/forms/check_box_list_view_controller.h"
 
-#include "commons/controls/check_box_controller.h"
+#include "commons/forms/check_box_controller.h"
 
 #include <algorithm>
 

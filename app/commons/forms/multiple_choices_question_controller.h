@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commons/controls/choice_question.h"
+#include "commons/forms/choice_question.h"
 
 #include <QObject>
 #include <optional>

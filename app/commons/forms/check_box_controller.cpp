@@ -1,4 +1,4 @@
-#include "commons/controls/check_box_controller.h"
+#include "commons/forms/check_box_controller.h"
 
 CheckBoxController::CheckBoxController(std::optional<bool> initialValue, bool isLocked,
                                        std::optional<QString> isLockedMessage, QObject* parent)

@@ -1,4 +1,4 @@
-#include "commons/controls/text_editing_controller.h"
+#include "commons/forms/text_editing_controller.h"
 
 TextEditingController::TextEditingController(const QString& text, QObject* parent)
     : QObject(parent)
