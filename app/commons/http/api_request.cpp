@@ -186,6 +186,8 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchan
             std::get<QNetworkRequest>(request).setRawHeader("Accept-Encoding", "identity");
         ReplyPointer reply(
             network().sendCustomRequest(std::get<QNetworkRequest>(request), call.method, call.body));
+        if (call.target)
+            reply->setReadBufferSize(HttpLimits::targetReadBufferBytes);
         auto received = co_await receive(std::move(reply), call.limit, call.maxKeptBytes, call.target);
         const auto* response = std::get_if<HttpResponse>(&received);
         if (!response || call.method != "GET" || !RedirectPolicy::isRedirect(response->statusCode) ||

@@ -19,6 +19,12 @@ inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
 // the session added.
 inline constexpr qint64 maxDownloadBytes = 1'000'000'000;
 
+// Most of an answer going to a target (a download, the full log) that the
+// transport holds for the reader at a time. The transport stops reading from
+// the connection until the reader has taken in what it holds, so a reader
+// slower than the network costs neither memory nor long pauses of the window.
+inline constexpr qint64 targetReadBufferBytes = 1024 * 1024;
+
 // Largest appcast of the update check. It lists each release of the client
 // with its notes: a few hundred releases stay well under 1 MiB.
 inline constexpr qint64 maxAppcastBytes = 4 * 1024 * 1024;
