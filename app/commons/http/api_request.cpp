@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,7 +132,8 @@ QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, Tim
     const ReplyDeadline deadline(reply.get(), limit);
     AnswerBody body(reply.get(), maxKeptBytes, target);
     co_await qCoro(reply.get()).waitForFinished();
-    body.takeRest();
+    while (body.takeMore())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (deadline.expired())
         co_return Failure{APIErrors::timeOutError, QStringLiteral("no answer in time")};
     if (const auto cap = body.exceededCap())
@@ -186,8 +188,6 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchan
             std::get<QNetworkRequest>(request).setRawHeader("Accept-Encoding", "identity");
         ReplyPointer reply(
             network().sendCustomRequest(std::get<QNetworkRequest>(request), call.method, call.body));
-        if (call.target)
-            reply->setReadBufferSize(HttpLimits::targetReadBufferBytes);
         auto received = co_await receive(std::move(reply), call.limit, call.maxKeptBytes, call.target);
         const auto* response = std::get_if<HttpResponse>(&received);
         if (!response || call.method != "GET" || !RedirectPolicy::isRedirect(response->statusCode) ||
