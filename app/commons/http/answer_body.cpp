@@ -41,15 +41,18 @@ AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarg
                          if (!kept->exceededCap && announced > capOf())
                              refuse(capOf());
                      });
-    // A piece per turn of the event loop: the rest waits for the next turn.
-    state->takeTurn = [reply, state] {
+    // A piece per turn of the event loop: the rest waits for the next turn,
+    // unless the reading has ended by then (the reply outlives its reading).
+    state->takeTurn = [reply, state, reading = std::weak_ptr<State>(state_)] {
         state->takeIn();
         if (state->continues || state->exceededCap || state->targetFailed || reply->bytesAvailable() == 0)
             return;
         state->continues = true;
-        QTimer::singleShot(0, reply, [state] {
-            state->continues = false;
-            state->takeTurn();
+        QTimer::singleShot(0, reply, [reading] {
+            if (const std::shared_ptr<State> next = reading.lock()) {
+                next->continues = false;
+                next->takeTurn();
+            }
         });
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [kept = state_] { kept->takeTurn(); });
