@@ -137,8 +137,8 @@ private slots:
     {
         constexpr qsizetype block = BuildLog::blockBytes;
         const QString line = QString(99, u'x') + u'\n';
-        const QString text = line.repeated(block / 100).left(block - 3) + QStringLiteral("needle\n") +
-                             line.repeated(block / 100).left(block - 8) + QStringLiteral("needle\n");
+        const QString text = line.repeated(block / 100 + 1).left(block - 3) + QStringLiteral("needle\n") +
+                             line.repeated(block / 100 + 1).left(block - 8) + QStringLiteral("needle\n");
         log_->append(text);
         QTRY_COMPARE(log_->lineCount(), text.count(u'\n') + 1);
         bar()->setValue(0);
