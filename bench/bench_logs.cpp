@@ -171,7 +171,7 @@ ClientRun clientReads(BuildProvider& provider, const Build& build)
     while (model.isStreamingLogs() && !deadline.hasExpired(600'000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const bool ok = waitForLastLine(panel, model.logs(), deadline);
-    return measure.finish(ok, model.logs().bytes().size());
+    return measure.finish(ok, model.logs().size());
 }
 
 // The full log read by the client into a log shown by the logs panel, until
@@ -191,7 +191,7 @@ ClientRun clientReadsFullLog(const QString& key)
     deadline.start();
     const bool shown = waitForLastLine(panel, log, deadline);
     const bool complete = !read.hasError && *read.data == BuildServices::FullLogEnd::complete;
-    return measure.finish(complete && shown, log.bytes().size());
+    return measure.finish(complete && shown, log.size());
 }
 
 void printClientRun(const ClientRun& client)

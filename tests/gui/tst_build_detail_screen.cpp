@@ -214,8 +214,8 @@ private slots:
         QVERIFY(box);
         auto* value = box->findChild<QLabel*>(QStringLiteral("infoBoxValue"));
         value->setSelection(0, 3);
-        const qsizetype logged = screen()->viewModel()->logs().bytes().size();
-        QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->logs().bytes().size() > logged + 200, 15000);
+        const qsizetype logged = screen()->viewModel()->logs().size();
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->logs().size() > logged + 200, 15000);
         QVERIFY(box);
         QCOMPARE(value->selectedText().size(), 3);
 

@@ -4,6 +4,7 @@
 #include "fake_platform.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -131,6 +132,42 @@ private slots:
         QVERIFY(!input->isVisible());
     }
 
+    // The log is held in blocks: a match across the end of one is found both ways.
+    void findsMatchesAcrossTheEndOfABlock()
+    {
+        constexpr qsizetype block = BuildLog::blockBytes;
+        const QString line = QString(99, u'x') + u'\n';
+        const QString text = line.repeated(block / 100 + 1).left(block - 3) + QStringLiteral("needle\n") +
+                             line.repeated(block / 100 + 1).left(block - 8) + QStringLiteral("needle\n");
+        log_->append(text);
+        QTRY_COMPARE(log_->lineCount(), text.count(u'\n') + 1);
+        bar()->setValue(0);
+        QVERIFY(view()->find(QStringLiteral("NEEDLE")));
+        QCOMPARE(view()->currentMatch()->first, block - 3);
+        QVERIFY(view()->findNext());
+        QCOMPARE(view()->currentMatch()->first, 2 * block - 4);
+        QVERIFY(view()->findNext());
+        QCOMPARE(view()->currentMatch()->first, block - 3);
+        QVERIFY(view()->findPrevious());
+        QCOMPARE(view()->currentMatch()->first, 2 * block - 4);
+        QVERIFY(view()->findPrevious());
+        QCOMPARE(view()->currentMatch()->first, block - 3);
+        QVERIFY(!view()->find(QStringLiteral("needles")));
+    }
+
+    // A full log whose reading failed part-way keeps what arrived, and a line
+    // under the header says so.
+    void incompleteFullLogIsTold()
+    {
+        auto* state = panel_->findChild<QLabel*>(QStringLiteral("logsFullLogState"));
+        panel_->setFullLogState(false, 0, BuildDetailViewModel::FullLogShortfall::incomplete);
+        QVERIFY(state->isVisible());
+        QCOMPARE(state->text(), QStringLiteral("The log could not be loaded completely: only its beginning is shown. "
+                                               "Save keeps what is shown."));
+        panel_->setFullLogState(false, 0, BuildDetailViewModel::FullLogShortfall::none);
+        QVERIFY(!state->isVisible());
+    }
+
     void selectionIsCopied()
     {
         log_->append(u"first line\nsecond line\n");
@@ -143,13 +180,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("build.log"));
-        appendLines(0, 1000);
+        appendLines(0, 40000);
         platform_.fileDialogs->nextChoices.enqueue(path);
         QTest::keySequence(panel_.get(), QKeySequence::Save);
         QTRY_VERIFY(QFile::exists(path));
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), log_->bytes());
+        QCOMPARE(saved.readAll(), log_->slice(0, log_->size()));
         QCOMPARE(platform_.notifications->shown.last().kind, QStringLiteral("toast"));
 
         platform_.fileDialogs->nextChoices.enqueue(dir.filePath(QStringLiteral("missing/dir/build.log")));

@@ -83,9 +83,9 @@ private slots:
         QVERIFY(!state->isVisibleTo(detail));
 
         QVERIFY(model->lastBuildInfo()->hasFailed());
-        QCOMPARE(model->logs().bytes().size(), logBytes);
+        QCOMPARE(model->logs().size(), logBytes);
         QVERIFY(model->logs().line(0).startsWith(QStringLiteral("[0] Cloning repository \"app.zip\"")));
-        QVERIFY(model->logs().bytes().endsWith("\n"));
+        QCOMPARE(model->logs().slice(model->logs().size() - 1, 1), "\n");
     }
 };
 

@@ -131,10 +131,10 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(!model->isLoading(), 120000);
         QVERIFY(!model->isLoadingFullLog());
-        QVERIFY(!model->isFullLogCut());
-        QCOMPARE(model->logs().bytes().size(), bytes);
+        QVERIFY(model->fullLogShortfall() == BuildDetailViewModel::FullLogShortfall::none);
+        QCOMPARE(model->logs().size(), bytes);
         QVERIFY(model->logs().line(0).startsWith(QStringLiteral("[0] Cloning repository \"app.zip\"")));
-        QVERIFY(model->logs().bytes().endsWith("\n"));
+        QCOMPARE(model->logs().slice(model->logs().size() - 1, 1), "\n");
         QVERIFY(model->logs().line(model->logs().lineCount() / 2).startsWith(u'['));
         QVERIFY2(largest <= largestPiece, qPrintable(QString::number(largest)));
         QVERIFY2(model->logs().heldBytes() <= 2 * bytes, qPrintable(QString::number(model->logs().heldBytes())));

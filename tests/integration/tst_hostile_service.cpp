@@ -198,10 +198,15 @@ QString followBuild()
         QTest::qWait(10);
     // Whatever still arrives is not read.
     QTest::qWait(200);
-    return QStringLiteral("%1, stream %2, log \"%3\", IPA %4")
+    using Shortfall = BuildDetailViewModel::FullLogShortfall;
+    const Shortfall shortfall = model.fullLogShortfall();
+    return QStringLiteral("%1, stream %2, log \"%3\", IPA %4%5")
         .arg(model.lastBuildInfo() ? model.lastBuildInfo()->statusCode.value_or(QString()).text() : QStringLiteral("none"),
              model.isStreamingLogs() ? QStringLiteral("open") : QStringLiteral("closed"), model.logs().text(),
-             model.ipaUrl().value_or(QStringLiteral("none")));
+             model.ipaUrl().value_or(QStringLiteral("none")),
+             shortfall == Shortfall::incomplete ? QStringLiteral(", full log incomplete")
+             : shortfall == Shortfall::cut      ? QStringLiteral(", full log cut")
+                                                : QString());
 }
 
 QString kindName(APIErrors kind)
@@ -505,6 +510,17 @@ private slots:
             {"/api/v1/builds/k/logs/", bytes(answer("200 OK", "\"Compiling\\nBuild finished\"")).responder},
             {"/api/v1/builds/k/ipa/", ScriptedHttpServer::trickled(answer("200 OK", "{\"url\":\"https://files.example/k.ipa\"}"), 2, 100ms)}})},
             "succeeded, stream closed, log \"Compiling\nBuild finished\", IPA https://files.example/k.ipa");
+        const auto endedWithFullLog = [&](const Script& fullLog) {
+            return QList<Script>{HostileAnswers::routed(service_, {
+                {"/events/builds/k/logs", HostileAnswers::endless(eventStream + buildEnded, logEvent.repeated(2000), std::numeric_limits<qint64>::max())},
+                {"/api/v1/builds/k/", bytes(answer("200 OK", ended)).responder},
+                {"/api/v1/builds/k/logs/", fullLog.responder},
+                {"/api/v1/builds/k/ipa/", bytes(answer("200 OK", "{\"url\":\"https://files.example/k.ipa\"}")).responder}})};
+        };
+        row("full log cut short after its first lines", Call::followedBuild, endedWithFullLog(bytes("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\nConnection: close\r\n\r\n\"Compiling\\nLinking")),
+            "succeeded, stream closed, log \"Compiling\nLinking\", IPA https://files.example/k.ipa, full log incomplete");
+        row("full log refused", Call::followedBuild, endedWithFullLog(bytes(answer("404 Not Found", "{\"detail\":\"Not found.\"}"))),
+            "succeeded, stream closed, log \"Log file does not exist\", IPA https://files.example/k.ipa");
     }
 
     void answers()

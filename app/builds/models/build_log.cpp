@@ -4,42 +4,45 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 BuildLog::BuildLog(QObject* parent)
     : QObject(parent)
 {
-    reset();
 }
 
 void BuildLog::append(QStringView text)
 {
-    const qsizetype from = size_;
     appendBytes(text.toUtf8());
-    indexFrom(from);
     emit appended();
 }
 
-void BuildLog::reserve(qsizetype size)
+// The last block when it has room for `size` more bytes, else a new one: the
+// blocks before are left as they are.
+BuildLog::Block& BuildLog::blockWithRoom(qsizetype size)
 {
-    constexpr qsizetype firstBlock = 64 * 1024;
-    if (size <= capacity_)
-        return;
-    const qsizetype capacity = std::max({size, capacity_ + capacity_ / 2, firstBlock});
-    auto* block = static_cast<char*>(std::realloc(bytes_.get(), std::size_t(capacity)));
-    if (!block)
-        throw std::bad_alloc();
-    bytes_.release();
-    bytes_.reset(block);
-    capacity_ = capacity;
+    if (!blocks_.empty() && blocks_.back().capacity - blocks_.back().size >= size)
+        return blocks_.back();
+    // A block takes no more lines: its index keeps no spare room.
+    if (!blocks_.empty())
+        blocks_.back().lineStarts.squeeze();
+    Block block;
+    block.capacity = std::max(size, blockBytes);
+    block.bytes = std::make_unique_for_overwrite<char[]>(std::size_t(block.capacity));
+    block.start = size_;
+    block.linesBefore = lineCount_;
+    blocks_.push_back(std::move(block));
+    return blocks_.back();
 }
 
 void BuildLog::appendBytes(QByteArrayView bytes)
 {
-    reserve(size_ + bytes.size());
-    if (!bytes.isEmpty())
-        std::memcpy(bytes_.get() + size_, bytes.data(), std::size_t(bytes.size()));
-    size_ += bytes.size();
+    while (!bytes.isEmpty()) {
+        Block& block = blockWithRoom(1);
+        const qsizetype taken = std::min(bytes.size(), block.capacity - block.size);
+        std::memcpy(block.bytes.get() + block.size, bytes.data(), std::size_t(taken));
+        commit(block, taken);
+        bytes = bytes.sliced(taken);
+    }
 }
 
 // The chunk is unescaped straight into the log while it is plain UTF-8 between
@@ -52,11 +55,9 @@ void BuildLog::appendChunk(QByteArrayView eventData)
         const QByteArrayView escaped = quoted.sliced(1, quoted.size() - 2);
         if (escaped.isEmpty())
             return;
-        reserve(size_ + escaped.size());
-        if (const auto written = unescapeUtf8(escaped, bytes_.get() + size_)) {
-            const qsizetype from = size_;
-            size_ += *written;
-            indexFrom(from);
+        Block& block = blockWithRoom(escaped.size());
+        if (const auto written = unescapeUtf8(escaped, block.bytes.get() + block.size)) {
+            commit(block, *written);
             emit appended();
             return;
         }
@@ -70,25 +71,45 @@ void BuildLog::appendChunk(QByteArrayView eventData)
 
 char* BuildLog::appendSpace(qsizetype size)
 {
-    reserve(size_ + size);
-    return bytes_.get() + size_;
+    Block& block = blockWithRoom(size);
+    return block.bytes.get() + block.size;
 }
 
 void BuildLog::commitAppended(qsizetype written)
 {
     if (written == 0)
         return;
-    const qsizetype from = size_;
-    size_ += written;
-    indexFrom(from);
+    commit(blocks_.back(), written);
     emit appended();
+}
+
+// Takes in `written` bytes put after the block's text, and indexes the lines
+// that start in them.
+void BuildLog::commit(Block& block, qsizetype written)
+{
+    const char* const data = block.bytes.get();
+    const char* position = data + block.size;
+    const char* const end = position + written;
+    while (position != end) {
+        const auto* feed = static_cast<const char*>(std::memchr(position, '\n', std::size_t(end - position)));
+        if (!feed)
+            break;
+        position = feed + 1;
+        const qsizetype next = block.start + (position - data);
+        longestLine_ = std::max(longestLine_, next - 1 - lastLineStart_);
+        block.lineStarts.push_back(quint32(position - data));
+        lastLineStart_ = next;
+        ++lineCount_;
+    }
+    block.size += written;
+    size_ += written;
+    longestLine_ = std::max(longestLine_, size_ - lastLineStart_);
 }
 
 void BuildLog::replace(QStringView text)
 {
     reset();
     appendBytes(text.toUtf8());
-    indexFrom(0);
     emit replaced();
 }
 
@@ -100,48 +121,88 @@ void BuildLog::clear()
 
 void BuildLog::reset()
 {
-    bytes_.reset();
+    blocks_.clear();
     size_ = 0;
-    capacity_ = 0;
-    lineStarts_ = {0};
+    lineCount_ = 1;
+    lastLineStart_ = 0;
     longestLine_ = 0;
 }
 
-void BuildLog::indexFrom(qsizetype from)
+const BuildLog::Block& BuildLog::blockHolding(qsizetype offset) const
 {
-    const char* data = bytes_.get();
-    const char* const end = data + size_;
-    const char* position = data + from;
-    qsizetype lineStart = lineStarts_.last();
-    // An empty log has no block at all, and memchr must not see a null.
-    while (position != end) {
-        const auto* feed = static_cast<const char*>(std::memchr(position, '\n', std::size_t(end - position)));
-        if (!feed)
-            break;
-        position = feed + 1;
-        const qsizetype next = position - data;
-        longestLine_ = std::max(longestLine_, next - 1 - lineStart);
-        lineStarts_.push_back(next);
-        lineStart = next;
+    const auto after = std::upper_bound(blocks_.cbegin(), blocks_.cend(), offset,
+                                        [](qsizetype at, const Block& block) { return at < block.start; });
+    return *std::prev(after);
+}
+
+QByteArray BuildLog::slice(qsizetype from, qsizetype length) const
+{
+    from = std::clamp<qsizetype>(from, 0, size_);
+    length = std::clamp<qsizetype>(length, 0, size_ - from);
+    QByteArray bytes;
+    if (length == 0)
+        return bytes;
+    bytes.reserve(length);
+    const Block* block = &blockHolding(from);
+    qsizetype within = from - block->start;
+    while (true) {
+        const qsizetype taken = std::min(block->size - within, length - bytes.size());
+        bytes.append(block->bytes.get() + within, taken);
+        if (bytes.size() == length)
+            return bytes;
+        ++block;
+        within = 0;
     }
-    longestLine_ = std::max(longestLine_, size_ - lineStart);
+}
+
+QList<QByteArrayView> BuildLog::pieces() const
+{
+    QList<QByteArrayView> pieces;
+    for (const Block& block : blocks_) {
+        if (block.size > 0)
+            pieces.append(QByteArrayView(block.bytes.get(), block.size));
+    }
+    return pieces;
+}
+
+qsizetype BuildLog::lineStart(qsizetype index) const
+{
+    if (index <= 0)
+        return 0;
+    // The last block with lines before it up to `index` holds the line's start.
+    const auto after = std::upper_bound(blocks_.cbegin(), blocks_.cend(), index,
+                                        [](qsizetype line, const Block& block) { return line < block.linesBefore; });
+    const Block& block = *std::prev(after);
+    return block.start + block.lineStarts[index - block.linesBefore];
 }
 
 qsizetype BuildLog::lineEndOf(qsizetype index) const
 {
-    return index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : size_;
+    return index + 1 < lineCount_ ? lineStart(index + 1) - 1 : size_;
 }
 
 QString BuildLog::line(qsizetype index) const
 {
-    if (index < 0 || index >= lineStarts_.size())
+    if (index < 0 || index >= lineCount_)
         return {};
-    const qsizetype start = lineStarts_[index];
-    return QString::fromUtf8(bytes().sliced(start, lineEndOf(index) - start));
+    const qsizetype start = lineStart(index);
+    return QString::fromUtf8(slice(start, lineEndOf(index) - start));
 }
 
 qsizetype BuildLog::lineAt(qsizetype offset) const
 {
-    const auto after = std::upper_bound(lineStarts_.cbegin(), lineStarts_.cend(), offset);
-    return std::max<qsizetype>(0, (after - lineStarts_.cbegin()) - 1);
+    if (blocks_.empty() || offset <= 0)
+        return 0;
+    const Block& block = blockHolding(std::min(offset, size_));
+    const auto within = quint32(std::min(offset, size_) - block.start);
+    const auto after = std::upper_bound(block.lineStarts.cbegin(), block.lineStarts.cend(), within);
+    return block.linesBefore - 1 + (after - block.lineStarts.cbegin());
+}
+
+qsizetype BuildLog::heldBytes() const
+{
+    qsizetype held = qsizetype(blocks_.capacity() * sizeof(Block));
+    for (const Block& block : blocks_)
+        held += block.capacity + block.lineStarts.capacity() * qsizetype(sizeof(quint32));
+    return held;
 }

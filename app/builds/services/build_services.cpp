@@ -113,10 +113,18 @@ QCoro::Task<APIResponse<BuildServices::FullLogEnd>> BuildServices::getLogs(QStri
             }
             if (!log || (progress && !progress(reading->received + bytes.size())))
                 return false;
-            char* out = log->appendSpace(bytes.size() + FullLogDecoder::extraOutputBytes);
-            log->commitAppended(reading->decoder.decode(bytes, out));
+            // In pieces far smaller than a block of the log, so that little of a block stays unused.
+            constexpr qsizetype pieceBytes = 32 * 1024;
+            const auto malformed = [&reading] {
+                return reading->decoder.state() == JsonStringDecoder::State::malformed;
+            };
+            for (qsizetype at = 0; at < bytes.size() && !malformed(); at += pieceBytes) {
+                const QByteArrayView piece = bytes.sliced(at, std::min(pieceBytes, bytes.size() - at));
+                char* out = log->appendSpace(piece.size() + FullLogDecoder::extraOutputBytes);
+                log->commitAppended(reading->decoder.decode(piece, out));
+            }
             reading->received += bytes.size();
-            return !reading->cut && reading->decoder.state() != JsonStringDecoder::State::malformed;
+            return !reading->cut && !malformed();
         },
         std::numeric_limits<qint64>::max()};
     const APIResponse<qint64> response = co_await APIRequest::stream(buildPath(key, QStringLiteral("logs/")), target);

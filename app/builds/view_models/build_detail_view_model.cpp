@@ -181,13 +181,14 @@ QCoro::Task<> BuildDetailViewModel::fetchIPA()
 }
 
 // The full log replaces the log; a later reading takes over from an earlier one.
+// A reading that fails part-way keeps what arrived.
 QCoro::Task<> BuildDetailViewModel::fetchLogs()
 {
     QPointer<BuildDetailViewModel> self(this);
     const quint64 reading = ++fullLogReading_;
     isLoadingFullLog_ = true;
     fullLogBytes_ = 0;
-    fullLogCut_ = false;
+    fullLogShortfall_ = FullLogShortfall::none;
     emit changed();
     // Named before the await: a temporary converted to a coroutine parameter would be destroyed twice.
     const QString key = openedBuild_.key.value_or(QString());
@@ -204,10 +205,12 @@ QCoro::Task<> BuildDetailViewModel::fetchLogs()
     if (!self || fullLogReading_ != reading)
         co_return;
     isLoadingFullLog_ = false;
-    if (response.hasError)
+    if (!response.hasError && *response.data == BuildServices::FullLogEnd::cut)
+        fullLogShortfall_ = FullLogShortfall::cut;
+    else if (response.hasError && logs_->size() > 0)
+        fullLogShortfall_ = FullLogShortfall::incomplete;
+    else if (response.hasError)
         logs_->replace(L10n().buildDetailLogMissing());
-    else
-        fullLogCut_ = *response.data == BuildServices::FullLogEnd::cut;
     emit changed();
 }
 

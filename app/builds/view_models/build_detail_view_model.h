@@ -56,8 +56,10 @@ public:
     // The full log is being read, and how many bytes of it arrived so far.
     bool isLoadingFullLog() const { return isLoadingFullLog_; }
     qint64 fullLogBytes() const { return fullLogBytes_; }
-    // The full log was larger than the download cap: the log holds its beginning.
-    bool isFullLogCut() const { return fullLogCut_; }
+    // Why the log holds only the beginning of the full log: it was larger than
+    // the download cap, or its reading failed part-way.
+    enum class FullLogShortfall { none, cut, incomplete };
+    FullLogShortfall fullLogShortfall() const { return fullLogShortfall_; }
     // The stream dropped and is being reopened.
     bool isReconnecting() const { return isReconnecting_; }
     // The service no longer has the build, or no longer shows it to this user.
@@ -121,7 +123,7 @@ private:
     bool isStreamingLogs_ = false;
     bool isLoadingFullLog_ = false;
     qint64 fullLogBytes_ = 0;
-    bool fullLogCut_ = false;
+    FullLogShortfall fullLogShortfall_ = FullLogShortfall::none;
     // Counts the readings of the full log; only the latest writes into the log.
     quint64 fullLogReading_ = 0;
     QPointer<BuildEventStream> logsSubscription_;

@@ -149,7 +149,7 @@ void BuildDetailView::redraw()
 void BuildDetailView::showFullLogState()
 {
     logsPanel_->setFullLogState(viewModel_->isLoadingFullLog(), viewModel_->fullLogBytes(),
-                                viewModel_->isFullLogCut());
+                                viewModel_->fullLogShortfall());
 }
 
 void BuildDetailView::redrawFrame()

@@ -232,17 +232,22 @@ void BuildDetailsLogs::setReconnecting(bool reconnecting)
     reconnecting_->setVisible(reconnecting);
 }
 
-void BuildDetailsLogs::setFullLogState(bool loading, qint64 received, bool cut)
+void BuildDetailsLogs::setFullLogState(bool loading, qint64 received,
+                                       BuildDetailViewModel::FullLogShortfall shortfall)
 {
+    using Shortfall = BuildDetailViewModel::FullLogShortfall;
     const QLocale locale;
     if (loading)
         fullLogState_->setText(L10n().buildDetailLogsLoading(
             locale.formattedDataSize(received, 1, QLocale::DataSizeSIFormat)));
-    else if (cut)
+    else if (shortfall == Shortfall::cut)
         fullLogState_->setText(L10n().buildDetailLogsCut(
             locale.formattedDataSize(HttpLimits::maxDownloadBytes, 1, QLocale::DataSizeSIFormat)));
-    fullLogState_->setStyleSheet(cut && !loading ? QStringLiteral("color: #FFB74D;") : QString());
-    fullLogState_->setVisible(loading || cut);
+    else if (shortfall == Shortfall::incomplete)
+        fullLogState_->setText(L10n().buildDetailLogsIncomplete());
+    const bool shortOfTheEnd = !loading && shortfall != Shortfall::none;
+    fullLogState_->setStyleSheet(shortOfTheEnd ? QStringLiteral("color: #FFB74D;") : QString());
+    fullLogState_->setVisible(loading || shortOfTheEnd);
 }
 
 QCoro::Task<> BuildDetailsLogs::saveLog()
@@ -253,9 +258,10 @@ QCoro::Task<> BuildDetailsLogs::saveLog()
     if (!self || !path)
         co_return;
     QSaveFile file(*path);
-    const QByteArrayView bytes = log_.bytes();
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() &&
-                         file.commit();
+    bool written = file.open(QIODevice::WriteOnly);
+    for (const QByteArrayView piece : log_.pieces())
+        written = written && file.write(piece.data(), piece.size()) == piece.size();
+    written = written && file.commit();
     auto notifications = locator().get<Notifications>();
     if (written) {
         notifications->showToast(L10n().buildDetailLogsSaved(), *path,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builds/view_models/build_detail_view_model.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -13,7 +15,8 @@ class RoundedButton;
 // The logs panel: a "Logs" header strip with the log's controls (reconnection
 // notice, find, save, follow) over a 400-pixel box holding the log. While the
 // full log loads, a line under the header says so with the bytes so far; a
-// log cut at the download cap says so there too. Ctrl+F
+// log cut at the download cap, or whose reading failed part-way, says so there
+// too. Ctrl+F
 // opens the find bar, Ctrl+S saves the whole log to a file the user chooses.
 class BuildDetailsLogs : public QWidget {
     Q_OBJECT
@@ -22,8 +25,8 @@ public:
 
     LogTextView* view() const { return view_; }
     void setReconnecting(bool reconnecting);
-    // The full log loads (with the bytes arrived so far), or was cut.
-    void setFullLogState(bool loading, qint64 received, bool cut);
+    // The full log loads (with the bytes arrived so far), or holds only its beginning.
+    void setFullLogState(bool loading, qint64 received, BuildDetailViewModel::FullLogShortfall shortfall);
     void openFind();
     QCoro::Task<> saveLog();
 

@@ -130,7 +130,8 @@ void LogTextView::applyFrame()
 }
 
 // The complete lines that arrived since the last frame, as inserted text at the
-// end of the lines on screen.
+// end of the lines on screen; when more arrived than the screen holds, only
+// the last of them.
 void LogTextView::announceNewLines()
 {
     const qsizetype complete = std::max<qsizetype>(0, log_.lineCount() - 1);
@@ -139,7 +140,7 @@ void LogTextView::announceNewLines()
         return;
     }
     QStringList lines;
-    for (qsizetype line = announcedLines_; line < complete; ++line)
+    for (qsizetype line = std::max<qsizetype>(announcedLines_, complete - visibleLineCount()); line < complete; ++line)
         lines << log_.line(line);
     announcedLines_ = complete;
     const QString inserted = lines.join(QLatin1Char('\n'));
@@ -292,8 +293,7 @@ qsizetype LogTextView::byteOffset(Position position) const
 LogTextView::Position LogTextView::positionOf(qsizetype offset) const
 {
     const qsizetype line = log_.lineAt(offset);
-    const QByteArrayView prefix =
-        log_.bytes().sliced(log_.lineStart(line), offset - log_.lineStart(line));
+    const QByteArray prefix = log_.slice(log_.lineStart(line), offset - log_.lineStart(line));
     return {line, QString::fromUtf8(prefix).size()};
 }
 
@@ -305,9 +305,9 @@ QString LogTextView::selectedText() const
     const Position end = std::max(*anchor_, cursor_);
     const qsizetype lineLength = log_.line(end.line).size();
     const qsizetype to = end.column > lineLength
-                             ? std::min<qsizetype>(log_.bytes().size(), byteOffset({end.line, lineLength}) + 1)
+                             ? std::min<qsizetype>(log_.size(), byteOffset({end.line, lineLength}) + 1)
                              : byteOffset(end);
-    return QString::fromUtf8(log_.bytes().sliced(from, to - from));
+    return QString::fromUtf8(log_.slice(from, to - from));
 }
 
 void LogTextView::selectAll()
@@ -416,22 +416,38 @@ bool LogTextView::findPrevious()
 }
 
 // Searches the raw text, folding ASCII letters; wraps around at either end.
+// The text is read in windows of a block's size that overlap by the query's
+// length less one, so that a match across two blocks is found too.
 bool LogTextView::searchFrom(qsizetype offset, bool forward)
 {
-    const QByteArrayView bytes = log_.bytes();
-    const qsizetype size = bytes.size();
+    const qsizetype size = log_.size();
     const qsizetype length = foldedQuery_.size();
+    constexpr qsizetype window = BuildLog::blockBytes;
+    // The first match that starts at `from` or later.
     auto findForward = [&](qsizetype from) -> qsizetype {
-        from = std::clamp<qsizetype>(from, 0, size);
-        const auto found = std::search(bytes.begin() + from, bytes.end(), foldedQuery_.begin(),
-                                       foldedQuery_.end(), sameFolded);
-        return found == bytes.end() ? -1 : found - bytes.begin();
+        for (from = std::clamp<qsizetype>(from, 0, size); from < size; from += window) {
+            const QByteArray text = log_.slice(from, window + length - 1);
+            const auto found =
+                std::search(text.begin(), text.end(), foldedQuery_.begin(), foldedQuery_.end(), sameFolded);
+            if (found != text.end())
+                return from + (found - text.begin());
+        }
+        return -1;
     };
+    // The last match that starts at `before` or earlier.
     auto findBackward = [&](qsizetype before) -> qsizetype {
-        before = std::clamp<qsizetype>(before + length, 0, size);
-        const auto found = std::find_end(bytes.begin(), bytes.begin() + before, foldedQuery_.begin(),
-                                         foldedQuery_.end(), sameFolded);
-        return found == bytes.begin() + before ? -1 : found - bytes.begin();
+        for (qsizetype end = std::clamp<qsizetype>(before + length, 0, size); end >= length;) {
+            const qsizetype start = std::max<qsizetype>(0, end - window - length + 1);
+            const QByteArray text = log_.slice(start, end - start);
+            const auto found =
+                std::find_end(text.begin(), text.end(), foldedQuery_.begin(), foldedQuery_.end(), sameFolded);
+            if (found != text.end())
+                return start + (found - text.begin());
+            if (start == 0)
+                break;
+            end = start + length - 1;
+        }
+        return -1;
     };
     qsizetype at = forward ? findForward(offset) : findBackward(offset);
     if (at < 0)

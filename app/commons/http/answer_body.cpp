@@ -1,8 +1,12 @@
 #include "commons/http/answer_body.h"
 
+#include "commons/http/http_limits.h"
+
 #include <QNetworkReply>
+#include <QTimer>
 
 AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarget* target)
+    : reply_(reply)
 {
     const auto toTarget = [reply, target] {
         return target && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
@@ -19,7 +23,7 @@ AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarg
     state->takeIn = [reply, target, toTarget, capOf, refuse, state] {
         if (state->exceededCap || state->targetFailed || reply->bytesAvailable() == 0)
             return;
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = reply->read(HttpLimits::targetReadBufferBytes);
         state->received += bytes.size();
         if (state->received > capOf()) {
             refuse(capOf());
@@ -37,5 +41,29 @@ AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarg
                          if (!kept->exceededCap && announced > capOf())
                              refuse(capOf());
                      });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [kept = state_] { kept->takeIn(); });
+    // A piece per turn of the event loop: the rest waits for the next turn,
+    // unless the reading has ended by then (the reply outlives its reading).
+    state->takeTurn = [reply, state, reading = std::weak_ptr<State>(state_)] {
+        state->takeIn();
+        if (state->continues || state->exceededCap || state->targetFailed || reply->bytesAvailable() == 0)
+            return;
+        state->continues = true;
+        QTimer::singleShot(0, reply, [reading] {
+            if (const std::shared_ptr<State> next = reading.lock()) {
+                next->continues = false;
+                next->takeTurn();
+            }
+        });
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [kept = state_] { kept->takeTurn(); });
+    // The transport holds a bounded amount for the reader once the transfer runs.
+    if (target)
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                         [reply] { reply->setReadBufferSize(HttpLimits::targetReadBufferBytes); });
+}
+
+bool AnswerBody::takeMore()
+{
+    state_->takeIn();
+    return !state_->exceededCap && !state_->targetFailed && reply_->bytesAvailable() > 0;
 }

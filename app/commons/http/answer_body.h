@@ -17,8 +17,9 @@ struct BodyTarget {
     qint64 maxBytes = 0;
 };
 
-// Takes in one reply's body as it arrives: a 2xx body into the target when
-// there is one, every other body into memory, each within its cap. Over a cap
+// Takes in one reply's body as it arrives, at most a bounded piece per turn of
+// the event loop: a 2xx body into the target when there is one, every other
+// body into memory, each within its cap. Over a cap
 // (by the announced length, or by what arrived, counted after decompression)
 // or when the target refuses bytes, the reply is aborted at once.
 class AnswerBody {
@@ -26,8 +27,9 @@ public:
     // The target must outlive the reply's reading.
     AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarget* target = nullptr);
 
-    // Takes in what is still buffered once the reply has finished.
-    void takeRest() { state_->takeIn(); }
+    // Once the reply has finished, takes in a piece of what is still buffered;
+    // true while more is left for the next turn of the event loop.
+    bool takeMore();
     // The body kept in memory (empty when it went to the target).
     QByteArray takeKept() { return std::move(state_->kept); }
     // Every byte of the body that arrived, wherever it went.
@@ -39,10 +41,14 @@ public:
 private:
     struct State {
         std::function<void()> takeIn;
+        // Takes in a piece and asks for another turn while more is buffered.
+        std::function<void()> takeTurn;
+        bool continues = false;
         QByteArray kept;
         qint64 received = 0;
         std::optional<qint64> exceededCap;
         bool targetFailed = false;
     };
+    QNetworkReply* reply_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

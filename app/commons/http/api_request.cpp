@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,7 +132,8 @@ QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, Tim
     const ReplyDeadline deadline(reply.get(), limit);
     AnswerBody body(reply.get(), maxKeptBytes, target);
     co_await qCoro(reply.get()).waitForFinished();
-    body.takeRest();
+    while (body.takeMore())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (deadline.expired())
         co_return Failure{APIErrors::timeOutError, QStringLiteral("no answer in time")};
     if (const auto cap = body.exceededCap())

@@ -19,6 +19,12 @@ inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
 // the session added.
 inline constexpr qint64 maxDownloadBytes = 1'000'000'000;
 
+// Most of an answer taken in per turn of the event loop, and what the
+// transport is asked to hold for the reader of an answer going to a target (a
+// download, the full log): a reader slower than the network then costs
+// neither long pauses of the window nor memory.
+inline constexpr qint64 targetReadBufferBytes = 1024 * 1024;
+
 // Largest appcast of the update check. It lists each release of the client
 // with its notes: a few hundred releases stay well under 1 MiB.
 inline constexpr qint64 maxAppcastBytes = 4 * 1024 * 1024;
