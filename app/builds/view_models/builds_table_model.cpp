@@ -25,7 +25,9 @@ std::optional<QString> textOf(const Build& build, int column)
     case BuildsTableModel::status:
         return build.status;
     case BuildsTableModel::buildType:
-        return build.buildType;
+        if (build.buildType)
+            return build.buildType->text();
+        return std::nullopt;
     case BuildsTableModel::creator:
         return build.creator;
     case BuildsTableModel::finishTime:
