@@ -11,7 +11,8 @@
 
 void setupLocator()
 {
-    locator().registerLazySingleton<UpdateChecker>([] { return std::make_shared<UpdateChecker>(); });
+    locator().registerLazySingleton<UpdateChecker>(
+        [] { return std::make_shared<UpdateChecker>(); });
     locator().registerLazySingleton<AppRouter>([] {
         auto router = std::make_shared<AppRouter>();
         registerScreens(*router);

@@ -22,9 +22,11 @@ void registerScreens(AppRouter& router)
     router.setScreenFactory(RouteId::splash, [](const RouteArgs&) { return new SplashView; });
     router.setScreenFactory(RouteId::login, [](const RouteArgs&) { return new LoginView; });
     router.setScreenFactory(RouteId::register_, [](const RouteArgs&) { return new RegisterView; });
-    router.setScreenFactory(RouteId::onboardingForm, [](const RouteArgs&) { return new OnboardingFormView; });
+    router.setScreenFactory(RouteId::onboardingForm,
+                            [](const RouteArgs&) { return new OnboardingFormView; });
     router.setScreenFactory(RouteId::home, [](const RouteArgs&) { return new HomeView; });
-    router.setScreenFactory(RouteId::buildsList, [](const RouteArgs&) { return new BuildsListView; });
+    router.setScreenFactory(RouteId::buildsList,
+                            [](const RouteArgs&) { return new BuildsListView; });
     router.setScreenFactory(RouteId::builds, [](const RouteArgs&) { return new BuildsView; });
     router.setScreenFactory(RouteId::buildDetail, [](const RouteArgs& args) -> QWidget* {
         const auto* detail = args.as<BuildDetailRouteArgs>();
@@ -43,5 +45,6 @@ void registerScreens(AppRouter& router)
         const auto* detail = args.as<TeamDetailRouteArgs>();
         return new TeamDetailView(detail ? detail->team.value<Team>() : Team{});
     });
-    router.setScreenFactory(RouteId::profileDetail, [](const RouteArgs&) { return new ProfileDetailView; });
+    router.setScreenFactory(RouteId::profileDetail,
+                            [](const RouteArgs&) { return new ProfileDetailView; });
 }

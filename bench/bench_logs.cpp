@@ -71,14 +71,16 @@ struct CurlRun {
     qint64 wireBytes = 0;
 };
 
-CurlRun curlReads(const QUrl& url, const QString& token, const QString& accept = QStringLiteral("text/event-stream"))
+CurlRun curlReads(const QUrl& url, const QString& token,
+                  const QString& accept = QStringLiteral("text/event-stream"))
 {
     QProcess curl;
     QElapsedTimer timer;
     timer.start();
     curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-sS"), QStringLiteral("-N"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                QStringLiteral("-w"), QStringLiteral("%{size_download}"), QStringLiteral("-H"),
+               {QStringLiteral("-sS"), QStringLiteral("-N"), QStringLiteral("-o"),
+                QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                QStringLiteral("%{size_download}"), QStringLiteral("-H"),
                 QStringLiteral("accept: ") + accept, QStringLiteral("-H"),
                 QStringLiteral("cache-control: no-cache"), QStringLiteral("-H"),
                 QStringLiteral("Authorization: JWT ") + token, url.toString()});
@@ -107,8 +109,9 @@ public:
         peakReset_ = resetPeakResident();
         sampledPeak_ = before_;
         sampler_.setInterval(20);
-        QObject::connect(&sampler_, &QTimer::timeout,
-                         [this] { sampledPeak_ = std::max(sampledPeak_, processStatusBytes("VmRSS")); });
+        QObject::connect(&sampler_, &QTimer::timeout, [this] {
+            sampledPeak_ = std::max(sampledPeak_, processStatusBytes("VmRSS"));
+        });
         processorBefore_ = processorSeconds();
         timer_.start();
         if (!peakReset_)
@@ -143,7 +146,8 @@ private:
 bool showsLastLine(BuildDetailsLogs& panel, const BuildLog& log)
 {
     return panel.view()->isFollowing() &&
-           panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >= log.lineCount() - 1;
+           panel.view()->firstVisibleLine() + panel.view()->visibleLineCount() >=
+               log.lineCount() - 1;
 }
 
 // Waits until the panel shows the last line, or the deadline passes.
@@ -217,8 +221,9 @@ QString ratios(const QString& what, const CurlRun& curl, const ClientRun& client
     const double speedRatio = client.seconds > 0 ? curl.seconds / client.seconds : 0;
     const double memoryRatio = bytes > 0 ? double(client.peakGrowth) / double(bytes) : 0;
     return what + QStringLiteral(" speed ratio ") + QString::number(speedRatio, 'f', 2) +
-           QStringLiteral(" memory ratio ") + QString::number(memoryRatio, 'f', 2) + QStringLiteral(" max stall ") +
-           QString::number(client.longestStallMs, 'f', 0) + QStringLiteral(" ms\n");
+           QStringLiteral(" memory ratio ") + QString::number(memoryRatio, 'f', 2) +
+           QStringLiteral(" max stall ") + QString::number(client.longestStallMs, 'f', 0) +
+           QStringLiteral(" ms\n");
 }
 
 } // namespace
@@ -231,10 +236,12 @@ int main(int argc, char* argv[])
     QLoggingCategory::setFilterRules(QStringLiteral("quorix.*.debug=false"));
     applyDarkTheme(app);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Build log stream: the client's reader and panel against curl"));
+    parser.setApplicationDescription(
+        QStringLiteral("Build log stream: the client's reader and panel against curl"));
     parser.addHelpOption();
-    const QCommandLineOption bytesOption(QStringLiteral("bytes"), QStringLiteral("Bytes of log text."),
-                                         QStringLiteral("N"), QString::number(100'000'000));
+    const QCommandLineOption bytesOption(QStringLiteral("bytes"),
+                                         QStringLiteral("Bytes of log text."), QStringLiteral("N"),
+                                         QString::number(100'000'000));
     parser.addOption(bytesOption);
     parser.process(app);
     const qint64 bytes = parser.value(bytesOption).toLongLong();
@@ -247,22 +254,25 @@ int main(int argc, char* argv[])
     qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
     FakePlatform platform;
     platform.install();
-    const auto token = QCoro::waitFor(
-        TokenManager::generateNewToken(QStringLiteral("demo@quorix.local"), QStringLiteral("demo-password")));
+    const auto token = QCoro::waitFor(TokenManager::generateNewToken(
+        QStringLiteral("demo@quorix.local"), QStringLiteral("demo-password")));
     if (token.hasError) {
         out() << "could not sign in at the local service\n";
         return 1;
     }
     TokenManager::registerToken(*token.data);
-    const auto started = QCoro::waitFor(APIRequest::post(
-        QStringLiteral("local-service/builds/"), QJsonObject{{"build_type", "ad-hoc"}, {"name", "bench"}}));
-    const std::optional<Build> build = started.hasError ? std::nullopt : Build::fromJson(*started.data);
+    const auto started =
+        QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/"),
+                                        QJsonObject{{"build_type", "ad-hoc"}, {"name", "bench"}}));
+    const std::optional<Build> build =
+        started.hasError ? std::nullopt : Build::fromJson(*started.data);
     if (!build || !build->key) {
         out() << "could not start a build at the local service\n";
         return 1;
     }
     const QJsonObject bulk{{"key", *build->key}, {"bytes", bytes}};
-    const QUrl streamUrl = service.baseUrl().resolved(QUrl("/events/builds/" + *build->key + "/logs"));
+    const QUrl streamUrl =
+        service.baseUrl().resolved(QUrl("/events/builds/" + *build->key + "/logs"));
     out() << "log of " << QString::number(megabytes(bytes), 'f', 0) << " MB as \"log\" events\n";
     out().flush();
 
@@ -288,12 +298,15 @@ int main(int argc, char* argv[])
     printClientRun(client);
 
     out() << "the same size of log as the full log answer (one JSON string)\n";
-    if (!postKnob(QStringLiteral("local-service/builds/%1/full-log/").arg(*build->key), QJsonObject{{"bytes", bytes}})) {
+    if (!postKnob(QStringLiteral("local-service/builds/%1/full-log/").arg(*build->key),
+                  QJsonObject{{"bytes", bytes}})) {
         out() << "the local service refused the full log size\n";
         return 1;
     }
-    const QUrl fullLogUrl = service.baseUrl().resolved(QUrl("/api/v1/builds/" + *build->key + "/logs/"));
-    const CurlRun fullLogCurl = curlReads(fullLogUrl, token.data->token, QStringLiteral("application/json"));
+    const QUrl fullLogUrl =
+        service.baseUrl().resolved(QUrl("/api/v1/builds/" + *build->key + "/logs/"));
+    const CurlRun fullLogCurl =
+        curlReads(fullLogUrl, token.data->token, QStringLiteral("application/json"));
     if (!fullLogCurl.ok) {
         out() << "curl did not read the full log\n";
         return 1;

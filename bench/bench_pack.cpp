@@ -31,15 +31,19 @@
 namespace {
 
 const QStringList kWords = {
-    "final",   "const",    "return",  "Widget",   "build",     "context", "child",    "children", "padding",
-    "EdgeInsets", "State", "setState", "async",   "await",     "Future",  "String",   "int",      "double",
-    "List",    "Map",      "value",   "onPressed", "Text",     "Column",  "Row",      "Container", "theme",
-    "color",   "Colors",   "import",  "package",  "override",  "void",    "class",    "extends",  "super",
-    "key",     "this",     "if",      "else",     "null",      "true",    "false",    "controller", "stream"};
+    "final",   "const",      "return",  "Widget",     "build",  "context",   "child",   "children",
+    "padding", "EdgeInsets", "State",   "setState",   "async",  "await",     "Future",  "String",
+    "int",     "double",     "List",    "Map",        "value",  "onPressed", "Text",    "Column",
+    "Row",     "Container",  "theme",   "color",      "Colors", "import",    "package", "override",
+    "void",    "class",      "extends", "super",      "key",    "this",      "if",      "else",
+    "null",    "true",       "false",   "controller", "stream"};
 
 class TreeGenerator {
 public:
-    explicit TreeGenerator(const QString& root) : root_(root) {}
+    explicit TreeGenerator(const QString& root)
+        : root_(root)
+    {
+    }
 
     qint64 bytes() const { return bytes_; }
     int files() const { return files_; }
@@ -67,7 +71,8 @@ public:
             const int words = 2 + random_.bounded(8);
             for (int i = 0; i < words; ++i) {
                 text.append(kWords[random_.bounded(kWords.size())].toUtf8());
-                text.append(random_.bounded(6) == 0 ? QByteArray::number(random_.bounded(1000)) : QByteArray());
+                text.append(random_.bounded(6) == 0 ? QByteArray::number(random_.bounded(1000))
+                                                    : QByteArray());
                 text.append(i + 1 < words ? " " : ";\n");
             }
         }
@@ -79,8 +84,9 @@ public:
     {
         QByteArray text = "[\n";
         while (text.size() < size) {
-            text.append("  {\"id\": " + QByteArray::number(random_.generate() % 100000) + ", \"name\": \"" +
-                        kWords[random_.bounded(kWords.size())].toUtf8() + "\", \"score\": " +
+            text.append("  {\"id\": " + QByteArray::number(random_.generate() % 100000) +
+                        ", \"name\": \"" + kWords[random_.bounded(kWords.size())].toUtf8() +
+                        "\", \"score\": " +
                         QByteArray::number(random_.generateDouble() * 100, 'f', 3) + "},\n");
         }
         return text + "]\n";
@@ -119,7 +125,8 @@ void generateFlutterLike(const QString& root)
     TreeGenerator tree(root);
     tree.write("pubspec.yaml", "name: bench_app\nversion: 1.0.0+1\n");
     for (int i = 0; i < 3000; ++i)
-        tree.write(QString("lib/src/feature%1/widget_%2.dart").arg(i % 60).arg(i), tree.source(4000 + i % 9000));
+        tree.write(QString("lib/src/feature%1/widget_%2.dart").arg(i % 60).arg(i),
+                   tree.source(4000 + i % 9000));
     for (int i = 0; i < 1200; ++i)
         tree.write(QString("test/unit_%1_test.dart").arg(i), tree.source(3000));
     for (int i = 0; i < 250; ++i)
@@ -138,7 +145,8 @@ void generateFlutterLike(const QString& root)
         tree.write(QString("build/ios/intermediates/obj_%1.o").arg(i), tree.noise(25000));
     for (int i = 0; i < 1500; ++i)
         tree.write(QString(".dart_tool/cache/entry_%1.dill").arg(i), tree.source(9000));
-    std::printf("generated %d files, %.1f MB in %s\n", tree.files(), tree.bytes() / 1e6, qPrintable(root));
+    std::printf("generated %d files, %.1f MB in %s\n", tree.files(), tree.bytes() / 1e6,
+                qPrintable(root));
 }
 
 // A small Flutter project with seven large files of random data.
@@ -152,7 +160,8 @@ void generateLargeFiles(const QString& root)
         tree.write(QString("assets/icons/icon_%1.png").arg(i), tree.noise(8000));
     for (int i = 0; i < 7; ++i)
         tree.writeNoise(QString("assets/media/recording_%1.bin").arg(i), 60LL << 20);
-    std::printf("generated %d files, %.1f MB in %s\n", tree.files(), tree.bytes() / 1e6, qPrintable(root));
+    std::printf("generated %d files, %.1f MB in %s\n", tree.files(), tree.bytes() / 1e6,
+                qPrintable(root));
 }
 
 // Resident memory in KiB, as /proc/self/status gives it ("VmRSS" now, "VmHWM"
@@ -186,7 +195,8 @@ double packOurs(const QString& folder, const QString& archive, qint64& size)
 {
     QElapsedTimer timer;
     timer.start();
-    const ProjectListing listing = ProjectListing::scan(folder, IgnoreRules::read(folder)->withBuiltIns());
+    const ProjectListing listing =
+        ProjectListing::scan(folder, IgnoreRules::read(folder)->withBuiltIns());
     ProjectArchiver::Options options;
     options.limit = std::numeric_limits<qint64>::max();
     if (ProjectArchiver::write(listing, archive, options).outcome != PackOutcome::ready)
@@ -196,7 +206,8 @@ double packOurs(const QString& folder, const QString& archive, qint64& size)
     return seconds;
 }
 
-double packZip(const QString& folder, const QStringList& included, const QString& archive, qint64& size)
+double packZip(const QString& folder, const QStringList& included, const QString& archive,
+               qint64& size)
 {
     QFile::remove(archive);
     QProcess zip;
@@ -219,8 +230,8 @@ QStringList includedByRules(const QString& folder)
         qFatal("cannot read the ignore file of %s", qPrintable(folder));
     const IgnoreRules all = rules->withBuiltIns();
     QStringList included;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                      QDir::Name)) {
+    for (const QString& name : QDir(folder).entryList(
+             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         const bool directory = QFileInfo(folder + '/' + name).isDir();
         if (!(directory ? all.excludesDirectory(name) : all.excludesFile(name)))
             included << name;
@@ -241,8 +252,8 @@ TreeResult measure(const QString& name, const QString& folder, const QString& wo
 {
     const ProjectListing listing =
         ProjectListing::scan(folder, IgnoreRules::read(folder)->withBuiltIns());
-    std::printf("%s: packing %d files, %.1f MB (threads: %d)\n", qPrintable(name), listing.fileCount,
-                listing.totalBytes / 1e6, QThread::idealThreadCount());
+    std::printf("%s: packing %d files, %.1f MB (threads: %d)\n", qPrintable(name),
+                listing.fileCount, listing.totalBytes / 1e6, QThread::idealThreadCount());
     const QStringList included = includedByRules(folder);
     const QString ours = workDir + "/ours.zip";
     const QString theirs = workDir + "/zip.zip";
@@ -253,8 +264,8 @@ TreeResult measure(const QString& name, const QString& folder, const QString& wo
     for (int run = 0; run < runs; ++run) {
         ourTimes << packOurs(folder, ours, result.ourSize);
         zipTimes << packZip(folder, included, theirs, result.zipSize);
-        std::printf("%s run %d: client %.3f s, zip %.3f s\n", qPrintable(name), run + 1, ourTimes.last(),
-                    zipTimes.last());
+        std::printf("%s run %d: client %.3f s, zip %.3f s\n", qPrintable(name), run + 1,
+                    ourTimes.last(), zipTimes.last());
     }
     if (!keep.isEmpty()) {
         QFile::remove(keep);
@@ -308,7 +319,8 @@ int main(int argc, char* argv[])
     const double zipTime = first.zipTime + second.zipTime;
     const qint64 ourSize = first.ourSize + second.ourSize;
     const qint64 zipSize = first.zipSize + second.zipSize;
-    std::printf("resident before packing %.1f MiB, peak while packing %.1f MiB\n", before / 1024.0, peak / 1024.0);
+    std::printf("resident before packing %.1f MiB, peak while packing %.1f MiB\n", before / 1024.0,
+                peak / 1024.0);
     std::printf("pack memory growth %.1f MiB\n", std::max<qint64>(0, peak - before) / 1024.0);
     std::printf("pack speed ratio %.2f size ratio %.3f\n", zipTime / ourTime,
                 static_cast<double>(ourSize) / static_cast<double>(zipSize));

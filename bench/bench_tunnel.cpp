@@ -63,12 +63,14 @@ constexpr int connectLimitMs = 10000;
 constexpr int stallLimitMs = 30000;
 constexpr int comeUpLimitMs = 15000;
 
-QTextStream& out() {
+QTextStream& out()
+{
     static QTextStream stream(stdout);
     return stream;
 }
 
-template <class T> T waitFor(std::future<T>& future) {
+template <class T> T waitFor(std::future<T>& future)
+{
     while (future.wait_for(0ms) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return future.get();
@@ -76,7 +78,8 @@ template <class T> T waitFor(std::future<T>& future) {
 
 // Sends `size` bytes of `pattern` (repeated) through host:port, half-closes,
 // and checks the sink's count and checksum.
-Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint64 size) {
+Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint64 size)
+{
     QElapsedTimer timer;
     timer.start();
     const int fd = BenchSocket::connectTo(host, port, connectLimitMs);
@@ -115,7 +118,8 @@ Outcome stream(const QByteArray& host, int port, const QByteArray& pattern, qint
     return {{}, static_cast<double>(timer.nsecsElapsed()) / 1e9};
 }
 
-Failure concurrent(const QByteArray& host, int port, int connections) {
+Failure concurrent(const QByteArray& host, int port, int connections)
+{
     std::vector<QByteArray> payloads;
     std::vector<std::future<Outcome>> outcomes;
     for (int i = 0; i < connections; ++i) {
@@ -140,7 +144,8 @@ Failure concurrent(const QByteArray& host, int port, int connections) {
 
 // Whether a probe through host:port reaches the sink within the limit; the
 // probe's own connect and read are limited too.
-bool waitUntilReachable(const QByteArray& host, int port, const std::function<bool()>& gaveUp) {
+bool waitUntilReachable(const QByteArray& host, int port, const std::function<bool()>& gaveUp)
+{
     QElapsedTimer timer;
     timer.start();
     while (!timer.hasExpired(comeUpLimitMs)) {
@@ -161,7 +166,8 @@ bool waitUntilReachable(const QByteArray& host, int port, const std::function<bo
     return false;
 }
 
-int freePortOn(const QByteArray& host) {
+int freePortOn(const QByteArray& host)
+{
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -178,7 +184,8 @@ int freePortOn(const QByteArray& host) {
 
 // A build machine of the local service; the failure when there is none.
 std::optional<Server> localServiceMachine(LocalServiceProcess& service, bool openssh,
-                                          Failure& failure) {
+                                          Failure& failure)
+{
     const QStringList arguments =
         openssh ? QStringList{QStringLiteral("--ssh-machine"), QStringLiteral("openssh")}
                 : QStringList{};
@@ -209,13 +216,15 @@ std::optional<Server> localServiceMachine(LocalServiceProcess& service, bool ope
                   answer.value("password").toString()};
 }
 
-double megabytesPerSecond(qint64 bytes, double seconds) {
+double megabytesPerSecond(qint64 bytes, double seconds)
+{
     return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0;
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("quorix.*.debug=false"));
     QCommandLineParser parser;
@@ -293,8 +302,7 @@ int main(int argc, char* argv[]) {
     };
     if (!waitUntilReachable(server->host, settings.remotePort, tunnelFailed)) {
         out() << "the client's tunnel carried no probe to the local sink within "
-              << comeUpLimitMs / 1000 << " s: " << tunnelStateLine(tunnel.state(), L10n())
-              << "\n";
+              << comeUpLimitMs / 1000 << " s: " << tunnelStateLine(tunnel.state(), L10n()) << "\n";
         return 1;
     }
     auto oursRun =
@@ -326,9 +334,9 @@ int main(int argc, char* argv[]) {
                QStringLiteral("StrictHostKeyChecking=no"), QStringLiteral("-o"),
                QStringLiteral("UserKnownHostsFile=/dev/null"), QStringLiteral("-o"),
                QStringLiteral("LogLevel=ERROR"), QStringLiteral("-o"),
-               QStringLiteral("ConnectTimeout=%1").arg(connectLimitMs / 1000),
-               QStringLiteral("-o"), QStringLiteral("ExitOnForwardFailure=yes"),
-               QStringLiteral("-p"), QString::number(server->port), QStringLiteral("-R"),
+               QStringLiteral("ConnectTimeout=%1").arg(connectLimitMs / 1000), QStringLiteral("-o"),
+               QStringLiteral("ExitOnForwardFailure=yes"), QStringLiteral("-p"),
+               QString::number(server->port), QStringLiteral("-R"),
                // An empty bind address, as the client's tunnel asks.
                QStringLiteral(":%1:127.0.0.1:%2").arg(sshRemotePort).arg(sink.port()),
                QStringLiteral("quorix@") + QString::fromLatin1(server->host)});
@@ -344,8 +352,9 @@ int main(int argc, char* argv[]) {
     auto opensshRun =
         std::async(std::launch::async, stream, server->host, sshRemotePort, pattern, bytes);
     const Outcome openssh = waitFor(opensshRun);
-    const Failure opensshConcurrent =
-        openssh.failure.isEmpty() ? concurrent(server->host, sshRemotePort, connections) : Failure();
+    const Failure opensshConcurrent = openssh.failure.isEmpty()
+                                          ? concurrent(server->host, sshRemotePort, connections)
+                                          : Failure();
     ssh.terminate();
     ssh.waitForFinished(connectLimitMs);
     if (!openssh.failure.isEmpty() || !opensshConcurrent.isEmpty()) {

@@ -12,10 +12,11 @@ const QString baseUrlOption = QStringLiteral("base-url");
 // themselves; listed so that they are not refused as unknown.
 void acceptToolkitOptions(QCommandLineParser& parser)
 {
-    const char* const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                     "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                     "display", "geometry", "name", "style", "stylesheet",
-                                     "qmljsdebugger"};
+    const char* const withValue[] = {
+        "platform",        "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+        "display",         "geometry",           "name",          "style",
+        "stylesheet",      "qmljsdebugger"};
     const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
     for (const char* name : withValue) {
         QCommandLineOption option(QLatin1String(name), {}, QStringLiteral("value"));
@@ -32,7 +33,8 @@ void acceptToolkitOptions(QCommandLineParser& parser)
 bool isServiceAddress(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty();
 }
 
@@ -50,8 +52,8 @@ CommandLine::CommandLine(bool offersBaseUrl)
     parser_.setApplicationDescription(
         QStringLiteral("Desktop client of Quorix: builds iOS apps from Flutter projects."));
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser_.addOption({{QStringLiteral("h"), QStringLiteral("help")},
-                       QStringLiteral("Displays this help.")});
+    parser_.addOption(
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help.")});
     parser_.addVersionOption();
     if (offersBaseUrl_)
         parser_.addOption({baseUrlOption,
@@ -74,13 +76,15 @@ CommandLine::Action CommandLine::parse(const QStringList& arguments)
     if (parser_.isSet(QStringLiteral("version")))
         return Action::showVersion;
     if (!parser_.positionalArguments().isEmpty()) {
-        error_ = QStringLiteral("Unexpected argument '%1'.").arg(parser_.positionalArguments().first());
+        error_ =
+            QStringLiteral("Unexpected argument '%1'.").arg(parser_.positionalArguments().first());
         return Action::usageError;
     }
     if (offersBaseUrl_ && parser_.isSet(baseUrlOption)) {
         const QString address = parser_.value(baseUrlOption);
         if (!isServiceAddress(address)) {
-            error_ = QStringLiteral("--base-url needs an http or https address, not '%1'.").arg(address);
+            error_ =
+                QStringLiteral("--base-url needs an http or https address, not '%1'.").arg(address);
             return Action::usageError;
         }
         baseUrl_ = address;

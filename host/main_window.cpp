@@ -36,9 +36,9 @@ void MainWindow::keepPlacementIn(std::shared_ptr<Preferences> preferences)
 {
     preferences_ = std::move(preferences);
     const QVariant saved = preferences_->value(geometryKey);
-    const std::optional<QRect> savedRect =
-        saved.canConvert<QRect>() && saved.toRect().isValid() ? std::optional(saved.toRect())
-                                                              : std::nullopt;
+    const std::optional<QRect> savedRect = saved.canConvert<QRect>() && saved.toRect().isValid()
+                                               ? std::optional(saved.toRect())
+                                               : std::nullopt;
     setGeometry(WindowPlacement::place(savedRect, screenAreas()));
     if (preferences_->value(maximizedKey).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -30,7 +30,9 @@ RunningCopy::RunningCopy(QString socketPath, QObject* parent)
 QString RunningCopy::socketPathFor(const QString& serviceAddress)
 {
     const QByteArray service =
-        QCryptographicHash::hash(serviceAddress.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+        QCryptographicHash::hash(serviceAddress.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(12);
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
            QStringLiteral("/quorix-desktop-") + QString::fromLatin1(service) +
            QStringLiteral(".socket");

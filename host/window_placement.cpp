@@ -33,10 +33,10 @@ QRect centred(QSize size, const QRect& screen)
 // top left corner.
 QRect inside(QRect window, const QRect& screen)
 {
-    window.moveLeft(std::max(std::min(window.left(), screen.right() - window.width() + 1),
-                             screen.left()));
-    window.moveTop(std::max(std::min(window.top(), screen.bottom() - window.height() + 1),
-                            screen.top()));
+    window.moveLeft(
+        std::max(std::min(window.left(), screen.right() - window.width() + 1), screen.left()));
+    window.moveTop(
+        std::max(std::min(window.top(), screen.bottom() - window.height() + 1), screen.top()));
     return window;
 }
 
@@ -52,10 +52,10 @@ QRect WindowPlacement::place(const std::optional<QRect>& saved, const QList<QRec
         return centred(size, primary);
     }
 
-    const auto best = std::max_element(screens.begin(), screens.end(),
-                                       [&](const QRect& a, const QRect& b) {
-                                           return overlap(a, *saved) < overlap(b, *saved);
-                                       });
+    const auto best =
+        std::max_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
+            return overlap(a, *saved) < overlap(b, *saved);
+        });
     const bool onAScreen = best != screens.end() && overlap(*best, *saved) > 0;
     const QRect screen = onAScreen ? *best : primary;
     const QSize size = saved->size().boundedTo(screen.size()).expandedTo(minimumSize);

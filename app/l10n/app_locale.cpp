@@ -10,7 +10,7 @@ QString AppLocale::name() const
 AppLocale AppLocale::fromQLocale(const QLocale& locale)
 {
     const QString country = locale.territory() == QLocale::AnyTerritory
-        ? QString()
-        : QLocale::territoryToCode(locale.territory());
+                                ? QString()
+                                : QLocale::territoryToCode(locale.territory());
     return {QLocale::languageToCode(locale.language()), country};
 }

@@ -24,7 +24,8 @@ QString AppLocalizationDelegate::canonicalizedLocale(const QString& localeName)
     if (localeName.size() < 5)
         return localeName;
     qsizetype separator = 0;
-    while (separator < localeName.size() && localeName[separator] != u'_' && localeName[separator] != u'-')
+    while (separator < localeName.size() && localeName[separator] != u'_' &&
+           localeName[separator] != u'-')
         ++separator;
     const QString language = localeName.left(separator).toLower();
     if (separator == localeName.size())

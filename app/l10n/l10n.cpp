@@ -62,16 +62,22 @@ QString fill(const QString& pattern, const QStringList& values)
 }
 
 #define QUORIX_MESSAGE(key, text)
-#define QUORIX_PARAM_MESSAGE(key, defaultText) \
-    QString key##Pattern() { return text(QStringLiteral(#key), QStringLiteral(defaultText)); }
+#define QUORIX_PARAM_MESSAGE(key, defaultText)                                                     \
+    QString key##Pattern()                                                                         \
+    {                                                                                              \
+        return text(QStringLiteral(#key), QStringLiteral(defaultText));                            \
+    }
 #include "l10n/messages.inc"
 #undef QUORIX_PARAM_MESSAGE
 #undef QUORIX_MESSAGE
 
 } // namespace
 
-#define QUORIX_MESSAGE(key, defaultText) \
-    QString L10n::key() const { return text(QStringLiteral(#key), QStringLiteral(defaultText)); }
+#define QUORIX_MESSAGE(key, defaultText)                                                           \
+    QString L10n::key() const                                                                      \
+    {                                                                                              \
+        return text(QStringLiteral(#key), QStringLiteral(defaultText));                            \
+    }
 #define QUORIX_PARAM_MESSAGE(key, text)
 #include "l10n/messages.inc"
 #undef QUORIX_PARAM_MESSAGE
@@ -114,13 +120,14 @@ QString L10n::buildsStartWarningBuildNumberContent(qint64 entered, int highest) 
 }
 
 QString L10n::buildsStartProgressPacking(int filesDone, int fileCount, const QString& bytesDone,
-                                        const QString& totalBytes) const
+                                         const QString& totalBytes) const
 {
     return fill(buildsStartProgressPackingPattern(),
                 {QString::number(filesDone), QString::number(fileCount), bytesDone, totalBytes});
 }
 
-QString L10n::buildsStartProgressUploading(const QString& sent, const QString& total, const QString& speed) const
+QString L10n::buildsStartProgressUploading(const QString& sent, const QString& total,
+                                           const QString& speed) const
 {
     return fill(buildsStartProgressUploadingPattern(), {sent, total, speed});
 }
@@ -162,7 +169,8 @@ QString L10n::buildDetailNotificationSucceeded(const QString& name) const
 
 QString L10n::buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const
 {
-    return fill(buildDetailTunnelForwardingPattern(), {QString::number(remotePort), host, QString::number(port)});
+    return fill(buildDetailTunnelForwardingPattern(),
+                {QString::number(remotePort), host, QString::number(port)});
 }
 
 QString L10n::buildDetailTunnelLocalUnreachable(int remotePort, const QString& host, int port,
@@ -194,7 +202,8 @@ QString L10n::buildDetailApplyPatchContent(int files, const QString& folder) con
 
 QString L10n::buildDetailApplyPatchFileLine(const QString& path, int added, int removed) const
 {
-    return fill(buildDetailApplyPatchFileLinePattern(), {path, QString::number(added), QString::number(removed)});
+    return fill(buildDetailApplyPatchFileLinePattern(),
+                {path, QString::number(added), QString::number(removed)});
 }
 
 QString L10n::buildDetailApplyPatchBinaryLine(const QString& path) const

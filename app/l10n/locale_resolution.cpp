@@ -10,8 +10,9 @@ AppLocale resolveLocale(const std::optional<AppLocale>& device, const QList<AppL
     if (!device)
         return english;
     const QString language = canonicalLanguageCode(device->languageCode);
-    const bool isSupported = std::any_of(supported.cbegin(), supported.cend(), [&](const AppLocale& locale) {
-        return canonicalLanguageCode(locale.languageCode) == language;
-    });
+    const bool isSupported =
+        std::any_of(supported.cbegin(), supported.cend(), [&](const AppLocale& locale) {
+            return canonicalLanguageCode(locale.languageCode) == language;
+        });
     return isSupported ? *device : english;
 }

@@ -11,13 +11,14 @@ using Table = QHash<QString, QString>;
 const QHash<QString, Table>& tables()
 {
     static const QHash<QString, Table> byLocale{
-        {QStringLiteral("en"), Table{
+        {QStringLiteral("en"),
+         Table{
 #define QUORIX_MESSAGE(key, text) {QStringLiteral(#key), QStringLiteral(text)},
 #define QUORIX_PARAM_MESSAGE(key, text) QUORIX_MESSAGE(key, text)
 #include "l10n/messages.inc"
 #undef QUORIX_PARAM_MESSAGE
 #undef QUORIX_MESSAGE
-        }},
+         }},
     };
     return byLocale;
 }
@@ -44,7 +45,8 @@ QString languagePart(const QString& localeName)
 const Table* tableFor(const QString& localeName)
 {
     const QString canonical = AppLocalizationDelegate::canonicalizedLocale(localeName);
-    for (const QString& candidate : {localeName, canonical, languagePart(canonical), QStringLiteral("fallback")}) {
+    for (const QString& candidate :
+         {localeName, canonical, languagePart(canonical), QStringLiteral("fallback")}) {
         const auto found = tables().constFind(candidate);
         if (found != tables().cend())
             return &found.value();

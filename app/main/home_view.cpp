@@ -3,11 +3,11 @@
 #include "commons/controls/custom_bottom_app_bar.h"
 #include "commons/controls/custom_navigation_rail.h"
 #include "commons/controls/focus_handover.h"
+#include "commons/controls/tab_controller.h"
 #include "locator.h"
 #include "router/app_router.h"
 #include "router/route_table.h"
 #include "router/router_view.h"
-#include "commons/controls/tab_controller.h"
 #include "shared_providers.h"
 #include "styles/colors.h"
 

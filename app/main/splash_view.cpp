@@ -22,7 +22,8 @@ SplashView::SplashView(QWidget* parent)
     layout->addWidget(new Spinner(100, 3, this), 0, Qt::AlignCenter);
     // Queued: the checks may finish without waiting, and the router must be
     // done showing this screen before it is replaced.
-    QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { start(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> SplashView::start()

@@ -43,23 +43,28 @@ UpdatePromptDialog::UpdatePromptDialog(UpdateDecision decision, QWidget* over)
     card->setObjectName(QStringLiteral("updatePromptCard"));
     card->setFixedWidth(cardWidth);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#updatePromptCard { background: #1C1C22; border-radius: 15px; }"));
+    card->setStyleSheet(
+        QStringLiteral("#updatePromptCard { background: #1C1C22; border-radius: 15px; }"));
 
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(30, 28, 30, 28);
     column->setSpacing(14);
     column->addWidget(makeLabel(UpdatePromptText::title(), 20, QFont::Bold, "updatePromptTitle"));
     column->addWidget(makeLabel(decision_.message, 16, QFont::Normal, "updatePromptMessage"));
-    column->addWidget(makeLabel(UpdatePromptText::question(), 16, QFont::Normal, "updatePromptQuestion"));
+    column->addWidget(
+        makeLabel(UpdatePromptText::question(), 16, QFont::Normal, "updatePromptQuestion"));
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     buttons->addStretch();
     if (decision_.showIgnoreAndLater) {
-        buttons->addWidget(makeButton(UpdatePromptText::ignore(), false, &UpdatePromptDialog::ignore));
-        buttons->addWidget(makeButton(UpdatePromptText::later(), false, &UpdatePromptDialog::later));
+        buttons->addWidget(
+            makeButton(UpdatePromptText::ignore(), false, &UpdatePromptDialog::ignore));
+        buttons->addWidget(
+            makeButton(UpdatePromptText::later(), false, &UpdatePromptDialog::later));
     }
-    buttons->addWidget(makeButton(UpdatePromptText::updateNow(), true, &UpdatePromptDialog::updateNow));
+    buttons->addWidget(
+        makeButton(UpdatePromptText::updateNow(), true, &UpdatePromptDialog::updateNow));
     column->addSpacing(26);
     column->addLayout(buttons);
 

@@ -15,5 +15,6 @@ public:
                                                          QString startFolder) = 0;
     virtual QCoro::Task<std::optional<QString>> pickFolder(QString title) = 0;
     // Where to write a new file, starting from a suggested name.
-    virtual QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggestedName) = 0;
+    virtual QCoro::Task<std::optional<QString>> pickSaveFile(QString title,
+                                                             QString suggestedName) = 0;
 };

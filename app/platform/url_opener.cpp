@@ -10,8 +10,9 @@ bool allowedOrLogged(const QUrl& url)
 {
     if (UrlOpener::isAllowed(url))
         return true;
-    qCWarning(lcUrlOpener).noquote() << "refused to open an address with the scheme"
-                                     << (url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme());
+    qCWarning(lcUrlOpener).noquote()
+        << "refused to open an address with the scheme"
+        << (url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme());
     return false;
 }
 

@@ -22,8 +22,14 @@ struct TeamDetailRouteArgs {
 class RouteArgs {
 public:
     RouteArgs() = default;
-    RouteArgs(BuildDetailRouteArgs args) : value_(std::move(args)) {}
-    RouteArgs(TeamDetailRouteArgs args) : value_(std::move(args)) {}
+    RouteArgs(BuildDetailRouteArgs args)
+        : value_(std::move(args))
+    {
+    }
+    RouteArgs(TeamDetailRouteArgs args)
+        : value_(std::move(args))
+    {
+    }
 
     bool isEmpty() const { return !value_.has_value(); }
 

@@ -10,9 +10,8 @@ void RouteCompletion::complete(QVariant value)
     value_ = std::move(value);
     if (!waiter_)
         return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [self = shared_from_this()] {
-        std::exchange(self->waiter_, {}).resume();
-    });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [self = shared_from_this()] { std::exchange(self->waiter_, {}).resume(); });
 }
 
 std::shared_ptr<RouteCompletion> RouteCompletion::completed()

@@ -38,73 +38,128 @@ struct Route {
 };
 
 struct SplashRoute : Route {
-    SplashRoute() : Route{RouteId::splash, {}, {}} {}
+    SplashRoute()
+        : Route{RouteId::splash, {}, {}}
+    {
+    }
 };
 struct LoginRoute : Route {
-    LoginRoute() : Route{RouteId::login, {}, {}} {}
+    LoginRoute()
+        : Route{RouteId::login, {}, {}}
+    {
+    }
 };
 struct RegisterRoute : Route {
-    RegisterRoute() : Route{RouteId::register_, {}, {}} {}
+    RegisterRoute()
+        : Route{RouteId::register_, {}, {}}
+    {
+    }
 };
 struct OnboardingFormRoute : Route {
-    OnboardingFormRoute() : Route{RouteId::onboardingForm, {}, {}} {}
+    OnboardingFormRoute()
+        : Route{RouteId::onboardingForm, {}, {}}
+    {
+    }
 };
 struct HomeRoute : Route {
     explicit HomeRoute(std::vector<Route> children = {})
-        : Route{RouteId::home, {}, std::move(children)} {}
+        : Route{RouteId::home, {}, std::move(children)}
+    {
+    }
 };
 struct ProfileHomeRoute : Route {
     explicit ProfileHomeRoute(std::vector<Route> children = {})
-        : Route{RouteId::profileHome, {}, std::move(children)} {}
+        : Route{RouteId::profileHome, {}, std::move(children)}
+    {
+    }
 };
 struct ProfileDetailRoute : Route {
-    ProfileDetailRoute() : Route{RouteId::profileDetail, {}, {}} {}
+    ProfileDetailRoute()
+        : Route{RouteId::profileDetail, {}, {}}
+    {
+    }
 };
 struct BuildsHomeRoute : Route {
     explicit BuildsHomeRoute(std::vector<Route> children = {})
-        : Route{RouteId::buildsHome, {}, std::move(children)} {}
+        : Route{RouteId::buildsHome, {}, std::move(children)}
+    {
+    }
 };
 struct BuildsListRoute : Route {
-    BuildsListRoute() : Route{RouteId::buildsList, {}, {}} {}
+    BuildsListRoute()
+        : Route{RouteId::buildsList, {}, {}}
+    {
+    }
 };
 struct BuildsRoute : Route {
-    BuildsRoute() : Route{RouteId::builds, {}, {}} {}
+    BuildsRoute()
+        : Route{RouteId::builds, {}, {}}
+    {
+    }
 };
 struct BuildDetailRoute : Route {
     explicit BuildDetailRoute(BuildDetailRouteArgs args)
-        : Route{RouteId::buildDetail, std::move(args), {}} {}
+        : Route{RouteId::buildDetail, std::move(args), {}}
+    {
+    }
 };
 struct ApplicationsHomeRoute : Route {
     explicit ApplicationsHomeRoute(std::vector<Route> children = {})
-        : Route{RouteId::applicationsHome, {}, std::move(children)} {}
+        : Route{RouteId::applicationsHome, {}, std::move(children)}
+    {
+    }
 };
 struct ApplicationsListRoute : Route {
-    ApplicationsListRoute() : Route{RouteId::applicationsList, {}, {}} {}
+    ApplicationsListRoute()
+        : Route{RouteId::applicationsList, {}, {}}
+    {
+    }
 };
 struct ApplicationsCreateRoute : Route {
-    ApplicationsCreateRoute() : Route{RouteId::applicationsCreate, {}, {}} {}
+    ApplicationsCreateRoute()
+        : Route{RouteId::applicationsCreate, {}, {}}
+    {
+    }
 };
 struct ApplicationsImportRoute : Route {
-    ApplicationsImportRoute() : Route{RouteId::applicationsImport, {}, {}} {}
+    ApplicationsImportRoute()
+        : Route{RouteId::applicationsImport, {}, {}}
+    {
+    }
 };
 struct AppleHomeRoute : Route {
     explicit AppleHomeRoute(std::vector<Route> children = {})
-        : Route{RouteId::appleHome, {}, std::move(children)} {}
+        : Route{RouteId::appleHome, {}, std::move(children)}
+    {
+    }
 };
 struct AppleListRoute : Route {
-    AppleListRoute() : Route{RouteId::appleList, {}, {}} {}
+    AppleListRoute()
+        : Route{RouteId::appleList, {}, {}}
+    {
+    }
 };
 struct AppleAddRoute : Route {
-    AppleAddRoute() : Route{RouteId::appleAdd, {}, {}} {}
+    AppleAddRoute()
+        : Route{RouteId::appleAdd, {}, {}}
+    {
+    }
 };
 struct TeamHomeRoute : Route {
     explicit TeamHomeRoute(std::vector<Route> children = {})
-        : Route{RouteId::teamHome, {}, std::move(children)} {}
+        : Route{RouteId::teamHome, {}, std::move(children)}
+    {
+    }
 };
 struct TeamListRoute : Route {
-    TeamListRoute() : Route{RouteId::teamList, {}, {}} {}
+    TeamListRoute()
+        : Route{RouteId::teamList, {}, {}}
+    {
+    }
 };
 struct TeamDetailRoute : Route {
     explicit TeamDetailRoute(TeamDetailRouteArgs args)
-        : Route{RouteId::teamDetail, std::move(args), {}} {}
+        : Route{RouteId::teamDetail, std::move(args), {}}
+    {
+    }
 };

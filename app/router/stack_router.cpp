@@ -194,9 +194,9 @@ void StackRouter::replaceAllHere(const std::vector<Route>& routes)
 
 void StackRouter::navigateHere(const Route& route)
 {
-    const auto found = std::find_if(entries_.rbegin(), entries_.rend(), [&route](const Entry& entry) {
-        return entry.route.id == route.id;
-    });
+    const auto found =
+        std::find_if(entries_.rbegin(), entries_.rend(),
+                     [&route](const Entry& entry) { return entry.route.id == route.id; });
     if (found == entries_.rend()) {
         pushHere(route);
         return;

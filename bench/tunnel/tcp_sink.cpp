@@ -13,7 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-void StreamChecksum::add(const char* data, std::size_t size) {
+void StreamChecksum::add(const char* data, std::size_t size)
+{
     total_ += size;
     for (std::size_t i = 0; i < size; ++i) {
         pending_ |= static_cast<uint64_t>(static_cast<unsigned char>(data[i]))
@@ -35,16 +36,19 @@ void StreamChecksum::add(const char* data, std::size_t size) {
     }
 }
 
-uint64_t StreamChecksum::value() const {
+uint64_t StreamChecksum::value() const
+{
     return ((hash_ ^ pending_) * 0x100000001b3ULL) ^ total_;
 }
 
-TcpSink::TcpSink() {
+TcpSink::TcpSink()
+{
     listenFd_ = listenOnLoopback(256, port_);
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
-TcpSink::~TcpSink() {
+TcpSink::~TcpSink()
+{
     ::shutdown(listenFd_, SHUT_RDWR);
     ::close(listenFd_);
     acceptThread_.join();
@@ -52,7 +56,8 @@ TcpSink::~TcpSink() {
         connection.join();
 }
 
-void TcpSink::acceptLoop() {
+void TcpSink::acceptLoop()
+{
     for (;;) {
         const int fd = ::accept(listenFd_, nullptr, nullptr);
         if (fd < 0)
@@ -78,7 +83,8 @@ void TcpSink::acceptLoop() {
 
 namespace BenchSocket {
 
-int connectTo(const QByteArray& host, int port, int limitMs) {
+int connectTo(const QByteArray& host, int port, int limitMs)
+{
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -112,13 +118,15 @@ int connectTo(const QByteArray& host, int port, int limitMs) {
     return fd;
 }
 
-void limitWaits(int fd, int limitMs) {
+void limitWaits(int fd, int limitMs)
+{
     const timeval limit{limitMs / 1000, (limitMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
-bool sendAll(int fd, const char* data, std::size_t size) {
+bool sendAll(int fd, const char* data, std::size_t size)
+{
     std::size_t offset = 0;
     while (offset < size) {
         const ssize_t sent = ::send(fd, data + offset, size - offset, MSG_NOSIGNAL);
@@ -129,7 +137,8 @@ bool sendAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool receiveExactly(int fd, char* data, std::size_t size) {
+bool receiveExactly(int fd, char* data, std::size_t size)
+{
     std::size_t offset = 0;
     while (offset < size) {
         const ssize_t got = ::recv(fd, data + offset, size - offset, 0);

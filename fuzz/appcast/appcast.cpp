@@ -1,8 +1,8 @@
 // The update feed as the update check reads it: the items of the document, and
 // the newest release and newest critical release for a running system.
 
-#include "fuzz_check.h"
 #include "main/update/appcast.h"
+#include "fuzz_check.h"
 #include "main/update/appcast_selection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

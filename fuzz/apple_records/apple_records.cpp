@@ -12,8 +12,8 @@ namespace {
 
 bool sameAccount(const DeveloperAccount& a, const DeveloperAccount& b)
 {
-    return a.key == b.key && a.name == b.name && a.appleId == b.appleId && a.apiKeyId == b.apiKeyId &&
-           a.manager == b.manager;
+    return a.key == b.key && a.name == b.name && a.appleId == b.appleId &&
+           a.apiKeyId == b.apiKeyId && a.manager == b.manager;
 }
 
 void readRecord(const QJsonValue& value)
@@ -22,12 +22,14 @@ void readRecord(const QJsonValue& value)
         const auto again = DeveloperAccount::fromJson(account->toJson());
         fuzzCheck(again && sameAccount(*again, *account) && again->applications.isEmpty(),
                   "an account reads back as itself, without its applications");
-        fuzzCheck(account->toString() == account->name + " (" + account->key + ")", "an account's label");
+        fuzzCheck(account->toString() == account->name + " (" + account->key + ")",
+                  "an account's label");
     }
     if (const auto application = Application::fromJson(value)) {
         const auto again = Application::fromJson(application->toJson());
         fuzzCheck(again && again->key == application->key && again->name == application->name &&
-                      again->appleName == application->appleName && again->bundleId == application->bundleId &&
+                      again->appleName == application->appleName &&
+                      again->bundleId == application->bundleId &&
                       again->account.has_value() == application->account.has_value() &&
                       (!again->account || sameAccount(*again->account, *application->account)),
                   "an application reads back as itself");
@@ -40,7 +42,8 @@ void readRecord(const QJsonValue& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto decoded = ResponseDecoder::decodeData({200, {}, "application/json", fuzzInput(data, size)});
+    const auto decoded =
+        ResponseDecoder::decodeData({200, {}, "application/json", fuzzInput(data, size)});
     const auto* value = std::get_if<QJsonValue>(&decoded);
     if (!value)
         return 0;

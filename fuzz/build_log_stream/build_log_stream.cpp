@@ -21,14 +21,16 @@ QList<QStringList> readEvents(const QByteArray& input, qsizetype cut,
     QList<QStringList> events;
     ServerSentEventReader reader(
         [&events, maxLineBytes](const ServerSentEvent& event) {
-            fuzzCheck(event.data.size() <= maxLineBytes, "an event holds no more data than the limit");
+            fuzzCheck(event.data.size() <= maxLineBytes,
+                      "an event holds no more data than the limit");
             const QString data = QString::fromUtf8(event.data);
             const bool log = event.event == QByteArrayView("log");
             const QString text = log ? unescape(data) : data;
             if (log) {
                 QByteArray direct(event.data.size(), '\0');
                 if (const auto written = unescapeUtf8(event.data, direct.data()))
-                    fuzzCheck(direct.first(*written) == text.toUtf8(), "the UTF-8 reading unescapes as the text one");
+                    fuzzCheck(direct.first(*written) == text.toUtf8(),
+                              "the UTF-8 reading unescapes as the text one");
             }
             events.append({QString::fromUtf8(event.id), QString::fromUtf8(event.event), text});
         },

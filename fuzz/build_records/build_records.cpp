@@ -27,7 +27,8 @@ void checkBuild(const QJsonValue& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto decoded = ResponseDecoder::decodeData({200, {}, "application/json", fuzzInput(data, size)});
+    const auto decoded =
+        ResponseDecoder::decodeData({200, {}, "application/json", fuzzInput(data, size)});
     const auto* value = std::get_if<QJsonValue>(&decoded);
     if (!value)
         return 0;

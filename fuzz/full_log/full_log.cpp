@@ -53,18 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray input = fuzzInput(data, size);
     const Decoded whole = decodeInPieces(input, {});
     const Decoded halves = decodeInPieces(input, {input.size() / 2});
-    fuzzCheck(halves.text == whole.text && halves.state == whole.state, "a cut between reads changes nothing");
+    fuzzCheck(halves.text == whole.text && halves.state == whole.state,
+              "a cut between reads changes nothing");
     const Decoded thirds = decodeInPieces(input, {input.size() / 3, 2 * input.size() / 3});
-    fuzzCheck(thirds.text == whole.text && thirds.state == whole.state, "cuts between reads change nothing");
+    fuzzCheck(thirds.text == whole.text && thirds.state == whole.state,
+              "cuts between reads change nothing");
 
-    if (whole.state != JsonStringDecoder::State::complete || !isValidUtf8(input) || !isValidUtf8(whole.text) ||
-        whole.text.contains("\xEF\xBF\xBD"))
+    if (whole.state != JsonStringDecoder::State::complete || !isValidUtf8(input) ||
+        !isValidUtf8(whole.text) || whole.text.contains("\xEF\xBF\xBD"))
         return 0;
     const QJsonDocument document = QJsonDocument::fromJson('[' + input + ']');
     if (!document.isArray() || document.array().size() != 1 || !document.array().first().isString())
         return 0;
     const QString reference =
         document.array().first().toString().replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-    fuzzCheck(QString::fromUtf8(whole.text) == reference, "the text is the one a JSON reader reads");
+    fuzzCheck(QString::fromUtf8(whole.text) == reference,
+              "the text is the one a JSON reader reads");
     return 0;
 }

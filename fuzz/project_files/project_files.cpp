@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = QString::fromUtf8(input);
 
     const QList<QuorixFileLine> lines = QuorixFile::parse(text);
-    fuzzCheck(QuorixFile::parse(QuorixFile::compose(lines)) == lines, "a project file reads back as written");
+    fuzzCheck(QuorixFile::parse(QuorixFile::compose(lines)) == lines,
+              "a project file reads back as written");
 
     const IgnoreRules rules = IgnoreRules::parse(text);
     for (const QStringList* patterns : {&rules.directoryPatterns, &rules.filePatterns}) {

@@ -7,7 +7,8 @@
 #include "commons/http/response_decoder.h"
 #include "fuzz_check.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QByteArray input = fuzzInput(data, size);
     const QList<PatchFileChange> changes = GitPatch::parseNumstat(input);
     fuzzCheck(changes.size() <= input.count('\0') + 1, "at most one change per record");

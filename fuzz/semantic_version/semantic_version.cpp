@@ -2,8 +2,8 @@
 // The comparison must be an order: reflexive, antisymmetric and transitive, and
 // a version read from its own text equals itself.
 
-#include "fuzz_check.h"
 #include "main/update/semantic_version.h"
+#include "fuzz_check.h"
 
 #include <vector>
 

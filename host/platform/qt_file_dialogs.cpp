@@ -44,7 +44,8 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::pickFolder(QString title)
     co_return co_await choose(dialog);
 }
 
-QCoro::Task<std::optional<QString>> QtFileDialogs::pickSaveFile(QString title, QString suggestedName)
+QCoro::Task<std::optional<QString>> QtFileDialogs::pickSaveFile(QString title,
+                                                                QString suggestedName)
 {
     auto* dialog = new QFileDialog(window_, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -9,7 +9,8 @@ class QtFileDialogs : public FileDialogs {
 public:
     explicit QtFileDialogs(QWidget* window);
 
-    QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters, QString startFolder) override;
+    QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters,
+                                                 QString startFolder) override;
     QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
     QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggestedName) override;
 

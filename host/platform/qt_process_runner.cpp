@@ -7,7 +7,8 @@
 
 QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arguments,
                                                 QString workingDirectory,
-                                                QMap<QString, QString> extraEnvironment) {
+                                                QMap<QString, QString> extraEnvironment)
+{
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

@@ -13,18 +13,21 @@ void addConflicts(const AccountConflicts& conflicts, FieldErrors& errors)
         errors.add("username", "A user with that username already exists.");
 }
 
-}  // namespace
+} // namespace
 
 AccountRoutes::AccountRoutes(ServiceState& state, const RequestAuthenticator& authenticator)
-    : state_(state), authenticator_(authenticator)
+    : state_(state)
+    , authenticator_(authenticator)
 {
 }
 
 void AccountRoutes::install(httplib::Server& server)
 {
-    server.Get("/api/v1/my-account/", [this](const auto& request, auto& response) { myAccount(request, response); });
-    server.Post("/api/v1/register/",
-                [this](const auto& request, auto& response) { registerAccount(request, response); });
+    server.Get("/api/v1/my-account/",
+               [this](const auto& request, auto& response) { myAccount(request, response); });
+    server.Post("/api/v1/register/", [this](const auto& request, auto& response) {
+        registerAccount(request, response);
+    });
 }
 
 void AccountRoutes::myAccount(const httplib::Request& request, httplib::Response& response) const
@@ -33,7 +36,9 @@ void AccountRoutes::myAccount(const httplib::Request& request, httplib::Response
     if (!caller)
         return;
     const AccountProfile& account = caller->account;
-    replyJson(response, 200, Json{{"username", account.username}, {"email", account.email}, {"type", account.type}});
+    replyJson(
+        response, 200,
+        Json{{"username", account.username}, {"email", account.email}, {"type", account.type}});
 }
 
 void AccountRoutes::registerAccount(const httplib::Request& request, httplib::Response& response)
@@ -44,15 +49,18 @@ void AccountRoutes::registerAccount(const httplib::Request& request, httplib::Re
     FieldErrors errors;
     const RegistrationFields fields = readRegistration(*body, errors);
     if (!errors.empty()) {
-        addConflicts(state_.conflictsWith(fields.email.value_or(""), fields.username.value_or("")), errors);
+        addConflicts(state_.conflictsWith(fields.email.value_or(""), fields.username.value_or("")),
+                     errors);
         errors.reply(response);
         return;
     }
-    const RegistrationOutcome outcome = state_.registerAccount({*fields.email, *fields.username, *fields.password});
+    const RegistrationOutcome outcome =
+        state_.registerAccount({*fields.email, *fields.username, *fields.password});
     if (!outcome.account) {
         addConflicts(outcome.conflicts, errors);
         errors.reply(response);
         return;
     }
-    replyJson(response, 201, Json{{"email", outcome.account->email}, {"username", outcome.account->username}});
+    replyJson(response, 201,
+              Json{{"email", outcome.account->email}, {"username", outcome.account->username}});
 }

@@ -3,14 +3,17 @@
 #include "json_reply.h"
 
 ApiKeyRoutes::ApiKeyRoutes(ApiKeyStore& keys, const RequestAuthenticator& authenticator)
-    : keys_(keys), authenticator_(authenticator)
+    : keys_(keys)
+    , authenticator_(authenticator)
 {
 }
 
 void ApiKeyRoutes::install(httplib::Server& server)
 {
-    server.Get("/api/v1/apikeys/", [this](const auto& request, auto& response) { list(request, response); });
-    server.Post("/api/v1/apikeys/new", [this](const auto& request, auto& response) { create(request, response); });
+    server.Get("/api/v1/apikeys/",
+               [this](const auto& request, auto& response) { list(request, response); });
+    server.Post("/api/v1/apikeys/new",
+                [this](const auto& request, auto& response) { create(request, response); });
     server.Delete(R"(/api/v1/apikeys/([^/]+))",
                   [this](const auto& request, auto& response) { remove(request, response); });
 }

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // Random characters of the alphabet, without bias: bytes past the largest
 // multiple of the alphabet's size are drawn again.
@@ -27,7 +28,7 @@ std::string randomKey(std::size_t length)
     return key;
 }
 
-}  // namespace
+} // namespace
 
 std::string ApiKeyStore::create(int accountId)
 {
@@ -37,8 +38,9 @@ std::string ApiKeyStore::create(int accountId)
         PasswordHash digest = PasswordHash::of(key);
         const std::lock_guard lock(mutex_);
         const std::string prefix = key.substr(0, kPrefixLength);
-        const bool taken = std::any_of(keys_.begin(), keys_.end(),
-                                       [&](const StoredKey& stored) { return stored.prefix == prefix; });
+        const bool taken = std::any_of(keys_.begin(), keys_.end(), [&](const StoredKey& stored) {
+            return stored.prefix == prefix;
+        });
         if (taken)
             continue;
         keys_.push_back({accountId, prefix, std::move(digest)});
@@ -77,8 +79,9 @@ std::optional<int> ApiKeyStore::accountFor(const std::string& key) const
     {
         const std::lock_guard lock(mutex_);
         const std::string prefix = key.substr(0, kPrefixLength);
-        const auto found = std::find_if(keys_.begin(), keys_.end(),
-                                        [&](const StoredKey& stored) { return stored.prefix == prefix; });
+        const auto found = std::find_if(keys_.begin(), keys_.end(), [&](const StoredKey& stored) {
+            return stored.prefix == prefix;
+        });
         if (found != keys_.end())
             candidate = *found;
     }

@@ -17,9 +17,12 @@ constexpr const char* kEmptyChannel = R"(<?xml version="1.0" encoding="utf-8"?>
 </rss>
 )";
 
-}  // namespace
+} // namespace
 
-AppcastRoutes::AppcastRoutes(std::optional<std::string> appcastPath) : appcastPath_(std::move(appcastPath)) {}
+AppcastRoutes::AppcastRoutes(std::optional<std::string> appcastPath)
+    : appcastPath_(std::move(appcastPath))
+{
+}
 
 void AppcastRoutes::install(httplib::Server& server)
 {
@@ -38,6 +41,7 @@ void AppcastRoutes::appcast(httplib::Response& response) const
         replyDetail(response, 500, "The appcast file could not be read.");
         return;
     }
-    response.set_content(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
-                         kContentType);
+    response.set_content(
+        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+        kContentType);
 }

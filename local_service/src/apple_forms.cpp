@@ -10,14 +10,15 @@
 namespace {
 
 const std::regex kAppleIdentifier("[A-Z0-9]{10}");
-const std::regex kUuid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
+const std::regex
+    kUuid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
 const std::regex kBundleId("[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+");
 
 constexpr std::size_t kMaximumTextLength = 255;
 
 // A text field of the multipart form; blank and missing ones are errors unless optional.
-std::optional<std::string> formText(const httplib::Request& request, const std::string& field, FieldErrors& errors,
-                                    bool optional = false)
+std::optional<std::string> formText(const httplib::Request& request, const std::string& field,
+                                    FieldErrors& errors, bool optional = false)
 {
     if (!request.has_file(field) || !request.get_file_value(field).filename.empty()) {
         if (optional)
@@ -38,7 +39,8 @@ std::optional<std::string> formText(const httplib::Request& request, const std::
 }
 
 std::optional<std::string> matching(std::optional<std::string> text, const std::regex& pattern,
-                                    const std::string& field, const std::string& message, FieldErrors& errors)
+                                    const std::string& field, const std::string& message,
+                                    FieldErrors& errors)
 {
     // The length check keeps the matcher's recursion short.
     if (text && (text->size() > kMaximumTextLength || !std::regex_match(*text, pattern))) {
@@ -48,7 +50,7 @@ std::optional<std::string> matching(std::optional<std::string> text, const std::
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool isPkcs8PemPrivateKey(const std::string& text)
 {
@@ -58,7 +60,8 @@ bool isPkcs8PemPrivateKey(const std::string& text)
     const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
     if (first == text.end())
         return false;
-    const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isSpace).base();
+    const auto last =
+        std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isSpace).base();
     const std::string_view pem(&*first, static_cast<std::size_t>(last - first));
     if (!pem.starts_with(begin) || !pem.ends_with(end) || pem.size() <= begin.size() + end.size())
         return false;
@@ -73,21 +76,26 @@ bool isPkcs8PemPrivateKey(const std::string& text)
     return base64Characters > 0;
 }
 
-std::optional<DeveloperAccountRecord> readDeveloperAccountForm(const httplib::Request& request, FieldErrors& errors)
+std::optional<DeveloperAccountRecord> readDeveloperAccountForm(const httplib::Request& request,
+                                                               FieldErrors& errors)
 {
     const auto name = formText(request, "name", errors, true);
-    const auto appleId = matching(formText(request, "apple_id", errors), kAppleIdentifier, "apple_id",
-                                  "Enter a valid team ID: 10 upper-case letters or digits.", errors);
-    const auto apiKeyId = matching(formText(request, "api_key_id", errors), kAppleIdentifier, "api_key_id",
-                                   "Enter a valid key ID: 10 upper-case letters or digits.", errors);
-    const auto apiIssuerId = matching(formText(request, "api_issuer_id", errors), kUuid, "api_issuer_id",
-                                      "Enter a valid issuer ID: a UUID.", errors);
+    const auto appleId =
+        matching(formText(request, "apple_id", errors), kAppleIdentifier, "apple_id",
+                 "Enter a valid team ID: 10 upper-case letters or digits.", errors);
+    const auto apiKeyId =
+        matching(formText(request, "api_key_id", errors), kAppleIdentifier, "api_key_id",
+                 "Enter a valid key ID: 10 upper-case letters or digits.", errors);
+    const auto apiIssuerId = matching(formText(request, "api_issuer_id", errors), kUuid,
+                                      "api_issuer_id", "Enter a valid issuer ID: a UUID.", errors);
     std::optional<std::string> privateKey;
-    if (!request.has_file("api_private_key") || request.get_file_value("api_private_key").filename.empty())
+    if (!request.has_file("api_private_key") ||
+        request.get_file_value("api_private_key").filename.empty())
         errors.add("api_private_key", "No file was submitted.");
     else if (const std::string& content = request.get_file_value("api_private_key").content;
              !isPkcs8PemPrivateKey(content))
-        errors.add("api_private_key", "Upload a PKCS#8 private key in PEM form (-----BEGIN PRIVATE KEY-----).");
+        errors.add("api_private_key",
+                   "Upload a PKCS#8 private key in PEM form (-----BEGIN PRIVATE KEY-----).");
     else
         privateKey = content;
     if (!errors.empty())
@@ -104,8 +112,9 @@ std::optional<DeveloperAccountRecord> readDeveloperAccountForm(const httplib::Re
 std::optional<NewApplication> readApplicationForm(const Json& body, FieldErrors& errors)
 {
     const auto name = requiredText(body, "name", errors, Blanks::Trimmed);
-    const auto bundleId = matching(requiredText(body, "bundle_id", errors, Blanks::Trimmed), kBundleId, "bundle_id",
-                                   "Enter a bundle ID in reverse-domain form, such as com.example.app.", errors);
+    const auto bundleId =
+        matching(requiredText(body, "bundle_id", errors, Blanks::Trimmed), kBundleId, "bundle_id",
+                 "Enter a bundle ID in reverse-domain form, such as com.example.app.", errors);
     const auto account = requiredText(body, "account", errors, Blanks::Kept);
     const auto appleCreate = body.find("apple_create");
     if (appleCreate == body.end() || !appleCreate->is_boolean())

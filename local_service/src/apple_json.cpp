@@ -2,8 +2,10 @@
 
 Json accountJson(const DeveloperAccountRecord& account)
 {
-    return Json{{"key", account.key},           {"name", account.name},
-                {"apple_id", account.appleId},  {"api_key_id", account.apiKeyId},
+    return Json{{"key", account.key},
+                {"name", account.name},
+                {"apple_id", account.appleId},
+                {"api_key_id", account.apiKeyId},
                 {"manager", account.manager}};
 }
 
@@ -15,7 +17,8 @@ Json applicationJson(const ApplicationRecord& application)
                 {"bundle_id", application.bundleId}};
 }
 
-Json applicationWithAccountJson(const ApplicationRecord& application, const DeveloperAccountRecord& account)
+Json applicationWithAccountJson(const ApplicationRecord& application,
+                                const DeveloperAccountRecord& account)
 {
     Json json = applicationJson(application);
     json["account"] = accountJson(account);

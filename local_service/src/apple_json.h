@@ -6,4 +6,5 @@
 // The answers' forms of developer accounts and applications.
 Json accountJson(const DeveloperAccountRecord& account);
 Json applicationJson(const ApplicationRecord& application);
-Json applicationWithAccountJson(const ApplicationRecord& application, const DeveloperAccountRecord& account);
+Json applicationWithAccountJson(const ApplicationRecord& application,
+                                const DeveloperAccountRecord& account);

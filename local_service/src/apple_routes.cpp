@@ -11,10 +11,11 @@ void replyNotFound(httplib::Response& response)
     replyDetail(response, 404, "Not found.");
 }
 
-}  // namespace
+} // namespace
 
 AppleRoutes::AppleRoutes(AppleState& state, const RequestAuthenticator& authenticator)
-    : state_(state), authenticator_(authenticator)
+    : state_(state)
+    , authenticator_(authenticator)
 {
 }
 
@@ -24,14 +25,17 @@ void AppleRoutes::install(httplib::Server& server)
                [this](const auto& request, auto& response) { listAccounts(request, response); });
     server.Post("/api/v1/developer-accounts/",
                 [this](const auto& request, auto& response) { addAccount(request, response); });
-    server.Delete(R"(/api/v1/developer-accounts/([^/]+)/)",
-                  [this](const auto& request, auto& response) { deleteAccount(request, response); });
-    server.Get("/api/v1/applications/",
-               [this](const auto& request, auto& response) { listApplications(request, response); });
+    server.Delete(
+        R"(/api/v1/developer-accounts/([^/]+)/)",
+        [this](const auto& request, auto& response) { deleteAccount(request, response); });
+    server.Get("/api/v1/applications/", [this](const auto& request, auto& response) {
+        listApplications(request, response);
+    });
     server.Post("/api/v1/applications/",
                 [this](const auto& request, auto& response) { addApplication(request, response); });
-    server.Delete(R"(/api/v1/applications/([^/]+)/)",
-                  [this](const auto& request, auto& response) { deleteApplication(request, response); });
+    server.Delete(R"(/api/v1/applications/([^/]+)/)", [this](const auto& request, auto& response) {
+        deleteApplication(request, response);
+    });
     server.Get(R"(/api/v1/applications/([^/]+)/buildnumber)",
                [this](const auto& request, auto& response) { buildNumber(request, response); });
 }
@@ -88,7 +92,8 @@ void AppleRoutes::deleteAccount(const httplib::Request& request, httplib::Respon
     response.status = 204;
 }
 
-void AppleRoutes::listApplications(const httplib::Request& request, httplib::Response& response) const
+void AppleRoutes::listApplications(const httplib::Request& request,
+                                   httplib::Response& response) const
 {
     const auto caller = authenticator_.authenticate(request, response);
     if (!caller)
@@ -124,8 +129,9 @@ void AppleRoutes::addApplication(const httplib::Request& request, httplib::Respo
         errors.add("bundle_id", "An application with this bundle ID already exists.");
         break;
     case ApplicationRefusal::unknownAtApple:
-        errors.add("non_field_errors",
-                   "No app identifier with this bundle ID exists at Apple for this developer account.");
+        errors.add(
+            "non_field_errors",
+            "No app identifier with this bundle ID exists at Apple for this developer account.");
         break;
     }
     if (!errors.empty()) {
@@ -153,6 +159,7 @@ void AppleRoutes::buildNumber(const httplib::Request& request, httplib::Response
     const auto application = state_.findApplication(caller->account.id, request.matches[1]);
     if (!application)
         return replyNotFound(response);
-    replyJson(response, 200, application->highestPublicationBuild ? Json(*application->highestPublicationBuild)
-                                                                   : Json(nullptr));
+    replyJson(response, 200,
+              application->highestPublicationBuild ? Json(*application->highestPublicationBuild)
+                                                   : Json(nullptr));
 }

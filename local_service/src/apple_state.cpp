@@ -15,10 +15,11 @@ std::string appleNameFor(const NewApplication& application)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 AppleState::AppleState(std::set<std::string> unknownAtApple)
-    : unknownAtApple_(std::move(unknownAtApple)), random_(std::random_device{}())
+    : unknownAtApple_(std::move(unknownAtApple))
+    , random_(std::random_device{}())
 {
 }
 
@@ -36,11 +37,13 @@ std::string AppleState::newKeyLocked()
     }
 }
 
-const DeveloperAccountRecord* AppleState::visibleAccountLocked(int userId, const std::string& key) const
+const DeveloperAccountRecord* AppleState::visibleAccountLocked(int userId,
+                                                               const std::string& key) const
 {
-    const auto found = std::find_if(accounts_.begin(), accounts_.end(), [&](const DeveloperAccountRecord& account) {
-        return account.key == key && account.ownerId == userId;
-    });
+    const auto found = std::find_if(accounts_.begin(), accounts_.end(),
+                                    [&](const DeveloperAccountRecord& account) {
+                                        return account.key == key && account.ownerId == userId;
+                                    });
     return found == accounts_.end() ? nullptr : &*found;
 }
 
@@ -68,8 +71,11 @@ bool AppleState::deleteAccount(int userId, const std::string& key)
     const std::lock_guard lock(mutex_);
     if (!visibleAccountLocked(userId, key))
         return false;
-    std::erase_if(applications_, [&key](const ApplicationRecord& application) { return application.accountKey == key; });
-    std::erase_if(accounts_, [&key](const DeveloperAccountRecord& account) { return account.key == key; });
+    std::erase_if(applications_, [&key](const ApplicationRecord& application) {
+        return application.accountKey == key;
+    });
+    std::erase_if(accounts_,
+                  [&key](const DeveloperAccountRecord& account) { return account.key == key; });
     return true;
 }
 
@@ -78,25 +84,30 @@ ApplicationOutcome AppleState::addApplication(int userId, const NewApplication& 
     const std::lock_guard lock(mutex_);
     if (!visibleAccountLocked(userId, application.accountKey))
         return {std::nullopt, ApplicationRefusal::unknownAccount};
-    const bool duplicate = std::any_of(applications_.begin(), applications_.end(), [&](const ApplicationRecord& other) {
-        return other.bundleId == application.bundleId && visibleAccountLocked(userId, other.accountKey);
-    });
+    const bool duplicate = std::any_of(applications_.begin(), applications_.end(),
+                                       [&](const ApplicationRecord& other) {
+                                           return other.bundleId == application.bundleId &&
+                                                  visibleAccountLocked(userId, other.accountKey);
+                                       });
     if (duplicate)
         return {std::nullopt, ApplicationRefusal::duplicateBundleId};
     if (!application.appleCreate && unknownAtApple_.count(application.bundleId))
         return {std::nullopt, ApplicationRefusal::unknownAtApple};
-    ApplicationRecord record{newKeyLocked(), application.name, appleNameFor(application), application.bundleId,
-                             application.accountKey, std::nullopt};
+    ApplicationRecord record{
+        newKeyLocked(),       application.name,       appleNameFor(application),
+        application.bundleId, application.accountKey, std::nullopt};
     applications_.push_back(record);
     return {record, ApplicationRefusal::none};
 }
 
-std::vector<std::pair<ApplicationRecord, DeveloperAccountRecord>> AppleState::applicationsOf(int userId) const
+std::vector<std::pair<ApplicationRecord, DeveloperAccountRecord>>
+AppleState::applicationsOf(int userId) const
 {
     const std::lock_guard lock(mutex_);
     std::vector<std::pair<ApplicationRecord, DeveloperAccountRecord>> visible;
     for (const ApplicationRecord& application : applications_) {
-        if (const DeveloperAccountRecord* account = visibleAccountLocked(userId, application.accountKey))
+        if (const DeveloperAccountRecord* account =
+                visibleAccountLocked(userId, application.accountKey))
             visible.emplace_back(application, *account);
     }
     return visible;
@@ -106,11 +117,13 @@ bool AppleState::deleteApplication(int userId, const std::string& key)
 {
     const std::lock_guard lock(mutex_);
     return std::erase_if(applications_, [&](const ApplicationRecord& application) {
-               return application.key == key && visibleAccountLocked(userId, application.accountKey);
+               return application.key == key &&
+                      visibleAccountLocked(userId, application.accountKey);
            }) > 0;
 }
 
-std::optional<ApplicationRecord> AppleState::findApplication(int userId, const std::string& key) const
+std::optional<ApplicationRecord> AppleState::findApplication(int userId,
+                                                             const std::string& key) const
 {
     const std::lock_guard lock(mutex_);
     for (const ApplicationRecord& application : applications_) {
@@ -125,7 +138,8 @@ void AppleState::recordPublicationBuild(const std::string& applicationKey, int b
     const std::lock_guard lock(mutex_);
     for (ApplicationRecord& application : applications_) {
         if (application.key == applicationKey)
-            application.highestPublicationBuild = std::max(application.highestPublicationBuild.value_or(buildNumber), buildNumber);
+            application.highestPublicationBuild =
+                std::max(application.highestPublicationBuild.value_or(buildNumber), buildNumber);
     }
 }
 
@@ -139,8 +153,8 @@ std::optional<DeveloperAccountRecord> AppleState::accountByKey(const std::string
     return std::nullopt;
 }
 
-std::optional<std::pair<ApplicationRecord, DeveloperAccountRecord>> AppleState::applicationByKey(
-    const std::string& key) const
+std::optional<std::pair<ApplicationRecord, DeveloperAccountRecord>>
+AppleState::applicationByKey(const std::string& key) const
 {
     const std::lock_guard lock(mutex_);
     for (const ApplicationRecord& application : applications_) {
@@ -154,11 +168,13 @@ std::optional<std::pair<ApplicationRecord, DeveloperAccountRecord>> AppleState::
     return std::nullopt;
 }
 
-std::vector<ApplicationRecord> AppleState::applicationsOfAccount(const std::string& accountKey) const
+std::vector<ApplicationRecord>
+AppleState::applicationsOfAccount(const std::string& accountKey) const
 {
     const std::lock_guard lock(mutex_);
     std::vector<ApplicationRecord> found;
-    std::copy_if(applications_.begin(), applications_.end(), std::back_inserter(found),
-                 [&](const ApplicationRecord& application) { return application.accountKey == accountKey; });
+    std::copy_if(
+        applications_.begin(), applications_.end(), std::back_inserter(found),
+        [&](const ApplicationRecord& application) { return application.accountKey == accountKey; });
     return found;
 }

@@ -16,7 +16,7 @@ struct DeveloperAccountRecord {
     std::string appleId;
     std::string apiKeyId;
     std::string apiIssuerId;
-    std::string manager;  // username of the user who added it
+    std::string manager; // username of the user who added it
     int ownerId = 0;
     std::string privateKey;
 };
@@ -60,14 +60,16 @@ public:
 
     ApplicationOutcome addApplication(int userId, const NewApplication& application);
     // Applications of the user's accounts, with the account each belongs to.
-    std::vector<std::pair<ApplicationRecord, DeveloperAccountRecord>> applicationsOf(int userId) const;
+    std::vector<std::pair<ApplicationRecord, DeveloperAccountRecord>>
+    applicationsOf(int userId) const;
     bool deleteApplication(int userId, const std::string& key);
     // The application seen by the user, or none.
     std::optional<ApplicationRecord> findApplication(int userId, const std::string& key) const;
 
     // Records by key whoever owns them, for the teams that share them.
     std::optional<DeveloperAccountRecord> accountByKey(const std::string& key) const;
-    std::optional<std::pair<ApplicationRecord, DeveloperAccountRecord>> applicationByKey(const std::string& key) const;
+    std::optional<std::pair<ApplicationRecord, DeveloperAccountRecord>>
+    applicationByKey(const std::string& key) const;
     std::vector<ApplicationRecord> applicationsOfAccount(const std::string& accountKey) const;
 
     // A publication build of the application finished with this build number.

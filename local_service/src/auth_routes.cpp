@@ -4,13 +4,16 @@
 
 AuthRoutes::AuthRoutes(const ServiceState& state, const TokenSigner& signer,
                        const RequestAuthenticator& authenticator)
-    : state_(state), signer_(signer), authenticator_(authenticator)
+    : state_(state)
+    , signer_(signer)
+    , authenticator_(authenticator)
 {
 }
 
 void AuthRoutes::install(httplib::Server& server)
 {
-    server.Post("/api-token-auth/", [this](const auto& request, auto& response) { obtainToken(request, response); });
+    server.Post("/api-token-auth/",
+                [this](const auto& request, auto& response) { obtainToken(request, response); });
     server.Post("/api-token-refresh/",
                 [this](const auto& request, auto& response) { refreshToken(request, response); });
 }
@@ -33,7 +36,8 @@ void AuthRoutes::obtainToken(const httplib::Request& request, httplib::Response&
         errors.reply(response);
         return;
     }
-    replyJson(response, 200, Json{{"token", signer_.issue({account->id, account->email, account->username})}});
+    replyJson(response, 200,
+              Json{{"token", signer_.issue({account->id, account->email, account->username})}});
 }
 
 void AuthRoutes::refreshToken(const httplib::Request& request, httplib::Response& response) const

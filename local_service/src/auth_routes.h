@@ -10,7 +10,8 @@
 // POST /api-token-refresh/ (a valid token for a fresh one).
 class AuthRoutes {
 public:
-    AuthRoutes(const ServiceState& state, const TokenSigner& signer, const RequestAuthenticator& authenticator);
+    AuthRoutes(const ServiceState& state, const TokenSigner& signer,
+               const RequestAuthenticator& authenticator);
 
     void install(httplib::Server& server);
 

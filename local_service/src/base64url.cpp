@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 int sextet(char c)
 {
@@ -12,7 +13,7 @@ int sextet(char c)
     return position == std::string_view::npos ? -1 : static_cast<int>(position);
 }
 
-}  // namespace
+} // namespace
 
 std::string base64UrlEncode(std::string_view bytes)
 {

@@ -19,8 +19,10 @@ constexpr std::size_t kMaxBulkLogBytes = 1'000'000'000;
 std::string ipaBytes(const std::string& key)
 {
     const std::string name = "Payload/Runner.app/Info.plist";
-    const std::string content = "<plist><dict><key>CFBundleIdentifier</key><string>com.quorix.demo</string>"
-                                "<key>QuorixBuild</key><string>" + key + "</string></dict></plist>";
+    const std::string content =
+        "<plist><dict><key>CFBundleIdentifier</key><string>com.quorix.demo</string>"
+        "<key>QuorixBuild</key><string>" +
+        key + "</string></dict></plist>";
     auto u16 = [](std::string& out, unsigned value) {
         out += char(value & 0xFF);
         out += char((value >> 8) & 0xFF);
@@ -42,7 +44,8 @@ std::string ipaBytes(const std::string& key)
     u16(local, name.size()), u16(local, 0);
     local += name + content;
     std::string central = "PK\x01\x02";
-    u16(central, 20), u16(central, 20), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0x21);
+    u16(central, 20), u16(central, 20), u16(central, 0), u16(central, 0), u16(central, 0),
+        u16(central, 0x21);
     u32(central, crc), u32(central, content.size()), u32(central, content.size());
     u16(central, name.size()), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0);
     u32(central, 0), u32(central, 0);
@@ -53,27 +56,31 @@ std::string ipaBytes(const std::string& key)
     return local + central + end;
 }
 
-}  // namespace
+} // namespace
 
-BuildDetailRoutes::BuildDetailRoutes(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
-                                     BuildMachine& machine, const RequestAuthenticator& authenticator,
-                                     const ProductionBehaviour& behaviour, const DownloadDelivery& delivery)
-    : store_(store),
-      simulator_(simulator),
-      events_(events),
-      machine_(machine),
-      authenticator_(authenticator),
-      behaviour_(behaviour),
-      delivery_(delivery)
+BuildDetailRoutes::BuildDetailRoutes(BuildStore& store, BuildSimulator& simulator,
+                                     BuildEvents& events, BuildMachine& machine,
+                                     const RequestAuthenticator& authenticator,
+                                     const ProductionBehaviour& behaviour,
+                                     const DownloadDelivery& delivery)
+    : store_(store)
+    , simulator_(simulator)
+    , events_(events)
+    , machine_(machine)
+    , authenticator_(authenticator)
+    , behaviour_(behaviour)
+    , delivery_(delivery)
 {
 }
 
 void BuildDetailRoutes::install(httplib::Server& server)
 {
-    server.Get(R"(/api/v1/builds/([^/]+)/)", [this](const auto& request, auto& response) { detail(request, response); });
+    server.Get(R"(/api/v1/builds/([^/]+)/)",
+               [this](const auto& request, auto& response) { detail(request, response); });
     server.Post(R"(/api/v1/builds/([^/]+)/stop/)",
                 [this](const auto& request, auto& response) { stop(request, response); });
-    server.Get(R"(/api/v1/builds/([^/]+)/ipa/)", [this](const auto& request, auto& response) { ipa(request, response); });
+    server.Get(R"(/api/v1/builds/([^/]+)/ipa/)",
+               [this](const auto& request, auto& response) { ipa(request, response); });
     server.Get(R"(/api/v1/builds/([^/]+)/logs/)",
                [this](const auto& request, auto& response) { logs(request, response); });
     server.Get(R"(/events/builds/([^/]+)/logs)",
@@ -142,7 +149,8 @@ void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& 
         replyDetail(response, 400, "This build has no IPA.");
         return;
     }
-    const std::string address = "http://" + request.get_header_value("Host") + "/files/ipa/" + build->key + "/Runner.ipa";
+    const std::string address =
+        "http://" + request.get_header_value("Host") + "/files/ipa/" + build->key + "/Runner.ipa";
     replyJson(response, 200, Json{{"url", address}});
 }
 
@@ -154,7 +162,8 @@ void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response&
     std::optional<std::size_t> generatedBytes;
     {
         const std::lock_guard lock(mutex_);
-        if (const auto found = generatedFullLogs_.find(build->key); found != generatedFullLogs_.end())
+        if (const auto found = generatedFullLogs_.find(build->key);
+            found != generatedFullLogs_.end())
             generatedBytes = found->second;
     }
     const FullLogBody body = generatedBytes ? FullLogBody::generated(*generatedBytes)
@@ -181,28 +190,30 @@ void BuildDetailRoutes::eventStream(const httplib::Request& request, httplib::Re
     response.set_header("Cache-Control", "no-cache");
     if (bulkLog) {
         auto sent = std::make_shared<std::size_t>(0);
-        response.set_chunked_content_provider("text/event-stream", [bulkLog, sent](std::size_t,
-                                                                                   httplib::DataSink& sink) {
-            const std::size_t size = std::min(kBulkChunkBytes, bulkLog->size() - *sent);
-            if (size == 0) {
-                sink.done();
-                return true;
-            }
-            const bool written = sink.write(bulkLog->data() + *sent, size);
-            *sent += size;
-            return written;
-        });
+        response.set_chunked_content_provider(
+            "text/event-stream", [bulkLog, sent](std::size_t, httplib::DataSink& sink) {
+                const std::size_t size = std::min(kBulkChunkBytes, bulkLog->size() - *sent);
+                if (size == 0) {
+                    sink.done();
+                    return true;
+                }
+                const bool written = sink.write(bulkLog->data() + *sent, size);
+                *sent += size;
+                return written;
+            });
         return;
     }
     auto point = std::make_shared<std::size_t>(events_.currentPoint(key));
     const std::uint64_t generation = events_.dropGeneration();
     // A production service's proxies cut long connections.
-    const auto cutAt = behaviour_.dropStreamsEveryMilliseconds > 0
-                           ? std::optional(std::chrono::steady_clock::now() +
-                                           std::chrono::milliseconds(behaviour_.dropStreamsEveryMilliseconds))
-                           : std::nullopt;
+    const auto cutAt =
+        behaviour_.dropStreamsEveryMilliseconds > 0
+            ? std::optional(std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(behaviour_.dropStreamsEveryMilliseconds))
+            : std::nullopt;
     response.set_chunked_content_provider("text/event-stream", [this, key, point, generation,
-                                                                cutAt](std::size_t, httplib::DataSink& sink) {
+                                                                cutAt](std::size_t,
+                                                                       httplib::DataSink& sink) {
         const auto wait = cutAt ? std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                  *cutAt - std::chrono::steady_clock::now()),
                                              std::chrono::milliseconds(0), kEventWait)
@@ -229,7 +240,8 @@ void BuildDetailRoutes::ipaFile(const httplib::Request& request, httplib::Respon
     const std::string bytes = ipaBytes(build->key);
     delivery_.deliver(response, DownloadDelivery::Preparation::none, "Runner.ipa",
                       [bytes](httplib::Response& answer, bool) {
-                          answer.set_header("Content-Disposition", "attachment; filename=\"Runner.ipa\"");
+                          answer.set_header("Content-Disposition",
+                                            "attachment; filename=\"Runner.ipa\"");
                           answer.set_content(bytes, "application/octet-stream");
                       });
 }
@@ -288,7 +300,8 @@ void BuildDetailRoutes::bulkLogKnob(const httplib::Request& request, httplib::Re
         return;
     const auto key = body->find("key");
     const auto bytes = body->find("bytes");
-    if (key == body->end() || !key->is_string() || bytes == body->end() || !bytes->is_number_unsigned()) {
+    if (key == body->end() || !key->is_string() || bytes == body->end() ||
+        !bytes->is_number_unsigned()) {
         replyDetail(response, 400, "Give a \"key\" and a number of \"bytes\".");
         return;
     }
@@ -307,7 +320,8 @@ void BuildDetailRoutes::bulkLogKnob(const httplib::Request& request, httplib::Re
     }
     if (!events) {
         BulkLog log(size);
-        events = std::make_shared<const std::string>(log.next(std::numeric_limits<std::size_t>::max()));
+        events =
+            std::make_shared<const std::string>(log.next(std::numeric_limits<std::size_t>::max()));
     }
     const std::lock_guard lock(mutex_);
     lastBulkLog_ = {size, events};
@@ -323,8 +337,11 @@ void BuildDetailRoutes::fullLogKnob(const httplib::Request& request, httplib::Re
     if (!body)
         return;
     const auto bytes = body->find("bytes");
-    if (bytes == body->end() || !bytes->is_number_unsigned() || bytes->get<std::size_t>() > kMaxBulkLogBytes) {
-        replyDetail(response, 400, "Give a number of \"bytes\", at most " + std::to_string(kMaxBulkLogBytes) + ".");
+    if (bytes == body->end() || !bytes->is_number_unsigned() ||
+        bytes->get<std::size_t>() > kMaxBulkLogBytes) {
+        replyDetail(response, 400,
+                    "Give a number of \"bytes\", at most " + std::to_string(kMaxBulkLogBytes) +
+                        ".");
         return;
     }
     const std::lock_guard lock(mutex_);

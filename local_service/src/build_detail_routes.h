@@ -22,9 +22,9 @@
 // DownloadDelivery.
 class BuildDetailRoutes {
 public:
-    BuildDetailRoutes(BuildStore& store, BuildSimulator& simulator, BuildEvents& events, BuildMachine& machine,
-                      const RequestAuthenticator& authenticator, const ProductionBehaviour& behaviour,
-                      const DownloadDelivery& delivery);
+    BuildDetailRoutes(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
+                      BuildMachine& machine, const RequestAuthenticator& authenticator,
+                      const ProductionBehaviour& behaviour, const DownloadDelivery& delivery);
 
     void install(httplib::Server& server);
 

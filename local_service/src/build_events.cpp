@@ -38,13 +38,15 @@ std::size_t BuildEvents::currentPoint(const std::string& key)
     return channels_[key].events.size();
 }
 
-BuildEvents::Batch BuildEvents::waitFrom(const std::string& key, std::size_t from, std::uint64_t generation,
+BuildEvents::Batch BuildEvents::waitFrom(const std::string& key, std::size_t from,
+                                         std::uint64_t generation,
                                          std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, timeout, [&] {
         const Channel& channel = channels_[key];
-        return stopping_ || channel.closed || channel.events.size() > from || generation != dropGeneration_;
+        return stopping_ || channel.closed || channel.events.size() > from ||
+               generation != dropGeneration_;
     });
     const Channel& channel = channels_[key];
     Batch batch;

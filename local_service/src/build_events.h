@@ -14,10 +14,10 @@
 class BuildEvents {
 public:
     struct Batch {
-        std::string text;  // the events, formatted for the wire
+        std::string text; // the events, formatted for the wire
         std::size_t next = 0;
         bool ended = false;
-        bool dropped = false;  // the connection is to be cut, as a network failure would
+        bool dropped = false; // the connection is to be cut, as a network failure would
     };
 
     void publish(const std::string& key, const std::string& event, const std::string& data);

@@ -9,8 +9,10 @@ namespace {
 // What Flutter and Xcode print during an iOS build, colours stripped.
 const std::array<const char*, 34> kBuildOutput = {
     "Cloning repository \"app.zip\" into /Users/builder/project",
-    "Flutter 3.24.5 \xE2\x80\xA2 channel stable \xE2\x80\xA2 https://github.com/flutter/flutter.git",
-    "Framework \xE2\x80\xA2 revision dec2ee5c1f (4 weeks ago) \xE2\x80\xA2 2024-11-13 11:13:06 -0800",
+    "Flutter 3.24.5 \xE2\x80\xA2 channel stable \xE2\x80\xA2 "
+    "https://github.com/flutter/flutter.git",
+    "Framework \xE2\x80\xA2 revision dec2ee5c1f (4 weeks ago) \xE2\x80\xA2 2024-11-13 11:13:06 "
+    "-0800",
     "Engine \xE2\x80\xA2 revision a18df97ca5",
     "Tools \xE2\x80\xA2 Dart 3.5.4 \xE2\x80\xA2 DevTools 2.37.3",
     "Resolving dependencies...",
@@ -26,12 +28,15 @@ const std::array<const char*, 34> kBuildOutput = {
     "Installing path_provider_foundation (0.0.1)",
     "Generating Pods project",
     "Integrating client project",
-    "Pod installation complete! There are 2 dependencies from the Podfile and 2 total pods installed.",
+    "Pod installation complete! There are 2 dependencies from the Podfile and 2 total pods "
+    "installed.",
     "Building com.quorix.demo for device (ios-release)...",
-    "Automatically signing iOS for device deployment using specified development team in Xcode project: AB12CD34EF",
+    "Automatically signing iOS for device deployment using specified development team in Xcode "
+    "project: AB12CD34EF",
     "Running Xcode build...",
     "\tCompileSwift normal arm64 /Users/builder/project/ios/Runner/AppDelegate.swift",
-    "\tCompileC /Users/builder/Library/Developer/Xcode/DerivedData/Runner/Build/GeneratedPluginRegistrant.o",
+    "\tCompileC "
+    "/Users/builder/Library/Developer/Xcode/DerivedData/Runner/Build/GeneratedPluginRegistrant.o",
     "\tLd /Users/builder/project/build/ios/Release-iphoneos/Runner.app/Runner normal",
     "\tCodeSign /Users/builder/project/build/ios/Release-iphoneos/Runner.app",
     "Xcode build done.                                           48.2s",
@@ -44,8 +49,8 @@ const std::array<const char*, 34> kBuildOutput = {
     "Build finished \xF0\x9F\x8E\x89",
 };
 
-const std::array<const char*, 5> kSubstatuses = {"cloning_project", "installing_dependencies", "building",
-                                                 "signing", "uploading_artifacts"};
+const std::array<const char*, 5> kSubstatuses = {"cloning_project", "installing_dependencies",
+                                                 "building", "signing", "uploading_artifacts"};
 
 const std::array<const char*, 3> kFailureOutput = {
     "Error (Xcode): No profiles for 'com.quorix.demo' were found",
@@ -64,15 +69,15 @@ bool isEnded(const std::string& statusCode)
     return !isRunningStatus(statusCode);
 }
 
-}  // namespace
+} // namespace
 
 BuildMachine::BuildMachine(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
                            std::chrono::milliseconds inProgressTime, std::string defaultOutcome)
-    : store_(store),
-      simulator_(simulator),
-      events_(events),
-      inProgressTime_(inProgressTime),
-      defaultOutcome_(std::move(defaultOutcome))
+    : store_(store)
+    , simulator_(simulator)
+    , events_(events)
+    , inProgressTime_(inProgressTime)
+    , defaultOutcome_(std::move(defaultOutcome))
 {
     store_.addListener([this](const ServiceBuild& build) { onChange(build); });
     simulator_.onInProgress([this](const std::string& key) { run(key); });
@@ -137,7 +142,8 @@ void BuildMachine::run(const std::string& key)
                 return;
             const char* substatus = kSubstatuses[i * kSubstatuses.size() / kBuildOutput.size()];
             if (build->substatusCode != substatus)
-                store_.update(key, [&](ServiceBuild& changed) { changed.substatusCode = substatus; });
+                store_.update(key,
+                              [&](ServiceBuild& changed) { changed.substatusCode = substatus; });
             log(key, kBuildOutput[i]);
         });
     }
@@ -152,7 +158,9 @@ void BuildMachine::finish(const std::string& key)
     if (build->buildType == "Configuration") {
         if (prepareRemoteSession_ && !prepareRemoteSession_(*build)) {
             log(key, "The project could not be prepared on the build machine.");
-            store_.update(key, [](ServiceBuild& changed) { changed.errorMessage = "Remote session not prepared"; });
+            store_.update(key, [](ServiceBuild& changed) {
+                changed.errorMessage = "Remote session not prepared";
+            });
             store_.setStatus(key, "failed");
             return;
         }
@@ -172,7 +180,8 @@ void BuildMachine::finish(const std::string& key)
     if (outcome == "failed") {
         for (const char* line : kFailureOutput)
             log(key, line);
-        store_.update(key, [](ServiceBuild& changed) { changed.errorMessage = "Xcode build failed"; });
+        store_.update(key,
+                      [](ServiceBuild& changed) { changed.errorMessage = "Xcode build failed"; });
     }
     store_.setStatus(key, outcome);
 }
@@ -183,7 +192,8 @@ std::string BulkLog::next(std::size_t chunk)
     while (remaining_ > 0 && events.size() < chunk) {
         std::string text;
         for (int i = 0; i < 8 && text.size() < remaining_; ++i, ++line_)
-            text += "[" + std::to_string(line_) + "] " + kBuildOutput[line_ % kBuildOutput.size()] + "\n";
+            text += "[" + std::to_string(line_) + "] " + kBuildOutput[line_ % kBuildOutput.size()] +
+                    "\n";
         remaining_ -= std::min(remaining_, text.size());
         events += formatEvent("log", logData(text));
     }
@@ -195,7 +205,8 @@ std::string GeneratedLog::next(std::size_t chunk)
     std::string text;
     while (remaining_ > 0 && text.size() < chunk) {
         const std::size_t index = line_++;
-        std::string line = "[" + std::to_string(index) + "] " + kBuildOutput[index % kBuildOutput.size()] + "\n";
+        std::string line =
+            "[" + std::to_string(index) + "] " + kBuildOutput[index % kBuildOutput.size()] + "\n";
         if (line.size() > remaining_)
             line = std::string(remaining_ - 1, '.') + "\n";
         remaining_ -= line.size();

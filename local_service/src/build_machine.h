@@ -43,13 +43,16 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> outcomes_;
     std::map<std::string, std::string> logs_;
-    std::map<std::string, std::pair<std::string, std::string>> lastSeen_;  // status, substatus
+    std::map<std::string, std::pair<std::string, std::string>> lastSeen_; // status, substatus
 };
 
 // A generated build log of at least `bytes` bytes, as the wire events that carry it.
 class BulkLog {
 public:
-    explicit BulkLog(std::size_t bytes) : remaining_(bytes) {}
+    explicit BulkLog(std::size_t bytes)
+        : remaining_(bytes)
+    {
+    }
 
     // The next events, about `chunk` bytes of them; empty once the log is out.
     std::string next(std::size_t chunk);
@@ -63,7 +66,10 @@ private:
 // in whole lines (the last one padded to fit), the same at every reading.
 class GeneratedLog {
 public:
-    explicit GeneratedLog(std::size_t bytes) : remaining_(bytes) {}
+    explicit GeneratedLog(std::size_t bytes)
+        : remaining_(bytes)
+    {
+    }
 
     // The next lines, about `chunk` bytes of them; empty once the log is out.
     std::string next(std::size_t chunk);

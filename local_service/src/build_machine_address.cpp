@@ -21,7 +21,7 @@ bool canBind(const char* address)
     return bound;
 }
 
-}  // namespace
+} // namespace
 
 const std::string& buildMachineAddress()
 {

@@ -4,7 +4,9 @@
 #include <pthread.h>
 
 BuildSimulator::BuildSimulator(BuildStore& store, std::chrono::milliseconds stageDelay)
-    : store_(store), stageDelay_(stageDelay), thread_([this] { run(); })
+    : store_(store)
+    , stageDelay_(stageDelay)
+    , thread_([this] { run(); })
 {
 }
 

@@ -22,7 +22,8 @@ std::string plainForm(const Json& value)
     return value.dump();
 }
 
-std::optional<std::string> textField(const std::map<std::string, std::string>& fields, const std::string& name)
+std::optional<std::string> textField(const std::map<std::string, std::string>& fields,
+                                     const std::string& name)
 {
     const auto found = fields.find(name);
     if (found == fields.end() || found->second.empty())
@@ -38,7 +39,10 @@ bool isMode(const std::string& mode)
 // An upload file that is deleted unless it is kept.
 class UploadFile {
 public:
-    explicit UploadFile(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit UploadFile(std::filesystem::path path)
+        : path_(std::move(path))
+    {
+    }
     ~UploadFile()
     {
         if (!kept_) {
@@ -60,17 +64,17 @@ std::string uniqueName()
     return "upload-" + std::to_string(counter++) + ".zip";
 }
 
-}  // namespace
+} // namespace
 
 BuildStart::BuildStart(BuildStore& store, BuildSimulator& simulator, AppleState& apple,
                        const RequestAuthenticator& authenticator, std::filesystem::path uploads,
                        const ProductionBehaviour& behaviour)
-    : store_(store),
-      simulator_(simulator),
-      apple_(apple),
-      authenticator_(authenticator),
-      uploads_(std::move(uploads)),
-      behaviour_(behaviour)
+    : store_(store)
+    , simulator_(simulator)
+    , apple_(apple)
+    , authenticator_(authenticator)
+    , uploads_(std::move(uploads))
+    , behaviour_(behaviour)
 {
     std::filesystem::create_directories(uploads_);
 }
@@ -83,8 +87,10 @@ BuildStart::~BuildStart()
 
 void BuildStart::install(httplib::Server& server)
 {
-    server.Post("/api/v1/builds/", [this](const httplib::Request& request, httplib::Response& response,
-                                          const httplib::ContentReader& content) { start(request, response, content); });
+    server.Post(
+        "/api/v1/builds/",
+        [this](const httplib::Request& request, httplib::Response& response,
+               const httplib::ContentReader& content) { start(request, response, content); });
 }
 
 void BuildStart::start(const httplib::Request& request, httplib::Response& response,
@@ -162,7 +168,8 @@ void BuildStart::start(const httplib::Request& request, httplib::Response& respo
     for (const auto& [name, value] : all.items()) {
         const auto plain = fields.find(name);
         if (plain == fields.end() || plain->second != plainForm(value))
-            errors.add("non_field_errors", "The field \"" + name + "\" differs from its value in \"fields\".");
+            errors.add("non_field_errors",
+                       "The field \"" + name + "\" differs from its value in \"fields\".");
     }
     if (!errors.empty()) {
         errors.reply(response);
@@ -199,15 +206,17 @@ void BuildStart::start(const httplib::Request& request, httplib::Response& respo
     }
 
     const ZipCheck check = sourceSeen ? ZipCheck::of(upload.path().string()) : ZipCheck{};
-    annotateRequest(Json{{"upload", {{"bytes", archiveBytes},
-                                     {"entries", check.entryCount},
-                                     {"crc_ok", check.readable && check.crcsMatch}}}});
+    annotateRequest(Json{{"upload",
+                          {{"bytes", archiveBytes},
+                           {"entries", check.entryCount},
+                           {"crc_ok", check.readable && check.crcsMatch}}}});
     if (!sourceSeen)
         errors.add("source", "No file was submitted.");
     else if (!check.readable || !check.crcsMatch)
         errors.add("source", "The archive is damaged.");
     else if (!check.hasTopLevelFile("pubspec.yaml"))
-        errors.add("folder", "The selected folder is not a Flutter project: pubspec.yaml is missing.");
+        errors.add("folder",
+                   "The selected folder is not a Flutter project: pubspec.yaml is missing.");
     if (!errors.empty()) {
         errors.reply(response);
         return;
@@ -233,7 +242,8 @@ void BuildStart::start(const httplib::Request& request, httplib::Response& respo
     const std::filesystem::path kept = uploads_ / (added.key + ".zip");
     std::filesystem::rename(upload.path(), kept);
     upload.keep();
-    added = *store_.update(added.key, [&](ServiceBuild& stored) { stored.archivePath = kept.string(); });
+    added = *store_.update(added.key,
+                           [&](ServiceBuild& stored) { stored.archivePath = kept.string(); });
     if (buildType == "publication" && application && buildNumber)
         apple_.recordPublicationBuild(application->key, static_cast<int>(*buildNumber));
     simulator_.start(added.key);

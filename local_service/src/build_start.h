@@ -32,7 +32,8 @@ public:
     void install(httplib::Server& server);
 
 private:
-    void start(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& content);
+    void start(const httplib::Request& request, httplib::Response& response,
+               const httplib::ContentReader& content);
 
     BuildStore& store_;
     BuildSimulator& simulator_;

@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kKeyAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kKeyLength = 12;
 
-}  // namespace
+} // namespace
 
 std::string BuildStore::newKeyLocked() const
 {
@@ -18,7 +18,8 @@ std::string BuildStore::newKeyLocked() const
         std::string key;
         for (int i = 0; i < kKeyLength; ++i)
             key += kKeyAlphabet[pick(random)];
-        const bool taken = std::any_of(builds_.begin(), builds_.end(), [&](const auto& b) { return b.key == key; });
+        const bool taken = std::any_of(builds_.begin(), builds_.end(),
+                                       [&](const auto& b) { return b.key == key; });
         if (!taken)
             return key;
     }
@@ -39,7 +40,8 @@ ServiceBuild BuildStore::add(ServiceBuild build)
 std::optional<ServiceBuild> BuildStore::find(const std::string& key) const
 {
     const std::lock_guard lock(mutex_);
-    const auto found = std::find_if(builds_.begin(), builds_.end(), [&](const auto& b) { return b.key == key; });
+    const auto found =
+        std::find_if(builds_.begin(), builds_.end(), [&](const auto& b) { return b.key == key; });
     if (found == builds_.end())
         return std::nullopt;
     return *found;
@@ -56,13 +58,15 @@ std::vector<ServiceBuild> BuildStore::listFor(const std::string& username) const
     return seen;
 }
 
-std::optional<ServiceBuild> BuildStore::update(const std::string& key, const std::function<void(ServiceBuild&)>& change)
+std::optional<ServiceBuild> BuildStore::update(const std::string& key,
+                                               const std::function<void(ServiceBuild&)>& change)
 {
     std::optional<ServiceBuild> changed;
     std::vector<Listener> listeners;
     {
         const std::lock_guard lock(mutex_);
-        const auto found = std::find_if(builds_.begin(), builds_.end(), [&](const auto& b) { return b.key == key; });
+        const auto found = std::find_if(builds_.begin(), builds_.end(),
+                                        [&](const auto& b) { return b.key == key; });
         if (found == builds_.end())
             return std::nullopt;
         change(*found);
@@ -74,7 +78,8 @@ std::optional<ServiceBuild> BuildStore::update(const std::string& key, const std
     return changed;
 }
 
-std::optional<ServiceBuild> BuildStore::setStatus(const std::string& key, const std::string& statusCode)
+std::optional<ServiceBuild> BuildStore::setStatus(const std::string& key,
+                                                  const std::string& statusCode)
 {
     return update(key, [&](ServiceBuild& build) {
         build.statusCode = statusCode;

@@ -20,7 +20,8 @@ public:
     std::vector<ServiceBuild> listFor(const std::string& username) const;
 
     // Applies the change, then tells the listeners; none when there is no such build.
-    std::optional<ServiceBuild> update(const std::string& key, const std::function<void(ServiceBuild&)>& change);
+    std::optional<ServiceBuild> update(const std::string& key,
+                                       const std::function<void(ServiceBuild&)>& change);
     // Moves the build to a status; an ended build gets its finish time.
     std::optional<ServiceBuild> setStatus(const std::string& key, const std::string& statusCode);
 
@@ -35,6 +36,6 @@ private:
     std::string newKeyLocked() const;
 
     mutable std::mutex mutex_;
-    std::vector<ServiceBuild> builds_;  // oldest first
+    std::vector<ServiceBuild> builds_; // oldest first
     std::vector<Listener> listeners_;
 };

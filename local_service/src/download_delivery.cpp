@@ -2,8 +2,8 @@
 
 #include <thread>
 
-void DownloadDelivery::deliver(httplib::Response& response, Preparation preparation, const std::string& fileName,
-                               Answer answer) const
+void DownloadDelivery::deliver(httplib::Response& response, Preparation preparation,
+                               const std::string& fileName, Answer answer) const
 {
     if (preparation == Preparation::prepared && behaviour_.prepareMilliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(behaviour_.prepareMilliseconds));
@@ -11,5 +11,6 @@ void DownloadDelivery::deliver(httplib::Response& response, Preparation preparat
         answer(response, true);
         return;
     }
-    response.set_redirect(storage_.publish(fileName, [answer](httplib::Response& stored) { answer(stored, false); }));
+    response.set_redirect(
+        storage_.publish(fileName, [answer](httplib::Response& stored) { answer(stored, false); }));
 }

@@ -18,7 +18,8 @@ public:
     enum class Preparation { none, prepared };
 
     DownloadDelivery(const ProductionBehaviour& behaviour, StorageOrigin& storage)
-        : behaviour_(behaviour), storage_(storage)
+        : behaviour_(behaviour)
+        , storage_(storage)
     {
     }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kControlPath = "/local-service/fail-next/";
 
-}  // namespace
+} // namespace
 
 FailureInjector::FailureInjector(std::optional<int> firstRequestStatus)
 {
@@ -17,7 +17,9 @@ FailureInjector::FailureInjector(std::optional<int> firstRequestStatus)
 
 void FailureInjector::install(httplib::Server& server)
 {
-    server.Post(kControlPath, [this](const httplib::Request& request, httplib::Response& response) { arm(request, response); });
+    server.Post(kControlPath, [this](const httplib::Request& request, httplib::Response& response) {
+        arm(request, response);
+    });
 }
 
 httplib::Server::HandlerResponse FailureInjector::beforeRouting(const httplib::Request& request,
@@ -54,6 +56,7 @@ void FailureInjector::arm(const httplib::Request& request, httplib::Response& re
         return;
     }
     const std::lock_guard lock(mutex_);
-    armed_ = Armed{status->get<int>(), path == body->end() ? std::nullopt : std::optional(path->get<std::string>())};
+    armed_ = Armed{status->get<int>(),
+                   path == body->end() ? std::nullopt : std::optional(path->get<std::string>())};
     response.status = 204;
 }

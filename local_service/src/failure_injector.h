@@ -17,7 +17,8 @@ public:
     // Installs the arming endpoint.
     void install(httplib::Server& server);
     // Answers the request with the armed failure, if any; run before routing.
-    httplib::Server::HandlerResponse beforeRouting(const httplib::Request& request, httplib::Response& response);
+    httplib::Server::HandlerResponse beforeRouting(const httplib::Request& request,
+                                                   httplib::Response& response);
 
 private:
     struct Armed {

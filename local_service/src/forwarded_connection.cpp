@@ -3,22 +3,25 @@
 #include "tcp_socket.h"
 
 #include <algorithm>
-#include <libssh/server.h>
-#include <tuple>
 #include <cerrno>
+#include <libssh/server.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-}  // namespace
+} // namespace
 
-ForwardedConnection::ForwardedConnection(ssh_session session, int socketFd, std::string boundAddress,
-                                         int boundPort)
-    : session_(session), socket_(socketFd), boundAddress_(std::move(boundAddress)), boundPort_(boundPort)
+ForwardedConnection::ForwardedConnection(ssh_session session, int socketFd,
+                                         std::string boundAddress, int boundPort)
+    : session_(session)
+    , socket_(socketFd)
+    , boundAddress_(std::move(boundAddress))
+    , boundPort_(boundPort)
 {
     TcpSocket::setNonBlocking(socket_);
     std::tie(originAddress_, originPort_) = TcpSocket::peerOf(socket_);
@@ -41,7 +44,8 @@ short ForwardedConnection::pollEvents() const
     short events = 0;
     if (toSocketOffset_ < toSocket_.size())
         events |= POLLOUT;
-    if (!socketEnded_ && toChannelOffset_ >= toChannel_.size() && ssh_channel_window_size(channel_) > 0)
+    if (!socketEnded_ && toChannelOffset_ >= toChannel_.size() &&
+        ssh_channel_window_size(channel_) > 0)
         events |= POLLIN;
     return events;
 }
@@ -69,8 +73,8 @@ void ForwardedConnection::pump(short revents)
     channelToSocket();
     if (state_ == State::open)
         socketToChannel(revents);
-    if (state_ == State::open && socketEnded_ && channelEnded_ && toSocketOffset_ >= toSocket_.size() &&
-        toChannelOffset_ >= toChannel_.size())
+    if (state_ == State::open && socketEnded_ && channelEnded_ &&
+        toSocketOffset_ >= toSocket_.size() && toChannelOffset_ >= toChannel_.size())
         finish();
     // The client closed the channel: once its last bytes reached the socket,
     // nothing more can flow.
@@ -154,8 +158,9 @@ void ForwardedConnection::socketToChannel(short revents)
 bool ForwardedConnection::flushToChannel()
 {
     if (toChannelOffset_ < toChannel_.size()) {
-        const int written = ssh_channel_write(channel_, toChannel_.data() + toChannelOffset_,
-                                              static_cast<uint32_t>(toChannel_.size() - toChannelOffset_));
+        const int written =
+            ssh_channel_write(channel_, toChannel_.data() + toChannelOffset_,
+                              static_cast<uint32_t>(toChannel_.size() - toChannelOffset_));
         if (written < 0) {
             finish();
             return false;

@@ -47,7 +47,7 @@ private:
     std::size_t toSocketOffset_ = 0;
     std::vector<char> toChannel_;
     std::size_t toChannelOffset_ = 0;
-    bool socketEnded_ = false;   // the socket's peer has finished sending
-    bool channelEnded_ = false;  // the client has finished sending
+    bool socketEnded_ = false;  // the socket's peer has finished sending
+    bool channelEnded_ = false; // the client has finished sending
     bool socketShut_ = false;
 };

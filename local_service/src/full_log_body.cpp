@@ -3,7 +3,6 @@
 #include "build_machine.h"
 #include "json_reply.h"
 
-
 namespace {
 
 constexpr std::size_t kPieceBytes = 64 * 1024;
@@ -27,7 +26,8 @@ std::string encoded(const std::string& text)
 class BodyWriter {
 public:
     BodyWriter(std::shared_ptr<const std::string> text, std::size_t generatedBytes)
-        : text_(std::move(text)), generated_(generatedBytes)
+        : text_(std::move(text))
+        , generated_(generatedBytes)
     {
     }
 
@@ -63,7 +63,7 @@ private:
     Stage stage_ = Stage::opening;
 };
 
-}  // namespace
+} // namespace
 
 FullLogBody FullLogBody::of(std::string text)
 {
@@ -88,14 +88,16 @@ void FullLogBody::reply(httplib::Response& response) const
         response.set_content_provider(length_, "application/json",
                                       [writer](std::size_t, std::size_t, httplib::DataSink& sink) {
                                           const std::string piece = writer->next();
-                                          return !piece.empty() && sink.write(piece.data(), piece.size());
+                                          return !piece.empty() &&
+                                                 sink.write(piece.data(), piece.size());
                                       });
         return;
     }
-    response.set_chunked_content_provider("application/json", [writer](std::size_t, httplib::DataSink& sink) {
-        const std::string piece = writer->next();
-        if (piece.empty())
-            sink.done();
-        return piece.empty() || sink.write(piece.data(), piece.size());
-    });
+    response.set_chunked_content_provider(
+        "application/json", [writer](std::size_t, httplib::DataSink& sink) {
+            const std::string piece = writer->next();
+            if (piece.empty())
+                sink.done();
+            return piece.empty() || sink.write(piece.data(), piece.size());
+        });
 }

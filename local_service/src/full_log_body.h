@@ -24,7 +24,7 @@ public:
 private:
     FullLogBody() = default;
 
-    std::shared_ptr<const std::string> text_;  // none for a generated log
+    std::shared_ptr<const std::string> text_; // none for a generated log
     std::size_t generatedBytes_ = 0;
-    std::size_t length_ = 0;  // of a build's own log
+    std::size_t length_ = 0; // of a build's own log
 };

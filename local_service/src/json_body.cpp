@@ -11,7 +11,7 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Json> readJsonObject(const httplib::Request& request, httplib::Response& response)
 {
@@ -24,16 +24,17 @@ std::optional<Json> readJsonObject(const httplib::Request& request, httplib::Res
     }
     if (!body.is_object()) {
         FieldErrors errors;
-        errors.add("non_field_errors", std::string("Invalid data. Expected a dictionary, but got ")
-                                           + body.type_name() + ".");
+        errors.add("non_field_errors",
+                   std::string("Invalid data. Expected a dictionary, but got ") + body.type_name() +
+                       ".");
         errors.reply(response);
         return std::nullopt;
     }
     return body;
 }
 
-std::optional<std::string> requiredText(const Json& body, const std::string& field, FieldErrors& errors,
-                                        Blanks blanks)
+std::optional<std::string> requiredText(const Json& body, const std::string& field,
+                                        FieldErrors& errors, Blanks blanks)
 {
     const auto member = body.find(field);
     if (member == body.end() || member->is_null()) {

@@ -14,7 +14,7 @@ enum class Blanks { Trimmed, Kept };
 // A required text member. Missing, non-text and blank members are recorded in
 // errors and give none. With Blanks::Trimmed the surrounding white space is
 // removed first; with Blanks::Kept the text is taken exactly as sent.
-std::optional<std::string> requiredText(const Json& body, const std::string& field, FieldErrors& errors,
-                                        Blanks blanks);
+std::optional<std::string> requiredText(const Json& body, const std::string& field,
+                                        FieldErrors& errors, Blanks blanks);
 
 inline const std::string kRequiredMessage = "This field is required.";

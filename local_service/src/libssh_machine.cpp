@@ -5,7 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-LibsshMachine::LibsshMachine(SshMachineOptions options) : options_(std::move(options))
+LibsshMachine::LibsshMachine(SshMachineOptions options)
+    : options_(std::move(options))
 {
     bind_ = ssh_bind_new();
     if (bind_ == nullptr || !useNewHostKey())
@@ -29,8 +30,8 @@ LibsshMachine::~LibsshMachine()
 
 SshMachineTally LibsshMachine::tally() const
 {
-    return {counters_.connections.load(), counters_.passwordAttempts.load(), counters_.authenticated.load(),
-            counters_.keepalives.load(), counters_.forwards.load()};
+    return {counters_.connections.load(), counters_.passwordAttempts.load(),
+            counters_.authenticated.load(), counters_.keepalives.load(), counters_.forwards.load()};
 }
 
 bool LibsshMachine::useNewHostKey()
@@ -68,8 +69,9 @@ void LibsshMachine::serve(int fd)
         ::close(fd);
         return;
     }
-    sessions_.push_back(std::make_unique<SshMachineSession>(session, options_.address, options_.password,
-                                                         options_.connectionWithForwardAnswer, counters_));
+    sessions_.push_back(
+        std::make_unique<SshMachineSession>(session, options_.address, options_.password,
+                                            options_.connectionWithForwardAnswer, counters_));
     if (options_.changingHostKey)
         useNewHostKey();
 }

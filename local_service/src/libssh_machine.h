@@ -15,7 +15,8 @@
 // connection on a thread. It can show a new host key at every connection.
 class LibsshMachine : public SshMachine {
 public:
-    explicit LibsshMachine(SshMachineOptions options);  // throws std::runtime_error when it cannot listen
+    explicit LibsshMachine(
+        SshMachineOptions options); // throws std::runtime_error when it cannot listen
     ~LibsshMachine() override;
     LibsshMachine(const LibsshMachine&) = delete;
     LibsshMachine& operator=(const LibsshMachine&) = delete;

@@ -52,13 +52,15 @@ std::optional<std::string> readableFile(const std::optional<std::string>& path)
 // Uploaded archives of this run of the service.
 std::filesystem::path uploadsFolder()
 {
-    return std::filesystem::temp_directory_path() / ("quorix-local-service-uploads-" + std::to_string(::getpid()));
+    return std::filesystem::temp_directory_path() /
+           ("quorix-local-service-uploads-" + std::to_string(::getpid()));
 }
 
 // The build machines' copies of the projects of this run of the service.
 std::filesystem::path machinesFolder()
 {
-    return std::filesystem::temp_directory_path() / ("quorix-local-service-machines-" + std::to_string(::getpid()));
+    return std::filesystem::temp_directory_path() /
+           ("quorix-local-service-machines-" + std::to_string(::getpid()));
 }
 
 std::unique_ptr<RequestLog> openRequestLog(const std::optional<std::string>& path)
@@ -66,40 +68,47 @@ std::unique_ptr<RequestLog> openRequestLog(const std::optional<std::string>& pat
     return path ? std::make_unique<RequestLog>(*path) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 LocalService::LocalService(const ServiceOptions& options)
-    : behaviour_(options.production),
-      conditions_(std::chrono::milliseconds(behaviour_.latencyMilliseconds), behaviour_.downloadBytesPerSecond),
-      requestLog_(openRequestLog(options.requestLogPath)),
-      storage_(conditions_, requestLog_.get()),
-      delivery_(behaviour_, storage_),
-      appleState_(options.bundleIdsUnknownAtApple),
-      signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds),
-      authenticator_(state_, signer_, apiKeys_),
-      failures_(options.failNextStatus),
-      authRoutes_(state_, signer_, authenticator_),
-      accountRoutes_(state_, authenticator_),
-      onboardingRoutes_(state_, authenticator_),
-      appcastRoutes_(readableFile(options.appcastPath)),
-      sshMachines_(options.sshMachine == "openssh" ? SshMachineKind::openssh : SshMachineKind::libssh),
-      sshMachineRoutes_(sshMachines_),
-      remoteSessions_(builds_, sshMachines_, machinesFolder(), *macChangeNamed(options.macChange)),
-      remoteSessionRoutes_(builds_, remoteSessions_, authenticator_, delivery_),
-      buildSimulator_(builds_, std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsPerStage / 5)),
-      buildMachine_(builds_, buildSimulator_, buildEvents_,
-                    std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsInProgress / 5),
-                    options.buildOutcome),
-      buildRoutes_(builds_, authenticator_),
-      buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_, behaviour_,
-                         delivery_),
-      buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder(), behaviour_),
-      appleRoutes_(appleState_, authenticator_),
-      apiKeyRoutes_(apiKeys_, authenticator_),
-      teamRoutes_(state_, appleState_, teams_, authenticator_)
+    : behaviour_(options.production)
+    , conditions_(std::chrono::milliseconds(behaviour_.latencyMilliseconds),
+                  behaviour_.downloadBytesPerSecond)
+    , requestLog_(openRequestLog(options.requestLogPath))
+    , storage_(conditions_, requestLog_.get())
+    , delivery_(behaviour_, storage_)
+    , appleState_(options.bundleIdsUnknownAtApple)
+    , signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds)
+    , authenticator_(state_, signer_, apiKeys_)
+    , failures_(options.failNextStatus)
+    , authRoutes_(state_, signer_, authenticator_)
+    , accountRoutes_(state_, authenticator_)
+    , onboardingRoutes_(state_, authenticator_)
+    , appcastRoutes_(readableFile(options.appcastPath))
+    , sshMachines_(options.sshMachine == "openssh" ? SshMachineKind::openssh
+                                                   : SshMachineKind::libssh)
+    , sshMachineRoutes_(sshMachines_)
+    , remoteSessions_(builds_, sshMachines_, machinesFolder(), *macChangeNamed(options.macChange))
+    , remoteSessionRoutes_(builds_, remoteSessions_, authenticator_, delivery_)
+    , buildSimulator_(
+          builds_, std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsPerStage / 5))
+    , buildMachine_(
+          builds_, buildSimulator_, buildEvents_,
+          std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsInProgress / 5),
+          options.buildOutcome)
+    , buildRoutes_(builds_, authenticator_)
+    , buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_,
+                         behaviour_, delivery_)
+    , buildStart_(builds_, buildSimulator_, appleState_, authenticator_, uploadsFolder(),
+                  behaviour_)
+    , appleRoutes_(appleState_, authenticator_)
+    , apiKeyRoutes_(apiKeys_, authenticator_)
+    , teamRoutes_(state_, appleState_, teams_, authenticator_)
 {
-    const RegistrationOutcome demo = state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
-    buildMachine_.onRemoteSession([this](const ServiceBuild& build) { return remoteSessions_.open(build); });
+    const RegistrationOutcome demo =
+        state_.registerAccount({options.demoEmail, "demo", options.demoPassword});
+    buildMachine_.onRemoteSession(
+        [this](const ServiceBuild& build) { return remoteSessions_.open(build); });
     if (options.seed == "demo") {
         seedDemoBuilds(builds_, "demo");
         seedDemoApple(appleState_, *demo.account, seedDemoUsers(state_));
@@ -118,15 +127,16 @@ LocalService::LocalService(const ServiceOptions& options)
     });
     // Bodies are read whole into memory, except the streamed build upload.
     server_.set_payload_max_length(BuildStart::maximumUploadBytes + kMaximumBodyBytes);
-    server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        conditions_.beforeAnswer();
-        if (request.path != "/api/v1/builds/" &&
-            request.get_header_value<std::uint64_t>("Content-Length") > kMaximumBodyBytes) {
-            replyDetail(response, 413, detailFor(413));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return failures_.beforeRouting(request, response);
-    });
+    server_.set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            conditions_.beforeAnswer();
+            if (request.path != "/api/v1/builds/" &&
+                request.get_header_value<std::uint64_t>("Content-Length") > kMaximumBodyBytes) {
+                replyDetail(response, 413, detailFor(413));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return failures_.beforeRouting(request, response);
+        });
     // One request per connection: an idle kept-alive connection would hold a
     // worker, and so a stop, for the whole keep-alive timeout.
     server_.set_keep_alive_max_count(1);
@@ -162,9 +172,10 @@ void LocalService::installErrorAnswers()
             return httplib::Server::HandlerResponse::Handled;
         }));
     // The exception text stays out of the answer.
-    server_.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        replyDetail(response, 500, detailFor(500));
-    });
+    server_.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            replyDetail(response, 500, detailFor(500));
+        });
 }
 
 int LocalService::bindLoopback(int port)

@@ -18,9 +18,9 @@
 #include "failure_injector.h"
 #include "network_conditions.h"
 #include "onboarding_routes.h"
-#include "request_authenticator.h"
 #include "remote_session_routes.h"
 #include "remote_sessions.h"
+#include "request_authenticator.h"
 #include "request_log.h"
 #include "service_options.h"
 #include "service_state.h"
@@ -40,7 +40,8 @@
 // redirected, the storage origin they are redirected to on a second port.
 class LocalService {
 public:
-    explicit LocalService(const ServiceOptions& options);  // throws when a file option cannot be used
+    explicit LocalService(
+        const ServiceOptions& options); // throws when a file option cannot be used
     // The build simulation stops before the machine it drives goes away.
     ~LocalService();
 

@@ -9,7 +9,8 @@
 
 int main(int argc, char* argv[])
 {
-    const ParsedCommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedCommandLine commandLine =
+        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (commandLine.helpRequested) {
         std::cout << usageText();
         return 0;
@@ -20,7 +21,8 @@ int main(int argc, char* argv[])
     }
     const ServiceOptions& options = *commandLine.options;
     if (options.sshMachine == "openssh" && ::geteuid() != 0) {
-        std::cerr << "quorix_local_service: --ssh-machine openssh needs root: it makes the system account quorix "
+        std::cerr << "quorix_local_service: --ssh-machine openssh needs root: it makes the system "
+                     "account quorix "
                      "and sets its password for every build\n";
         return 2;
     }
@@ -32,7 +34,8 @@ int main(int argc, char* argv[])
         ShutdownSignals signals;
         const int port = service.bindLoopback(options.port);
         if (port < 0) {
-            std::cerr << "quorix_local_service: cannot listen on 127.0.0.1:" << options.port << "\n";
+            std::cerr << "quorix_local_service: cannot listen on 127.0.0.1:" << options.port
+                      << "\n";
             return 1;
         }
         std::cout << "listening on http://127.0.0.1:" << port << std::endl;

@@ -6,8 +6,10 @@
 #include <memory>
 #include <thread>
 
-NetworkConditions::NetworkConditions(std::chrono::milliseconds latency, std::uint64_t downloadBytesPerSecond)
-    : latency_(latency), downloadBytesPerSecond_(downloadBytesPerSecond)
+NetworkConditions::NetworkConditions(std::chrono::milliseconds latency,
+                                     std::uint64_t downloadBytesPerSecond)
+    : latency_(latency)
+    , downloadBytesPerSecond_(downloadBytesPerSecond)
 {
 }
 
@@ -28,7 +30,8 @@ void NetworkConditions::pace(httplib::Response& response) const
         response.body.clear();
         response.content_length_ = body->size();
         response.is_chunked_content_provider_ = false;
-        response.content_provider_ = [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        response.content_provider_ = [body](std::size_t offset, std::size_t length,
+                                            httplib::DataSink& sink) {
             return sink.write(body->data() + offset, std::min(length, body->size() - offset));
         };
     }
@@ -36,7 +39,8 @@ void NetworkConditions::pace(httplib::Response& response) const
         return;
     auto pace = std::make_shared<TransferPace>(downloadBytesPerSecond_);
     response.content_provider_ = [inner = std::move(response.content_provider_),
-                                  pace](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                  pace](std::size_t offset, std::size_t length,
+                                        httplib::DataSink& sink) {
         httplib::DataSink paced;
         paced.write = [&sink, &pace](const char* data, std::size_t size) {
             while (size > 0) {

@@ -4,7 +4,8 @@
 #include "json_body.h"
 
 OnboardingRoutes::OnboardingRoutes(ServiceState& state, const RequestAuthenticator& authenticator)
-    : state_(state), authenticator_(authenticator)
+    : state_(state)
+    , authenticator_(authenticator)
 {
 }
 

@@ -54,7 +54,8 @@ int freePort(const std::string& address)
 int countOf(const std::string& text, const std::string& needle)
 {
     int count = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+    for (auto at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + needle.size()))
         ++count;
     return count;
 }
@@ -90,9 +91,10 @@ std::vector<pid_t> descendantsOf(pid_t root)
     return found;
 }
 
-}  // namespace
+} // namespace
 
-OpensshMachine::OpensshMachine(SshMachineOptions options) : options_(std::move(options))
+OpensshMachine::OpensshMachine(SshMachineOptions options)
+    : options_(std::move(options))
 {
     if (::access(kSshd, X_OK) != 0)
         throw std::runtime_error(std::string("OpenSSH's sshd is missing (") + kSshd +
@@ -124,8 +126,9 @@ void OpensshMachine::writeHostKey() const
 {
     ssh_key key = nullptr;
     const std::string path = (folder_ / "host_key").string();
-    const bool written = ssh_pki_generate(SSH_KEYTYPE_ED25519, 0, &key) == SSH_OK &&
-                         ssh_pki_export_privkey_file(key, nullptr, nullptr, nullptr, path.c_str()) == SSH_OK;
+    const bool written =
+        ssh_pki_generate(SSH_KEYTYPE_ED25519, 0, &key) == SSH_OK &&
+        ssh_pki_export_privkey_file(key, nullptr, nullptr, nullptr, path.c_str()) == SSH_OK;
     ssh_key_free(key);
     // sshd refuses a host key that others can read.
     if (!written || ::chmod(path.c_str(), 0600) != 0)
@@ -170,7 +173,8 @@ void OpensshMachine::startServer()
     if (logFd < 0)
         throw std::runtime_error("cannot open the log of sshd");
     // -D: stays in the foreground, as the service's child; -e: logs to the log file.
-    pid_ = SystemProgram::start(kSshd, {"-D", "-e", "-f", (folder_ / "sshd_config").string()}, logFd);
+    pid_ =
+        SystemProgram::start(kSshd, {"-D", "-e", "-f", (folder_ / "sshd_config").string()}, logFd);
     ::close(logFd);
     if (pid_ < 0)
         throw std::runtime_error(std::string("cannot start ") + kSshd);
@@ -222,6 +226,7 @@ SshMachineTally OpensshMachine::tally() const
 {
     const std::string text = log();
     const int accepted = countOf(text, "Accepted password for ");
-    return {countOf(text, "Connection from "), accepted + countOf(text, "Failed password for "), accepted,
-            countOf(text, "rtype keepalive@openssh.com "), countOf(text, "rtype tcpip-forward ")};
+    return {countOf(text, "Connection from "), accepted + countOf(text, "Failed password for "),
+            accepted, countOf(text, "rtype keepalive@openssh.com "),
+            countOf(text, "rtype tcpip-forward ")};
 }

@@ -14,7 +14,7 @@ class OpensshMachine : public SshMachine {
 public:
     // Throws std::runtime_error saying what failed when it cannot serve.
     explicit OpensshMachine(SshMachineOptions options);
-    ~OpensshMachine() override;  // stops sshd and every connection it serves
+    ~OpensshMachine() override; // stops sshd and every connection it serves
     OpensshMachine(const OpensshMachine&) = delete;
     OpensshMachine& operator=(const OpensshMachine&) = delete;
 

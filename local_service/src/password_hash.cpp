@@ -10,7 +10,7 @@ namespace {
 // Enough to make the stored digests useless to a casual reader, cheap enough for tests.
 constexpr int kIterations = 10000;
 
-}  // namespace
+} // namespace
 
 PasswordHash PasswordHash::of(std::string_view password)
 {
@@ -32,8 +32,7 @@ PasswordHash::Digest PasswordHash::derive(std::string_view password, const Salt&
     Digest digest{};
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), kIterations, EVP_sha256(),
-                          static_cast<int>(digest.size()), digest.data())
-        != 1)
+                          static_cast<int>(digest.size()), digest.data()) != 1)
         throw std::runtime_error("password digest failed");
     return digest;
 }

@@ -11,4 +11,4 @@ namespace QuorixAccount {
 // std::runtime_error saying what failed.
 void preparePassword(const std::string& password);
 
-}  // namespace QuorixAccount
+} // namespace QuorixAccount

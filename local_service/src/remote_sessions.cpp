@@ -85,12 +85,14 @@ bool RemoteSessions::open(const ServiceBuild& build)
     session->rustdeskPassword = SshMachines::randomPassword().substr(0, 8);
     session->stopTime = utcAfter(kMachineLifetime);
     // Only the service's own machine can change its host key.
-    const SshMachineKind kind = knobs.changingHostKey ? SshMachineKind::libssh : machines_.defaultKind();
+    const SshMachineKind kind =
+        knobs.changingHostKey ? SshMachineKind::libssh : machines_.defaultKind();
     try {
-        session->machine = machines_.start(kind, {buildMachineAddress(), session->password, knobs.changingHostKey});
+        session->machine = machines_.start(
+            kind, {buildMachineAddress(), session->password, knobs.changingHostKey});
     } catch (const std::runtime_error& error) {
-        std::cerr << "quorix_local_service: the build machine of " << build.key << " did not start: " << error.what()
-                  << "\n";
+        std::cerr << "quorix_local_service: the build machine of " << build.key
+                  << " did not start: " << error.what() << "\n";
         return false;
     }
     const std::lock_guard lock(mutex_);

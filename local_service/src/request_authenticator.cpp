@@ -36,7 +36,7 @@ bool acceptsApiKeys(const httplib::Request& request)
     return request.path.compare(0, kBuilds.size(), kBuilds) == 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string refusalMessage(TokenCheck check)
 {
@@ -53,7 +53,9 @@ std::string refusalMessage(TokenCheck check)
 
 RequestAuthenticator::RequestAuthenticator(const ServiceState& state, const TokenSigner& signer,
                                            const ApiKeyStore& apiKeys)
-    : state_(state), signer_(signer), apiKeys_(apiKeys)
+    : state_(state)
+    , signer_(signer)
+    , apiKeys_(apiKeys)
 {
 }
 
@@ -63,20 +65,24 @@ std::optional<Authenticated> RequestAuthenticator::authenticate(const httplib::R
     const std::string header = request.get_header_value("Authorization");
     const auto space = header.find(' ');
     const Scheme scheme = schemeOf(header.substr(0, space));
-    if (header.empty() || scheme == Scheme::Other || (scheme == Scheme::ApiKey && !acceptsApiKeys(request))) {
+    if (header.empty() || scheme == Scheme::Other ||
+        (scheme == Scheme::ApiKey && !acceptsApiKeys(request))) {
         refuse(response, "Authentication credentials were not provided.");
         return std::nullopt;
     }
-    const std::string credentials = space == std::string::npos ? std::string() : header.substr(space + 1);
+    const std::string credentials =
+        space == std::string::npos ? std::string() : header.substr(space + 1);
     if (credentials.empty()) {
         refuse(response, "Invalid Authorization header. No credentials provided.");
         return std::nullopt;
     }
     if (credentials.find(' ') != std::string::npos) {
-        refuse(response, "Invalid Authorization header. Credentials string should not contain spaces.");
+        refuse(response,
+               "Invalid Authorization header. Credentials string should not contain spaces.");
         return std::nullopt;
     }
-    return scheme == Scheme::ApiKey ? withApiKey(credentials, response) : withToken(credentials, response);
+    return scheme == Scheme::ApiKey ? withApiKey(credentials, response)
+                                    : withToken(credentials, response);
 }
 
 std::optional<Authenticated> RequestAuthenticator::withToken(const std::string& token,

@@ -9,14 +9,15 @@ namespace {
 // Members added while the request of this thread is answered.
 thread_local Json annotations = Json::object();
 
-}  // namespace
+} // namespace
 
 void annotateRequest(const Json& members)
 {
     annotations.update(members);
 }
 
-RequestLog::RequestLog(const std::string& path) : file_(path, std::ios::app)
+RequestLog::RequestLog(const std::string& path)
+    : file_(path, std::ios::app)
 {
     if (!file_)
         throw std::runtime_error("cannot open the request log " + path);

@@ -16,7 +16,7 @@ void annotateRequest(const Json& members);
 
 class RequestLog {
 public:
-    explicit RequestLog(const std::string& path);  // throws when the file cannot be opened
+    explicit RequestLog(const std::string& path); // throws when the file cannot be opened
 
     void record(const httplib::Request& request, const httplib::Response& response);
 

@@ -121,7 +121,7 @@ void seedTeams(TeamStore& teams, const std::vector<ApplicationRecord>& applicati
     }
 }
 
-}  // namespace
+} // namespace
 
 void seedScale(BuildStore& builds, AppleState& apple, TeamStore& teams, const AccountProfile& demo,
                const DemoUsers& teammates)

@@ -11,7 +11,7 @@ Json orNull(const std::optional<std::string>& value)
     return value ? Json(*value) : Json(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 Json ServiceBuild::toJson() const
 {
@@ -46,8 +46,12 @@ Json ServiceBuild::toJson() const
 std::optional<std::string> buildTypeLabel(const std::string& identifier)
 {
     static const std::map<std::string, std::string> labels = {
-        {"configuration", "Configuration"}, {"development", "Development"}, {"ad-hoc", "Ad Hoc"},
-        {"distribution", "Distribution"},   {"validation", "Validation"},   {"publication", "Publication"},
+        {"configuration", "Configuration"},
+        {"development", "Development"},
+        {"ad-hoc", "Ad Hoc"},
+        {"distribution", "Distribution"},
+        {"validation", "Validation"},
+        {"publication", "Publication"},
     };
     const auto found = labels.find(identifier);
     if (found == labels.end())
@@ -58,14 +62,10 @@ std::optional<std::string> buildTypeLabel(const std::string& identifier)
 std::string statusText(const std::string& statusCode)
 {
     static const std::map<std::string, std::string> texts = {
-        {"created", "Created"},
-        {"waiting_instance", "Waiting for a build machine"},
-        {"in_progress", "In progress"},
-        {"config", "Remote configuration"},
-        {"succeeded", "Succeeded"},
-        {"failed", "Failed"},
-        {"stopped", "Stopped"},
-        {"archived", "Archived"},
+        {"created", "Created"},         {"waiting_instance", "Waiting for a build machine"},
+        {"in_progress", "In progress"}, {"config", "Remote configuration"},
+        {"succeeded", "Succeeded"},     {"failed", "Failed"},
+        {"stopped", "Stopped"},         {"archived", "Archived"},
         {"deleted", "Deleted"},
     };
     const auto found = texts.find(statusCode);
@@ -74,8 +74,8 @@ std::string statusText(const std::string& statusCode)
 
 bool isRunningStatus(const std::string& statusCode)
 {
-    return statusCode == "created" || statusCode == "waiting_instance" || statusCode == "in_progress" ||
-           statusCode == "config";
+    return statusCode == "created" || statusCode == "waiting_instance" ||
+           statusCode == "in_progress" || statusCode == "config";
 }
 
 std::string utcNow()
@@ -85,7 +85,8 @@ std::string utcNow()
 
 std::string utcAfter(std::chrono::seconds delay)
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + delay);
+    const std::time_t now =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + delay);
     std::tm parts{};
     gmtime_r(&now, &parts);
     char text[32];

@@ -12,10 +12,10 @@
 struct ServiceBuild {
     std::string key;
     std::string name;
-    std::string application;  // the application's name
+    std::string application; // the application's name
     std::string appKey;
-    std::string buildType;  // the label, e.g. "Ad Hoc"; the client reads it in lower case
-    std::string creator;    // username
+    std::string buildType; // the label, e.g. "Ad Hoc"; the client reads it in lower case
+    std::string creator;   // username
     std::optional<std::string> flutterVersion;
     std::optional<std::string> minSdk;
     std::optional<std::string> appVersion;
@@ -28,8 +28,8 @@ struct ServiceBuild {
     std::optional<std::string> certificate;
     std::optional<std::string> profile;
     std::optional<std::string> remoteDesktopStatus;
-    std::string source;       // file name of the uploaded archive
-    std::string archivePath;  // where the service keeps the uploaded archive (not answered)
+    std::string source;      // file name of the uploaded archive
+    std::string archivePath; // where the service keeps the uploaded archive (not answered)
     std::string startTime;
     std::optional<std::string> finishTime;
     std::optional<std::string> errorMessage;

@@ -1,15 +1,16 @@
 #include "service_options.h"
 
 #include <charconv>
-#include <stdexcept>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
 constexpr std::int64_t kMaxRate = 1'000'000'000'000;
 
-std::optional<std::int64_t> parseInteger(const std::string& text, std::int64_t min, std::int64_t max)
+std::optional<std::int64_t> parseInteger(const std::string& text, std::int64_t min,
+                                         std::int64_t max)
 {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -20,7 +21,8 @@ std::optional<std::int64_t> parseInteger(const std::string& text, std::int64_t m
 
 using Setter = std::function<bool(ServiceOptions&, const std::string&)>;
 
-Setter integerSetter(std::int64_t min, std::int64_t max, std::function<void(ServiceOptions&, std::int64_t)> assign)
+Setter integerSetter(std::int64_t min, std::int64_t max,
+                     std::function<void(ServiceOptions&, std::int64_t)> assign)
 {
     return [=](ServiceOptions& options, const std::string& text) {
         const auto value = parseInteger(text, min, max);
@@ -83,11 +85,12 @@ const std::map<std::string, Setter>& setters()
         {"--demo-email", textSetter([](auto& o, const auto& v) { o.demoEmail = v; })},
         {"--demo-password", textSetter([](auto& o, const auto& v) { o.demoPassword = v; })},
         {"--secret", textSetter([](auto& o, const auto& v) { o.secret = v; })},
-        {"--token-lifetime",
-         integerSetter(0, 10LL * 365 * 24 * 3600, [](auto& o, auto v) { o.tokenLifetimeSeconds = v; })},
+        {"--token-lifetime", integerSetter(0, 10LL * 365 * 24 * 3600,
+                                           [](auto& o, auto v) { o.tokenLifetimeSeconds = v; })},
         {"--appcast", textSetter([](auto& o, const auto& v) { o.appcastPath = v; })},
         {"--log-requests", textSetter([](auto& o, const auto& v) { o.requestLogPath = v; })},
-        {"--fail-next", integerSetter(400, 599, [](auto& o, auto v) { o.failNextStatus = static_cast<int>(v); })},
+        {"--fail-next",
+         integerSetter(400, 599, [](auto& o, auto v) { o.failNextStatus = static_cast<int>(v); })},
         {"--seed",
          [](ServiceOptions& o, const std::string& v) {
              o.seed = v;
@@ -115,27 +118,37 @@ const std::map<std::string, Setter>& setters()
              o.sshMachine = v;
              return v == "libssh" || v == "openssh";
          }},
-        {"--unknown-bundle-id", textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
+        {"--unknown-bundle-id",
+         textSetter([](auto& o, const auto& v) { o.bundleIdsUnknownAtApple.insert(v); })},
         {"--profile",
          [](ServiceOptions& o, const std::string& v) {
              o.production = ProductionBehaviour::production();
              return v == "production";
          }},
-        {"--latency", integerSetter(0, 60000, [](auto& o, auto v) { o.production.latencyMilliseconds = v; })},
-        {"--upload-rate",
-         integerSetter(0, kMaxRate, [](auto& o, auto v) { o.production.uploadBytesPerSecond = std::uint64_t(v); })},
-        {"--download-rate",
-         integerSetter(0, kMaxRate, [](auto& o, auto v) { o.production.downloadBytesPerSecond = std::uint64_t(v); })},
-        {"--store-seconds", secondsSetter([](auto& o, auto v) { o.production.storeMilliseconds = v; })},
-        {"--prepare-seconds", secondsSetter([](auto& o, auto v) { o.production.prepareMilliseconds = v; })},
-        {"--async-stop", secondsSetter([](auto& o, auto v) { o.production.asyncStopMilliseconds = v; })},
+        {"--latency",
+         integerSetter(0, 60000, [](auto& o, auto v) { o.production.latencyMilliseconds = v; })},
+        {"--upload-rate", integerSetter(0, kMaxRate,
+                                        [](auto& o, auto v) {
+                                            o.production.uploadBytesPerSecond = std::uint64_t(v);
+                                        })},
+        {"--download-rate", integerSetter(0, kMaxRate,
+                                          [](auto& o, auto v) {
+                                              o.production.downloadBytesPerSecond =
+                                                  std::uint64_t(v);
+                                          })},
+        {"--store-seconds",
+         secondsSetter([](auto& o, auto v) { o.production.storeMilliseconds = v; })},
+        {"--prepare-seconds",
+         secondsSetter([](auto& o, auto v) { o.production.prepareMilliseconds = v; })},
+        {"--async-stop",
+         secondsSetter([](auto& o, auto v) { o.production.asyncStopMilliseconds = v; })},
         {"--drop-streams-every",
          secondsSetter([](auto& o, auto v) { o.production.dropStreamsEveryMilliseconds = v; })},
     };
     return table;
 }
 
-}  // namespace
+} // namespace
 
 ProductionBehaviour ProductionBehaviour::production()
 {

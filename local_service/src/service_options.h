@@ -9,14 +9,16 @@
 // How much the service behaves like a production one: slow, rate-limited,
 // redirecting and asynchronous. Everything is off (zero) by default.
 struct ProductionBehaviour {
-    std::int64_t latencyMilliseconds = 0;       // before every answer
-    std::uint64_t uploadBytesPerSecond = 0;     // request bodies; 0: as fast as they come
-    std::uint64_t downloadBytesPerSecond = 0;   // answer bodies; 0: as fast as the socket takes them
-    std::int64_t storeMilliseconds = 0;         // after the last byte of an upload, before its answer
-    std::int64_t prepareMilliseconds = 0;       // before the first byte of result/ and patch/
-    bool redirectDownloads = false;             // result/, patch/, the full log and the IPA from a storage origin
-    std::int64_t asyncStopMilliseconds = 0;     // stop/ answers at once, the build stops this much later
-    std::int64_t dropStreamsEveryMilliseconds = 0;  // every event stream is cut after this long
+    std::int64_t latencyMilliseconds = 0;     // before every answer
+    std::uint64_t uploadBytesPerSecond = 0;   // request bodies; 0: as fast as they come
+    std::uint64_t downloadBytesPerSecond = 0; // answer bodies; 0: as fast as the socket takes them
+    std::int64_t storeMilliseconds = 0;       // after the last byte of an upload, before its answer
+    std::int64_t prepareMilliseconds = 0;     // before the first byte of result/ and patch/
+    bool redirectDownloads =
+        false; // result/, patch/, the full log and the IPA from a storage origin
+    std::int64_t asyncStopMilliseconds =
+        0; // stop/ answers at once, the build stops this much later
+    std::int64_t dropStreamsEveryMilliseconds = 0; // every event stream is cut after this long
 
     // 80 ms latency, 20 Mbit/s up, 100 Mbit/s down, 20 s store, 15 s prepare,
     // redirects, stops 5 s after stop/, streams cut every 45 s.
@@ -49,7 +51,7 @@ struct ServiceOptions {
 };
 
 struct ParsedCommandLine {
-    std::optional<ServiceOptions> options;  // none when help was asked for or on error
+    std::optional<ServiceOptions> options; // none when help was asked for or on error
     bool helpRequested = false;
     std::string error;
 };

@@ -12,7 +12,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
     });
 }
 
-}  // namespace
+} // namespace
 
 RegistrationOutcome ServiceState::registerAccount(const NewAccount& account)
 {
@@ -30,23 +30,28 @@ RegistrationOutcome ServiceState::registerAccount(const NewAccount& account)
     return outcome;
 }
 
-AccountConflicts ServiceState::conflictsWith(const std::string& email, const std::string& username) const
+AccountConflicts ServiceState::conflictsWith(const std::string& email,
+                                             const std::string& username) const
 {
     const std::lock_guard lock(mutex_);
     return conflictsLocked(email, username);
 }
 
-AccountConflicts ServiceState::conflictsLocked(const std::string& email, const std::string& username) const
+AccountConflicts ServiceState::conflictsLocked(const std::string& email,
+                                               const std::string& username) const
 {
     AccountConflicts conflicts;
     for (const auto& [id, account] : accounts_) {
-        conflicts.emailTaken = conflicts.emailTaken || sameIgnoringCase(account.profile.email, email);
-        conflicts.usernameTaken = conflicts.usernameTaken || sameIgnoringCase(account.profile.username, username);
+        conflicts.emailTaken =
+            conflicts.emailTaken || sameIgnoringCase(account.profile.email, email);
+        conflicts.usernameTaken =
+            conflicts.usernameTaken || sameIgnoringCase(account.profile.username, username);
     }
     return conflicts;
 }
 
-std::optional<AccountProfile> ServiceState::signIn(const std::string& email, const std::string& password) const
+std::optional<AccountProfile> ServiceState::signIn(const std::string& email,
+                                                   const std::string& password) const
 {
     std::optional<std::pair<AccountProfile, PasswordHash>> candidate;
     {

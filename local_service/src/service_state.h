@@ -31,7 +31,7 @@ struct AccountConflicts {
 };
 
 struct RegistrationOutcome {
-    std::optional<AccountProfile> account;  // none when a conflict kept it from being added
+    std::optional<AccountProfile> account; // none when a conflict kept it from being added
     AccountConflicts conflicts;
 };
 
@@ -43,7 +43,8 @@ public:
     RegistrationOutcome registerAccount(const NewAccount& account);
     AccountConflicts conflictsWith(const std::string& email, const std::string& username) const;
 
-    std::optional<AccountProfile> signIn(const std::string& email, const std::string& password) const;
+    std::optional<AccountProfile> signIn(const std::string& email,
+                                         const std::string& password) const;
     std::optional<AccountProfile> find(int id) const;
     // The account with exactly this username.
     std::optional<AccountProfile> findByUsername(const std::string& username) const;

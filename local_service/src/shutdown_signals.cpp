@@ -14,7 +14,7 @@ sigset_t shutdownSignalSet()
     return set;
 }
 
-}  // namespace
+} // namespace
 
 ShutdownSignals::ShutdownSignals()
 {

@@ -7,8 +7,8 @@
 enum class SshMachineKind { libssh, openssh };
 
 struct SshMachineOptions {
-    std::string address;   // where it listens, and where forwarded ports open
-    std::string password;  // of the user "quorix"
+    std::string address;  // where it listens, and where forwarded ports open
+    std::string password; // of the user "quorix"
     // A new host key for every connection, as a machine posing as another would
     // show (the libssh machine only).
     bool changingHostKey = false;

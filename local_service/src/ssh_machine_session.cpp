@@ -24,12 +24,16 @@ bool sameText(const char* given, const std::string& expected)
     return difference == 0;
 }
 
-}  // namespace
+} // namespace
 
-SshMachineSession::SshMachineSession(ssh_session session, std::string listenAddress, std::string password,
-                                     bool connectionWithForwardAnswer, SshMachineCounters& counters)
-    : session_(session), listenAddress_(std::move(listenAddress)), password_(std::move(password)),
-      connectionWithForwardAnswer_(connectionWithForwardAnswer), counters_(counters)
+SshMachineSession::SshMachineSession(ssh_session session, std::string listenAddress,
+                                     std::string password, bool connectionWithForwardAnswer,
+                                     SshMachineCounters& counters)
+    : session_(session)
+    , listenAddress_(std::move(listenAddress))
+    , password_(std::move(password))
+    , connectionWithForwardAnswer_(connectionWithForwardAnswer)
+    , counters_(counters)
 {
     ++counters_.connections;
     thread_ = std::thread([this] { run(); });
@@ -105,7 +109,8 @@ void SshMachineSession::serve()
     while (!stopping_ && ssh_is_connected(session_) != 0) {
         fds.clear();
         fds.push_back({wake_.readEnd(), POLLIN, 0});
-        const short sshEvents = (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0 ? POLLIN | POLLOUT : POLLIN;
+        const short sshEvents =
+            (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0 ? POLLIN | POLLOUT : POLLIN;
         fds.push_back({ssh_get_fd(session_), sshEvents, 0});
         for (const Forward& forward : forwards_)
             fds.push_back({forward.listenFd, POLLIN, 0});
@@ -121,7 +126,8 @@ void SshMachineSession::serve()
         std::size_t index = 2;
         const std::vector<Forward> forwards = forwards_;
         for (const Forward& forward : forwards) {
-            if (index < fds.size() && fds[index].fd == forward.listenFd && (fds[index].revents & POLLIN) != 0)
+            if (index < fds.size() && fds[index].fd == forward.listenFd &&
+                (fds[index].revents & POLLIN) != 0)
                 acceptForwarded(forward);
             ++index;
         }
@@ -144,8 +150,8 @@ void SshMachineSession::acceptForwarded(const Forward& forward)
         const int fd = ::accept4(forward.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        connections_.push_back(
-            std::make_unique<ForwardedConnection>(session_, fd, forward.requestedAddress, forward.boundPort));
+        connections_.push_back(std::make_unique<ForwardedConnection>(
+            session_, fd, forward.requestedAddress, forward.boundPort));
     }
 }
 
@@ -174,7 +180,8 @@ void SshMachineSession::handleGlobalRequest(ssh_message message)
         const char* address = ssh_message_global_request_address(message);
         forward.requestedAddress = address != nullptr ? address : "";
         forward.requestedPort = ssh_message_global_request_port(message);
-        forward.listenFd = TcpSocket::listenOn(listenAddress_, forward.requestedPort, forward.boundPort);
+        forward.listenFd =
+            TcpSocket::listenOn(listenAddress_, forward.requestedPort, forward.boundPort);
         if (forward.listenFd < 0) {
             ssh_message_reply_default(message);
             return;
@@ -184,7 +191,8 @@ void SshMachineSession::handleGlobalRequest(ssh_message message)
         if (connectionWithForwardAnswer_)
             answerForwardWithConnection(message, forward);
         else
-            ssh_message_global_request_reply_success(message, static_cast<uint16_t>(forward.boundPort));
+            ssh_message_global_request_reply_success(message,
+                                                     static_cast<uint16_t>(forward.boundPort));
         return;
     }
     case SSH_GLOBAL_REQUEST_CANCEL_TCPIP_FORWARD: {

@@ -30,7 +30,7 @@ public:
     // Takes ownership of `session`, already bound to its accepted socket.
     SshMachineSession(ssh_session session, std::string listenAddress, std::string password,
                       bool connectionWithForwardAnswer, SshMachineCounters& counters);
-    ~SshMachineSession();  // ends the connection and waits for its thread
+    ~SshMachineSession(); // ends the connection and waits for its thread
     SshMachineSession(const SshMachineSession&) = delete;
     SshMachineSession& operator=(const SshMachineSession&) = delete;
 

@@ -11,7 +11,10 @@
 // configuration builds and the stand-alone ones of the test knob live here.
 class SshMachines {
 public:
-    explicit SshMachines(SshMachineKind defaultKind) : defaultKind_(defaultKind) {}
+    explicit SshMachines(SshMachineKind defaultKind)
+        : defaultKind_(defaultKind)
+    {
+    }
 
     // What a build machine speaks unless it has to misbehave.
     SshMachineKind defaultKind() const { return defaultKind_; }

@@ -22,17 +22,19 @@ std::string randomName()
     return name.str();
 }
 
-void replyError(httplib::Response& response, int status, const std::string& code, const std::string& message)
+void replyError(httplib::Response& response, int status, const std::string& code,
+                const std::string& message)
 {
     response.status = status;
-    response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" +
-                             message + "</Message></Error>",
+    response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code +
+                             "</Code><Message>" + message + "</Message></Error>",
                          "application/xml");
 }
 
-}  // namespace
+} // namespace
 
-StorageOrigin::StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog) : conditions_(conditions)
+StorageOrigin::StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog)
+    : conditions_(conditions)
 {
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server_.set_keep_alive_max_count(1);
@@ -40,12 +42,14 @@ StorageOrigin::StorageOrigin(const NetworkConditions& conditions, RequestLog* re
         conditions_.beforeAnswer();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_.set_post_routing_handler([this, requestLog](const httplib::Request& request, httplib::Response& response) {
-        if (requestLog)
-            requestLog->record(request, response);
-        conditions_.pace(response);
-    });
-    server_.Get(R"(/storage/.*)", [this](const auto& request, auto& response) { serve(request, response); });
+    server_.set_post_routing_handler(
+        [this, requestLog](const httplib::Request& request, httplib::Response& response) {
+            if (requestLog)
+                requestLog->record(request, response);
+            conditions_.pace(response);
+        });
+    server_.Get(R"(/storage/.*)",
+                [this](const auto& request, auto& response) { serve(request, response); });
 }
 
 StorageOrigin::~StorageOrigin()

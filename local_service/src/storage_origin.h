@@ -42,5 +42,5 @@ private:
     int port_ = -1;
     std::atomic<bool> ended_ = false;
     std::mutex mutex_;
-    std::map<std::string, Answer> objects_;  // by path
+    std::map<std::string, Answer> objects_; // by path
 };

@@ -11,7 +11,8 @@ extern char** environ;
 
 namespace {
 
-pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, int inputFd, int outputFd)
+pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, int inputFd,
+            int outputFd)
 {
     std::vector<std::string> texts = {path};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -45,7 +46,8 @@ pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, 
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned =
+        ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
@@ -60,7 +62,7 @@ int waitFor(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+} // namespace
 
 namespace SystemProgram {
 
@@ -69,7 +71,8 @@ pid_t start(const std::string& path, const std::vector<std::string>& arguments, 
     return spawn(path, arguments, -1, outputFd);
 }
 
-int run(const std::string& path, const std::vector<std::string>& arguments, const std::string& input)
+int run(const std::string& path, const std::vector<std::string>& arguments,
+        const std::string& input)
 {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -93,4 +96,4 @@ int run(const std::string& path, const std::vector<std::string>& arguments, cons
     return waitFor(pid);
 }
 
-}  // namespace SystemProgram
+} // namespace SystemProgram

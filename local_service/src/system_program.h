@@ -16,6 +16,7 @@ pid_t start(const std::string& path, const std::vector<std::string>& arguments, 
 
 // Runs the program, writes `input` to its standard input and waits for it.
 // Its exit status, or -1 when it could not be run or was killed.
-int run(const std::string& path, const std::vector<std::string>& arguments, const std::string& input = {});
+int run(const std::string& path, const std::vector<std::string>& arguments,
+        const std::string& input = {});
 
-}  // namespace SystemProgram
+} // namespace SystemProgram

@@ -21,7 +21,8 @@ int listenOn(const std::string& address, int port, int& boundPort)
     local.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof local;
     if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
-        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(fd, 128) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::listen(fd, 128) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
         ::close(fd);
         return -1;
@@ -46,7 +47,7 @@ std::pair<std::string, int> peerOf(int fd)
     return {text, ntohs(peer.sin_port)};
 }
 
-}  // namespace TcpSocket
+} // namespace TcpSocket
 
 WakePipe::WakePipe()
 {

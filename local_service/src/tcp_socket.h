@@ -14,7 +14,7 @@ void setNonBlocking(int fd);
 // The peer's address and port of a connected socket.
 std::pair<std::string, int> peerOf(int fd);
 
-}  // namespace TcpSocket
+} // namespace TcpSocket
 
 // A pipe whose only job is to wake a poll() from another thread.
 class WakePipe {

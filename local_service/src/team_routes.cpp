@@ -39,22 +39,32 @@ const char* itemName(Linked kind)
     return kind == Linked::application ? "application" : "developer account";
 }
 
-}  // namespace
+} // namespace
 
 TeamRoutes::TeamRoutes(const ServiceState& users, const AppleState& apple, TeamStore& teams,
                        const RequestAuthenticator& authenticator)
-    : users_(users), apple_(apple), teams_(teams), authenticator_(authenticator)
+    : users_(users)
+    , apple_(apple)
+    , teams_(teams)
+    , authenticator_(authenticator)
 {
 }
 
 void TeamRoutes::install(httplib::Server& server)
 {
-    server.Get("/api/v1/teams/", [this](const auto& request, auto& response) { list(request, response); });
-    server.Post("/api/v1/teams/", [this](const auto& request, auto& response) { create(request, response); });
+    server.Get("/api/v1/teams/",
+               [this](const auto& request, auto& response) { list(request, response); });
+    server.Post("/api/v1/teams/",
+                [this](const auto& request, auto& response) { create(request, response); });
     server.Get(kTeam, [this](const auto& request, auto& response) { get(request, response); });
-    server.Delete(kTeam, [this](const auto& request, auto& response) { remove(request, response); });
-    server.Post(kMember, [this](const auto& request, auto& response) { changeMember(request, response, true); });
-    server.Delete(kMember, [this](const auto& request, auto& response) { changeMember(request, response, false); });
+    server.Delete(kTeam,
+                  [this](const auto& request, auto& response) { remove(request, response); });
+    server.Post(kMember, [this](const auto& request, auto& response) {
+        changeMember(request, response, true);
+    });
+    server.Delete(kMember, [this](const auto& request, auto& response) {
+        changeMember(request, response, false);
+    });
     server.Post(kApplicationLink, [this](const auto& request, auto& response) {
         changeLink(request, response, Linked::application, true);
     });
@@ -96,11 +106,15 @@ void TeamRoutes::create(const httplib::Request& request, httplib::Response& resp
         if (!members->is_array())
             errors.add("members", "Expected a list of usernames.");
         for (const Json& member : members->is_array() ? *members : Json::array()) {
-            const auto user = member.is_string() ? users_.findByUsername(member.get<std::string>()) : std::nullopt;
+            const auto user = member.is_string() ? users_.findByUsername(member.get<std::string>())
+                                                 : std::nullopt;
             if (user)
                 memberIds.push_back(user->id);
             else
-                errors.add("members", "No user named " + (member.is_string() ? member.get<std::string>() : member.dump()) + ".");
+                errors.add("members",
+                           "No user named " +
+                               (member.is_string() ? member.get<std::string>() : member.dump()) +
+                               ".");
         }
     }
     if (!errors.empty()) {
@@ -131,7 +145,8 @@ void TeamRoutes::remove(const httplib::Request& request, httplib::Response& resp
     response.status = 204;
 }
 
-void TeamRoutes::changeMember(const httplib::Request& request, httplib::Response& response, bool add)
+void TeamRoutes::changeMember(const httplib::Request& request, httplib::Response& response,
+                              bool add)
 {
     const auto caller = authenticator_.authenticate(request, response);
     if (!caller)
@@ -146,7 +161,8 @@ void TeamRoutes::changeMember(const httplib::Request& request, httplib::Response
         replyDetail(response, 404, "No user named " + username + ".");
         return;
     }
-    switch (add ? teams_.addMember(team->key, user->id) : teams_.removeMember(team->key, user->id)) {
+    switch (add ? teams_.addMember(team->key, user->id)
+                : teams_.removeMember(team->key, user->id)) {
     case TeamChange::done:
         replyJson(response, 200, teamJson(*teams_.find(team->key)));
         return;
@@ -165,7 +181,8 @@ void TeamRoutes::changeMember(const httplib::Request& request, httplib::Response
     }
 }
 
-void TeamRoutes::changeLink(const httplib::Request& request, httplib::Response& response, Linked kind, bool add)
+void TeamRoutes::changeLink(const httplib::Request& request, httplib::Response& response,
+                            Linked kind, bool add)
 {
     const auto caller = authenticator_.authenticate(request, response);
     if (!caller)
@@ -194,10 +211,12 @@ void TeamRoutes::changeLink(const httplib::Request& request, httplib::Response& 
         replyJson(response, 200, teamsLinking(caller->account, kind, itemKey));
         return;
     case TeamChange::alreadyThere:
-        refuseAsWhole(response, std::string("This ") + itemName(kind) + " is already linked to the team.");
+        refuseAsWhole(response,
+                      std::string("This ") + itemName(kind) + " is already linked to the team.");
         return;
     case TeamChange::notThere:
-        refuseAsWhole(response, std::string("This ") + itemName(kind) + " is not linked to the team.");
+        refuseAsWhole(response,
+                      std::string("This ") + itemName(kind) + " is not linked to the team.");
         return;
     case TeamChange::isManager:
     case TeamChange::unknownTeam:
@@ -206,18 +225,21 @@ void TeamRoutes::changeLink(const httplib::Request& request, httplib::Response& 
     }
 }
 
-std::optional<TeamRecord> TeamRoutes::visibleTeam(const AccountProfile& caller, const std::string& key,
+std::optional<TeamRecord> TeamRoutes::visibleTeam(const AccountProfile& caller,
+                                                  const std::string& key,
                                                   httplib::Response& response) const
 {
     auto team = teams_.find(key);
-    if (!team || std::find(team->memberIds.begin(), team->memberIds.end(), caller.id) == team->memberIds.end()) {
+    if (!team || std::find(team->memberIds.begin(), team->memberIds.end(), caller.id) ==
+                     team->memberIds.end()) {
         replyDetail(response, 404, "Not found.");
         return std::nullopt;
     }
     return team;
 }
 
-std::optional<TeamRecord> TeamRoutes::managedTeam(const AccountProfile& caller, const std::string& key,
+std::optional<TeamRecord> TeamRoutes::managedTeam(const AccountProfile& caller,
+                                                  const std::string& key,
                                                   httplib::Response& response) const
 {
     auto team = visibleTeam(caller, key, response);
@@ -232,7 +254,8 @@ Json TeamRoutes::teamJson(const TeamRecord& team) const
 {
     Json json{{"key", team.key}, {"name", team.name}};
     const auto manager = users_.find(team.managerId);
-    json["manager"] = manager ? Json{{"username", manager->username}, {"email", manager->email}} : Json(nullptr);
+    json["manager"] =
+        manager ? Json{{"username", manager->username}, {"email", manager->email}} : Json(nullptr);
     json["members"] = Json::array();
     for (int id : team.memberIds) {
         if (const auto member = users_.find(id))
@@ -241,7 +264,8 @@ Json TeamRoutes::teamJson(const TeamRecord& team) const
     json["applications"] = Json::array();
     for (const std::string& key : team.applicationKeys) {
         if (const auto application = apple_.applicationByKey(key))
-            json["applications"].push_back(applicationWithAccountJson(application->first, application->second));
+            json["applications"].push_back(
+                applicationWithAccountJson(application->first, application->second));
     }
     json["apple_developer_accounts"] = Json::array();
     for (const std::string& key : team.accountKeys) {
@@ -257,7 +281,8 @@ Json TeamRoutes::teamJson(const TeamRecord& team) const
     return json;
 }
 
-Json TeamRoutes::teamsLinking(const AccountProfile& caller, Linked kind, const std::string& itemKey) const
+Json TeamRoutes::teamsLinking(const AccountProfile& caller, Linked kind,
+                              const std::string& itemKey) const
 {
     Json teams = Json::array();
     for (const TeamRecord& team : teams_.teamsOf(caller.id)) {

@@ -27,7 +27,8 @@ private:
     void get(const httplib::Request& request, httplib::Response& response) const;
     void remove(const httplib::Request& request, httplib::Response& response);
     void changeMember(const httplib::Request& request, httplib::Response& response, bool add);
-    void changeLink(const httplib::Request& request, httplib::Response& response, Linked kind, bool add);
+    void changeLink(const httplib::Request& request, httplib::Response& response, Linked kind,
+                    bool add);
 
     // The team the caller may see, or none with the answer given.
     std::optional<TeamRecord> visibleTeam(const AccountProfile& caller, const std::string& key,

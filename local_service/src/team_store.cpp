@@ -15,9 +15,10 @@ std::vector<std::string>& keysOf(TeamRecord& team, Linked kind)
     return kind == Linked::application ? team.applicationKeys : team.accountKeys;
 }
 
-}  // namespace
+} // namespace
 
-TeamRecord TeamStore::create(int managerId, const std::string& name, const std::vector<int>& memberIds)
+TeamRecord TeamStore::create(int managerId, const std::string& name,
+                             const std::vector<int>& memberIds)
 {
     const std::lock_guard lock(mutex_);
     TeamRecord team{newKeyLocked(), name, managerId, {managerId}, {}, {}};
@@ -41,7 +42,8 @@ std::vector<TeamRecord> TeamStore::teamsOf(int userId) const
 std::optional<TeamRecord> TeamStore::find(const std::string& key) const
 {
     const std::lock_guard lock(mutex_);
-    const auto found = std::find_if(teams_.begin(), teams_.end(), [&](const TeamRecord& team) { return team.key == key; });
+    const auto found = std::find_if(teams_.begin(), teams_.end(),
+                                    [&](const TeamRecord& team) { return team.key == key; });
     if (found == teams_.end())
         return std::nullopt;
     return *found;
@@ -104,7 +106,8 @@ TeamChange TeamStore::unlink(Linked kind, const std::string& key, const std::str
 
 TeamRecord* TeamStore::findLocked(const std::string& key)
 {
-    const auto found = std::find_if(teams_.begin(), teams_.end(), [&](const TeamRecord& team) { return team.key == key; });
+    const auto found = std::find_if(teams_.begin(), teams_.end(),
+                                    [&](const TeamRecord& team) { return team.key == key; });
     return found == teams_.end() ? nullptr : &*found;
 }
 

@@ -42,19 +42,22 @@ std::optional<TokenClaims> claimsFrom(const nlohmann::json& payload)
     const auto username = payload.find("username");
     const auto exp = payload.find("exp");
     const auto origIat = payload.find("orig_iat");
-    if (userId == payload.end() || !userId->is_number_integer() || email == payload.end() || !email->is_string()
-        || username == payload.end() || !username->is_string() || exp == payload.end()
-        || !exp->is_number_integer() || origIat == payload.end() || !origIat->is_number_integer())
+    if (userId == payload.end() || !userId->is_number_integer() || email == payload.end() ||
+        !email->is_string() || username == payload.end() || !username->is_string() ||
+        exp == payload.end() || !exp->is_number_integer() || origIat == payload.end() ||
+        !origIat->is_number_integer())
         return std::nullopt;
-    return TokenClaims{{userId->get<int>(), email->get<std::string>(), username->get<std::string>()},
-                       exp->get<std::int64_t>(),
-                       origIat->get<std::int64_t>()};
+    return TokenClaims{
+        {userId->get<int>(), email->get<std::string>(), username->get<std::string>()},
+        exp->get<std::int64_t>(),
+        origIat->get<std::int64_t>()};
 }
 
-}  // namespace
+} // namespace
 
 TokenSigner::TokenSigner(std::string secret, std::int64_t lifetimeSeconds)
-    : secret_(std::move(secret)), lifetimeSeconds_(lifetimeSeconds)
+    : secret_(std::move(secret))
+    , lifetimeSeconds_(lifetimeSeconds)
 {
 }
 
@@ -80,13 +83,12 @@ std::string TokenSigner::sign(const TokenSubject& subject, std::int64_t original
 {
     const nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
     const nlohmann::ordered_json payload = {
-        {"user_id", subject.userId},
-        {"email", subject.email},
-        {"username", subject.username},
-        {"exp", secondsNow() + lifetimeSeconds_},
+        {"user_id", subject.userId},    {"email", subject.email},
+        {"username", subject.username}, {"exp", secondsNow() + lifetimeSeconds_},
         {"orig_iat", originalIssuedAt},
     };
-    const std::string signingInput = base64UrlEncode(header.dump()) + "." + base64UrlEncode(payload.dump());
+    const std::string signingInput =
+        base64UrlEncode(header.dump()) + "." + base64UrlEncode(payload.dump());
     return signingInput + "." + signature(signingInput);
 }
 
@@ -95,7 +97,8 @@ std::string TokenSigner::signature(std::string_view signingInput) const
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
-         reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), digest, &length);
+         reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), digest,
+         &length);
     return base64UrlEncode(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
@@ -111,8 +114,8 @@ VerifiedToken TokenSigner::verify(std::string_view token) const
         return {TokenCheck::Malformed, {}};
 
     const std::string expected = signature(signingInput);
-    if (givenSignature.size() != expected.size()
-        || CRYPTO_memcmp(givenSignature.data(), expected.data(), expected.size()) != 0)
+    if (givenSignature.size() != expected.size() ||
+        CRYPTO_memcmp(givenSignature.data(), expected.data(), expected.size()) != 0)
         return {TokenCheck::BadSignature, {}};
 
     const auto header = decodeJsonPart(token.substr(0, firstDot));

@@ -13,15 +13,15 @@ struct TokenSubject {
 
 struct TokenClaims {
     TokenSubject subject;
-    std::int64_t expiresAt = 0;         // "exp", seconds since the epoch
-    std::int64_t originalIssuedAt = 0;  // "orig_iat": when the first token of the chain was issued
+    std::int64_t expiresAt = 0;        // "exp", seconds since the epoch
+    std::int64_t originalIssuedAt = 0; // "orig_iat": when the first token of the chain was issued
 };
 
 enum class TokenCheck { Valid, Malformed, BadSignature, Expired };
 
 struct VerifiedToken {
     TokenCheck check = TokenCheck::Malformed;
-    TokenClaims claims;  // meaningful only when check is Valid
+    TokenClaims claims; // meaningful only when check is Valid
 };
 
 // Issues and checks HS256 JSON Web Tokens with a fixed lifetime.

@@ -8,9 +8,12 @@ namespace {
 constexpr std::size_t kMinimumSlice = 4096;
 constexpr std::uint64_t kSlicesPerSecond = 50;
 
-}  // namespace
+} // namespace
 
-TransferPace::TransferPace(std::uint64_t bytesPerSecond) : bytesPerSecond_(bytesPerSecond) {}
+TransferPace::TransferPace(std::uint64_t bytesPerSecond)
+    : bytesPerSecond_(bytesPerSecond)
+{
+}
 
 void TransferPace::account(std::size_t bytes)
 {

@@ -28,7 +28,10 @@ struct CentralEntry {
 
 class ZipReader {
 public:
-    explicit ZipReader(const std::string& path) : file_(path, std::ios::binary) {}
+    explicit ZipReader(const std::string& path)
+        : file_(path, std::ios::binary)
+    {
+    }
 
     bool readDirectory(std::vector<CentralEntry>& entries)
     {
@@ -77,7 +80,8 @@ public:
             const std::size_t nameLength = readLittle(&directory[at + 28], 2);
             const std::size_t extraLength = readLittle(&directory[at + 30], 2);
             const std::size_t commentLength = readLittle(&directory[at + 32], 2);
-            entry.externalAttributes = static_cast<std::uint32_t>(readLittle(&directory[at + 38], 4));
+            entry.externalAttributes =
+                static_cast<std::uint32_t>(readLittle(&directory[at + 38], 4));
             entry.localOffset = readLittle(&directory[at + 42], 4);
             if (at + 46 + nameLength + extraLength + commentLength > directory.size())
                 return false;
@@ -108,8 +112,10 @@ public:
         std::uint64_t left = entry.compressedSize;
         if (entry.method == 0) {
             while (left > 0) {
-                const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, input.size()));
-                if (!file_.read(reinterpret_cast<char*>(input.data()), static_cast<std::streamsize>(chunk)))
+                const std::size_t chunk =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(left, input.size()));
+                if (!file_.read(reinterpret_cast<char*>(input.data()),
+                                static_cast<std::streamsize>(chunk)))
                     return false;
                 crc = crc32(crc, input.data(), static_cast<uInt>(chunk));
                 if (sink && !sink(input.data(), chunk))
@@ -124,9 +130,10 @@ public:
             int status = Z_OK;
             while (status != Z_STREAM_END) {
                 if (stream.avail_in == 0) {
-                    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, input.size()));
+                    const std::size_t chunk =
+                        static_cast<std::size_t>(std::min<std::uint64_t>(left, input.size()));
                     if (chunk == 0 || !file_.read(reinterpret_cast<char*>(input.data()),
-                                                   static_cast<std::streamsize>(chunk)))
+                                                  static_cast<std::streamsize>(chunk)))
                         break;
                     left -= chunk;
                     stream.next_in = input.data();
@@ -173,8 +180,10 @@ private:
             const std::size_t size = readLittle(&extra[at + 2], 2);
             if (tag == 0x0001) {
                 std::size_t field = at + 4;
-                for (std::uint64_t* value : {&entry.size, &entry.compressedSize, &entry.localOffset}) {
-                    if (*value == 0xFFFFFFFFu && field + 8 <= at + 4 + size && field + 8 <= length) {
+                for (std::uint64_t* value :
+                     {&entry.size, &entry.compressedSize, &entry.localOffset}) {
+                    if (*value == 0xFFFFFFFFu && field + 8 <= at + 4 + size &&
+                        field + 8 <= length) {
                         *value = readLittle(&extra[field], 8);
                         field += 8;
                     }
@@ -205,11 +214,12 @@ bool isSafeEntryName(const std::string& name)
 
 bool isInsideGitFolder(const std::string& name)
 {
-    return name == ".git" || name.rfind(".git/", 0) == 0 || name.find("/.git/") != std::string::npos ||
+    return name == ".git" || name.rfind(".git/", 0) == 0 ||
+           name.find("/.git/") != std::string::npos ||
            (name.size() > 5 && name.compare(name.size() - 5, 5, "/.git") == 0);
 }
 
-}  // namespace
+} // namespace
 
 bool extractZip(const std::string& archive, const std::filesystem::path& folder)
 {
@@ -230,18 +240,22 @@ bool extractZip(const std::string& archive, const std::filesystem::path& folder)
             continue;
         }
         if (S_ISLNK(mode))
-            continue;  // links could point anywhere; the projects need none
+            continue; // links could point anywhere; the projects need none
         std::filesystem::create_directories(target.parent_path(), error);
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        const bool written = out && reader.crcMatches(entry, [&out](const unsigned char* data, std::size_t size) {
-            return static_cast<bool>(out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)));
-        });
+        const bool written =
+            out && reader.crcMatches(entry, [&out](const unsigned char* data, std::size_t size) {
+                return static_cast<bool>(out.write(reinterpret_cast<const char*>(data),
+                                                   static_cast<std::streamsize>(size)));
+            });
         out.close();
         if (!written)
             return false;
         if ((mode & S_IXUSR) != 0)
-            std::filesystem::permissions(target, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                                     std::filesystem::perms::others_exec,
+            std::filesystem::permissions(target,
+                                         std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::group_exec |
+                                             std::filesystem::perms::others_exec,
                                          std::filesystem::perm_options::add, error);
     }
     return true;

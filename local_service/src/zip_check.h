@@ -9,7 +9,7 @@
 // it walks the central directory (ZIP64 included), inflates every entry and
 // compares its CRC-32 with the one recorded.
 struct ZipCheck {
-    bool readable = false;  // the archive's structure could be read
+    bool readable = false; // the archive's structure could be read
     bool crcsMatch = false;
     std::uint64_t entryCount = 0;
     std::vector<std::string> names;

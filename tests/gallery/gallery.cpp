@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     FakePlatform platform;
     platform.install();
 
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
     QTextStream out(stdout);
     for (const GalleryPage& page : galleryPages()) {
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
         window.show();
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))
-            out << "window of " << page.name << " not active; focus states may be missing" << Qt::endl;
+            out << "window of " << page.name << " not active; focus states may be missing"
+                << Qt::endl;
         if (page.afterShow)
             page.afterShow(&window);
         QTest::qWait(400);

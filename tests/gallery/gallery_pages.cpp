@@ -65,8 +65,8 @@ void inputs(QWidget* window)
     focused->setText(QStringLiteral("com.example.app"));
     layout->addWidget(focused);
     layout->addWidget(caption(QStringLiteral("error")));
-    auto* error = new TextFormInput({.placeholder = QStringLiteral("Build number"),
-                                     .keyboardType = KeyboardType::number});
+    auto* error = new TextFormInput(
+        {.placeholder = QStringLiteral("Build number"), .keyboardType = KeyboardType::number});
     error->setText(QStringLiteral("12a"));
     error->validate();
     layout->addWidget(error);
@@ -78,7 +78,9 @@ void inputs(QWidget* window)
     layout->addWidget(caption(QStringLiteral("file picker, labelled")));
     layout->addWidget(new FormInputLabelInfoVertical(
         QStringLiteral("Private key (.p8)"), QUrl(QStringLiteral("https://docs.example.org/keys")),
-        {.placeholder = QStringLiteral("AuthKey_XXXX.p8"), .onTap = [] {}, .readOnly = true,
+        {.placeholder = QStringLiteral("AuthKey_XXXX.p8"),
+         .onTap = [] {},
+         .readOnly = true,
          .isFilePicker = true}));
     layout->addStretch();
 }
@@ -86,13 +88,16 @@ void inputs(QWidget* window)
 void dropdowns(QWidget* window)
 {
     auto* layout = column(window);
-    const QList<DropdownEntry> versions{{1, QStringLiteral("3.22.1")}, {2, QStringLiteral("3.24.0")}};
+    const QList<DropdownEntry> versions{{1, QStringLiteral("3.22.1")},
+                                        {2, QStringLiteral("3.24.0")}};
     layout->addWidget(new DropdownMenuLabelVertical(
         {.label = QStringLiteral("Flutter version"),
          .information = QUrl(QStringLiteral("https://docs.example.org/flutter")),
-         .entries = versions, .initialSelection = 2}));
+         .entries = versions,
+         .initialSelection = 2}));
     layout->addWidget(new DropdownMenuLabelVertical(
-        {.label = QStringLiteral("Developer account"), .entries = QList<DropdownEntry>{},
+        {.label = QStringLiteral("Developer account"),
+         .entries = QList<DropdownEntry>{},
          .hintText = QStringLiteral("Choose an account"),
          .errorText = QStringLiteral("This field is required."),
          .informationText = QStringLiteral("Add an account first in Apple developer accounts.")}));
@@ -114,10 +119,11 @@ void buttons(QWidget* window)
     grid->addWidget(new CustomElevatedButton(QStringLiteral("Start new build"), {}), 1, 1);
     grid->addWidget(caption(QStringLiteral("loading button")), 2, 0);
     auto* gate = new QTimer(window);
-    grid->addWidget(new LoadingElevatedButton(QStringLiteral("Sign in"), [gate] { return never(gate); }),
-                    3, 0);
+    grid->addWidget(
+        new LoadingElevatedButton(QStringLiteral("Sign in"), [gate] { return never(gate); }), 3, 0);
     grid->addWidget(caption(QStringLiteral("loading button, running")), 2, 1);
-    auto* running = new LoadingElevatedButton(QStringLiteral("Sign in"), [gate] { return never(gate); });
+    auto* running =
+        new LoadingElevatedButton(QStringLiteral("Sign in"), [gate] { return never(gate); });
     running->setObjectName(QStringLiteral("running"));
     grid->addWidget(running, 3, 1);
     grid->addWidget(caption(QStringLiteral("dialog buttons")), 4, 0);
@@ -166,15 +172,16 @@ void choices(QWidget* window)
 void panels(QWidget* window)
 {
     auto* layout = column(window);
-    layout->addWidget(new ExpandablePanel(QStringLiteral("Signing"),
-                                          {new TextFormInput({.placeholder = QStringLiteral("Team ID")})}));
+    layout->addWidget(
+        new ExpandablePanel(QStringLiteral("Signing"),
+                            {new TextFormInput({.placeholder = QStringLiteral("Team ID")})}));
     auto* open = new ExpandablePanel(
         QStringLiteral("Advanced settings"),
         {new FormInputLabelInfoVertical(QStringLiteral("Target"), {},
                                         {.placeholder = QStringLiteral("lib/main.dart")}),
-         new FormInputLabelInfoVertical(QStringLiteral("Build number"), {},
-                                        {.placeholder = QStringLiteral("42"),
-                                         .keyboardType = KeyboardType::number})});
+         new FormInputLabelInfoVertical(
+             QStringLiteral("Build number"), {},
+             {.placeholder = QStringLiteral("42"), .keyboardType = KeyboardType::number})});
     open->card()->setExpanded(true);
     layout->addWidget(open);
     layout->addStretch();
@@ -188,10 +195,11 @@ QWidget* backdropContent()
     auto* heading = new QLabel(QStringLiteral("API keys"));
     heading->setStyleSheet(QStringLiteral("color: white; font-size: 24pt; font-weight: 700;"));
     layout->addWidget(heading);
-    auto* keys = new RecordTableModel<QString>(
-        {QStringLiteral("Key"), QStringLiteral("Created")},
-        {[](const QString& key) { return key; }, [](const QString&) { return QStringLiteral("2024-05-02"); }},
-        0, content);
+    auto* keys =
+        new RecordTableModel<QString>({QStringLiteral("Key"), QStringLiteral("Created")},
+                                      {[](const QString& key) { return key; },
+                                       [](const QString&) { return QStringLiteral("2024-05-02"); }},
+                                      0, content);
     keys->setRecords({QStringLiteral("qx_4f9a…"), QStringLiteral("qx_81c2…")});
     layout->addWidget(new CustomDataTable(keys, CustomDataTable::plainDividerThickness));
     layout->addStretch();
@@ -235,18 +243,28 @@ void tables(QWidget* window)
 QList<GalleryPage> galleryPages()
 {
     return {
-        {QStringLiteral("inputs"), {560, 620}, inputs,
-         [](QWidget* window) { window->findChild<QWidget*>(QStringLiteral("focused"))->setFocus(); }},
+        {QStringLiteral("inputs"),
+         {560, 620},
+         inputs,
+         [](QWidget* window) {
+             window->findChild<QWidget*>(QStringLiteral("focused"))->setFocus();
+         }},
         {QStringLiteral("dropdowns"), {560, 420}, dropdowns},
-        {QStringLiteral("buttons"), {560, 320}, buttons,
+        {QStringLiteral("buttons"),
+         {560, 320},
+         buttons,
          [](QWidget* window) {
              window->findChild<LoadingElevatedButton*>(QStringLiteral("running"))->click();
          }},
         {QStringLiteral("choices"), {560, 360}, choices},
         {QStringLiteral("panels"), {560, 460}, panels},
-        {QStringLiteral("dialog"), {1000, 600}, dialog,
+        {QStringLiteral("dialog"),
+         {1000, 600},
+         dialog,
          [](QWidget* window) { openDialog(window); }},
-        {QStringLiteral("toasts"), {1000, 600}, toasts,
+        {QStringLiteral("toasts"),
+         {1000, 600},
+         toasts,
          [](QWidget* window) {
              auto* host = new ToastHost(window);
              host->showToast(QStringLiteral("API key copied"),
@@ -254,13 +272,17 @@ QList<GalleryPage> galleryPages()
                              Notifications::Kind::information, std::chrono::seconds(5));
              host->showErrorToast(QStringLiteral("The build could not be stopped."),
                                   std::chrono::seconds(6));
-             host->showTextToast(QStringLiteral("Error: connection refused"), std::chrono::seconds(5));
+             host->showTextToast(QStringLiteral("Error: connection refused"),
+                                 std::chrono::seconds(5));
              host->showRedToast(QStringLiteral("The tunnel is closed"), std::chrono::seconds(5));
          }},
-        {QStringLiteral("table-second-page"), {900, 760}, tables,
+        {QStringLiteral("table-second-page"),
+         {900, 760},
+         tables,
          [](QWidget* window) {
-             window->findChild<QWidget*>(QStringLiteral("NextPage"))->metaObject()->invokeMethod(
-                 window->findChild<QWidget*>(QStringLiteral("NextPage")), "click");
+             window->findChild<QWidget*>(QStringLiteral("NextPage"))
+                 ->metaObject()
+                 ->invokeMethod(window->findChild<QWidget*>(QStringLiteral("NextPage")), "click");
          }},
     };
 }

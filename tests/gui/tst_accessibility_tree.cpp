@@ -2,8 +2,8 @@
 #include "app.h"
 #include "app_fixture.h"
 #include "builds/provider/build_provider.h"
-#include "builds/views/builds_view.h"
 #include "builds/view_models/builds_view_model.h"
+#include "builds/views/builds_view.h"
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_radio.h"
 #include "commons/controls/default_modal.h"
@@ -63,9 +63,11 @@ class TestAccessibilityTree : public QObject {
                                  .arg(report.unnamed.size())
                                  .arg(report.interactive);
         QVERIFY(report.interactive > 0);
-        QVERIFY2(report.unnamed.isEmpty(), qPrintable("without a name:\n  " + report.unnamed.join("\n  ")));
+        QVERIFY2(report.unnamed.isEmpty(),
+                 qPrintable("without a name:\n  " + report.unnamed.join("\n  ")));
         QVERIFY2(report.unexpectedRoles.isEmpty(),
-                 qPrintable("with a role a reader cannot use:\n  " + report.unexpectedRoles.join("\n  ")));
+                 qPrintable("with a role a reader cannot use:\n  " +
+                            report.unexpectedRoles.join("\n  ")));
     }
 
     // The table on screen once it shows a row, one whose rows open something when asked.
@@ -75,8 +77,8 @@ class TestAccessibilityTree : public QObject {
         auto* table = qobject_cast<CustomDataTable*>(shown);
         if (!table && shown)
             table = shown->findChild<CustomDataTable*>();
-        if (!table || !table->isVisibleTo(table->window()) || table->model()->rowCount() == 0
-            || (tappable && !table->rowsOpen()))
+        if (!table || !table->isVisibleTo(table->window()) || table->model()->rowCount() == 0 ||
+            (tappable && !table->rowsOpen()))
             return nullptr;
         return table;
     }
@@ -136,7 +138,8 @@ private slots:
         QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Email"));
         QCOMPARE(field->text(QAccessible::Description), QStringLiteral("Enter an email address"));
         QVERIFY(field->state().invalid);
-        QVERIFY(!QAccessible::queryAccessibleInterface(find<TextFormInput>("loginPasswordInput")->lineEdit())
+        QVERIFY(!QAccessible::queryAccessibleInterface(
+                     find<TextFormInput>("loginPasswordInput")->lineEdit())
                      ->state()
                      .invalid);
 
@@ -173,8 +176,9 @@ private slots:
         const QString name = QStringLiteral("tester-build");
         const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
         QVERIFY(builds.has_value());
-        const auto failed = std::find_if(builds->cbegin(), builds->cend(),
-                                         [&name](const Build& build) { return build.name == name; });
+        const auto failed =
+            std::find_if(builds->cbegin(), builds->cend(),
+                         [&name](const Build& build) { return build.name == name; });
         QVERIFY(failed != builds->cend());
         QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/")
                                                      .arg(failed->key.value_or(QString())),
@@ -189,7 +193,10 @@ private slots:
         QAccessibleInterface* log = QAccessible::queryAccessibleInterface(find("logTextView"));
         QVERIFY(log->textInterface());
         QTRY_VERIFY_WITH_TIMEOUT(log->textInterface()->characterCount() > 0, 20000);
-        QVERIFY(!log->textInterface()->text(0, log->textInterface()->characterCount()).trimmed().isEmpty());
+        QVERIFY(!log->textInterface()
+                     ->text(0, log->textInterface()->characterCount())
+                     .trimmed()
+                     .isEmpty());
         router()->navigate(BuildsListRoute());
     }
 
@@ -201,8 +208,11 @@ private slots:
         writeTestFile(folder + "/pubspec.yaml", "name: app\nversion: 1.4.0+7\n");
         writeTestFile(folder + "/lib/main.dart", "void main() {}\n");
         fixture.platform.fileDialogs->nextChoices.enqueue(folder);
-        find<TextFormInput>("buildsFolderInput")->findChild<QAbstractButton*>("FilePickerButton")->click();
-        QTRY_VERIFY(find("buildsSshTunnelSettings") && find("buildsSshTunnelSettings")->isVisible());
+        find<TextFormInput>("buildsFolderInput")
+            ->findChild<QAbstractButton*>("FilePickerButton")
+            ->click();
+        QTRY_VERIFY(find("buildsSshTunnelSettings") &&
+                    find("buildsSshTunnelSettings")->isVisible());
         find<ExpandablePanel>("buildsAdvancedSettings")->card()->setExpanded(true);
         find<ExpandablePanel>("buildsSshTunnelSettings")->card()->setExpanded(true);
         QTest::qWait(ExpansionTileCard::animationDuration + 100);
@@ -230,7 +240,8 @@ private slots:
         QVERIFY(table);
         QAbstractButton* remove = nullptr;
         for (int column = 0; column < table->model()->columnCount() && !remove; ++column)
-            remove = qobject_cast<QAbstractButton*>(table->indexWidget(table->model()->index(0, column)));
+            remove = qobject_cast<QAbstractButton*>(
+                table->indexWidget(table->model()->index(0, column)));
         QVERIFY(remove);
         remove->click();
         QTRY_VERIFY(modal());

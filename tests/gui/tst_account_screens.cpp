@@ -1,9 +1,9 @@
 #include "app.h"
+#include "app_fixture.h"
 #include "commons/controls/custom_radio.h"
 #include "commons/controls/loading_elevated_button.h"
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/text_form_input.h"
-#include "app_fixture.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "main.h"
@@ -81,8 +81,8 @@ class TestAccountScreens : public QObject {
 
     void signIn()
     {
-        const auto token = QCoro::waitFor(
-            TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
+        const auto token =
+            QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
         QVERIFY(!token.hasError);
         QVERIFY(QCoro::waitFor(TokenManager::writeToken(*token.data)));
     }
@@ -115,15 +115,18 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("empty e-mail") << "" << "secret" << false << "loginEmailInput"
+        QTest::newRow("empty e-mail") << ""
+                                      << "secret" << false << "loginEmailInput"
                                       << "Enter an email address" << false;
-        QTest::newRow("not an e-mail") << "not-an-email" << "secret" << true << "loginEmailInput"
+        QTest::newRow("not an e-mail") << "not-an-email"
+                                       << "secret" << true << "loginEmailInput"
                                        << "The email format is invalid" << false;
-        QTest::newRow("empty password") << "demo@quorix.local" << "" << false
-                                        << "loginPasswordInput" << "Enter a password" << false;
-        QTest::newRow("wrong password")
-            << "demo@quorix.local" << "wrong-password" << true << "loginGeneralMessage"
-            << "Unable to log in with provided credentials." << true;
+        QTest::newRow("empty password") << "demo@quorix.local"
+                                        << "" << false << "loginPasswordInput"
+                                        << "Enter a password" << false;
+        QTest::newRow("wrong password") << "demo@quorix.local"
+                                        << "wrong-password" << true << "loginGeneralMessage"
+                                        << "Unable to log in with provided credentials." << true;
     }
     void signInShowsWhyItWasRefused()
     {
@@ -134,8 +137,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, sent);
         open(LoginRoute());
-        fillAndSubmit({{"loginEmailInput", email}, {"loginPasswordInput", password}},
-                      "loginButton", withEnter);
+        fillAndSubmit({{"loginEmailInput", email}, {"loginPasswordInput", password}}, "loginButton",
+                      withEnter);
         expectSubmitOutcome("loginButton", "Login", sent);
 
         for (const QString name : {"loginEmailInput", "loginPasswordInput"})
@@ -176,13 +179,18 @@ private slots:
         QTest::addColumn<bool>("sent");
         const QString passwordInputs = "registerPasswordInput,registerPasswordConfirmInput";
         QTest::newRow("different confirmation")
-            << "new@quorix.local" << "long-password" << "long-passw0rd"
-            << QStringList{"registerPasswordConfirmInput"} << "Passwords do not match" << false;
+            << "new@quorix.local"
+            << "long-password"
+            << "long-passw0rd" << QStringList{"registerPasswordConfirmInput"}
+            << "Passwords do not match" << false;
         QTest::newRow("empty confirmation")
-            << "new@quorix.local" << "long-password" << ""
-            << QStringList{"registerPasswordConfirmInput"} << "Enter a password" << false;
+            << "new@quorix.local"
+            << "long-password"
+            << "" << QStringList{"registerPasswordConfirmInput"} << "Enter a password" << false;
         QTest::newRow("password too short")
-            << "new@quorix.local" << "short" << "short" << passwordInputs.split(',')
+            << "new@quorix.local"
+            << "short"
+            << "short" << passwordInputs.split(',')
             << "This password is too short. It must contain at least 8 characters." << true;
     }
     void signUpShowsWhyItWasRefused()
@@ -240,8 +248,10 @@ private slots:
         QTest::addColumn<int>("route");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("path");
-        QTest::newRow("sign-in: what is Quorix?") << int(RouteId::login) << "whatIsQuorixButton" << "/";
-        QTest::newRow("sign-up: what is Quorix?") << int(RouteId::register_) << "whatIsQuorixButton" << "/";
+        QTest::newRow("sign-in: what is Quorix?") << int(RouteId::login) << "whatIsQuorixButton"
+                                                  << "/";
+        QTest::newRow("sign-up: what is Quorix?") << int(RouteId::register_) << "whatIsQuorixButton"
+                                                  << "/";
         QTest::newRow("password reset") << int(RouteId::login) << "loginPasswordResetLink"
                                         << "/user/password_reset/";
     }

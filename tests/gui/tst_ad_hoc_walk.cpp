@@ -16,8 +16,8 @@
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/text_form_input.h"
 #include "local_service_process.h"
-#include "qr_code_reader.h"
 #include "locator.h"
+#include "qr_code_reader.h"
 #include "router.h"
 #include "section_screens.h"
 #include "shared_providers.h"
@@ -39,13 +39,17 @@ class TestAdHocWalk : public QObject {
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
-    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        return findOnScreen<T>(screen(), name);
+    }
     void choose(const QString& dropdownName, const QString& labelStart)
     {
         auto* dropdown = find<DropdownMenuLabelVertical>(dropdownName);
         QVERIFY2(dropdown, qPrintable(dropdownName));
         dropdown->openMenu();
-        const QList<QListWidgetItem*> items = dropdown->menu()->findItems(labelStart, Qt::MatchStartsWith);
+        const QList<QListWidgetItem*> items =
+            dropdown->menu()->findItems(labelStart, Qt::MatchStartsWith);
         QVERIFY2(!items.isEmpty(), qPrintable(labelStart));
         emit dropdown->menu()->itemClicked(items.first());
     }
@@ -53,8 +57,9 @@ class TestAdHocWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(fixture.startSignedIn(service, walkServiceArguments({"--seed", "demo", "--build-seconds", "2"}),
-                                      {1280, 1400}));
+        QVERIFY(fixture.startSignedIn(
+            service, walkServiceArguments({"--seed", "demo", "--build-seconds", "2"}),
+            {1280, 1400}));
     }
 
     void cleanupTestCase() { fixture.stop(); }
@@ -65,22 +70,26 @@ private slots:
         writeTestFile(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
         writeTestFile(project + "/lib/main.dart", "void main() {}\n");
 
-        QTRY_VERIFY(locator().get<SharedProviders>()->get<ApplicationsProvider>().hasApplications());
+        QTRY_VERIFY(
+            locator().get<SharedProviders>()->get<ApplicationsProvider>().hasApplications());
         router()->navigate(BuildsRoute());
         QTRY_VERIFY(qobject_cast<BuildsView*>(screen()));
         QTRY_VERIFY(qobject_cast<BuildsView*>(screen())->viewModel()->flutterVersions());
         platform.fileDialogs->nextChoices.enqueue(project);
-        QTest::mouseClick(find<TextFormInput>("buildsFolderInput")->findChild<QAbstractButton*>("FilePickerButton"),
+        QTest::mouseClick(find<TextFormInput>("buildsFolderInput")
+                              ->findChild<QAbstractButton*>("FilePickerButton"),
                           Qt::LeftButton);
         QTRY_VERIFY(find("buildsStartFormButton") && find("buildsStartFormButton")->isVisible());
         choose("buildsBuildTypeDropdown", "Ad-hoc");
-        QTRY_VERIFY(find("buildsApplicationDropdown") && find("buildsApplicationDropdown")->isVisible());
+        QTRY_VERIFY(find("buildsApplicationDropdown") &&
+                    find("buildsApplicationDropdown")->isVisible());
         choose("buildsApplicationDropdown", "Quorix Demo");
         QTest::mouseClick(find<QAbstractButton>("buildsStartFormButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BuildDetailView*>(screen()), 30000);
 
         auto* detail = qobject_cast<BuildDetailView*>(screen());
-        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Ongoing build"));
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("title"))->text(),
+                 QStringLiteral("Ongoing build"));
         // The IPA panel comes with the finished build; its QR code once the
         // IPA's address has been fetched.
         const auto qrCodeShown = [detail] {
@@ -96,7 +105,8 @@ private slots:
         QVERIFY(ipaUrl.endsWith(QStringLiteral("/Runner.ipa")));
         auto* qrCode = detail->findChild<QrCodeView*>();
         QCOMPARE(qrCode->text(), ipaUrl);
-        QCOMPARE(readQrCode(qrCode->grab().toImage(), dir.filePath(QStringLiteral("qr.png"))), ipaUrl);
+        QCOMPARE(readQrCode(qrCode->grab().toImage(), dir.filePath(QStringLiteral("qr.png"))),
+                 ipaUrl);
     }
 };
 

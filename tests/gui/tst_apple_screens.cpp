@@ -97,10 +97,14 @@ class TestAppleScreens : public QObject {
     bool toastShown(const QString& title)
     {
         const auto toasts = fixture.app->findChildren<ToastNotification*>();
-        return std::any_of(toasts.begin(), toasts.end(), [&](ToastNotification* toast) { return toast->title() == title; });
+        return std::any_of(toasts.begin(), toasts.end(),
+                           [&](ToastNotification* toast) { return toast->title() == title; });
     }
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
-    QStringList cellTexts(RouteId section, const QString& table) { return areaTexts(find(section, table)); }
+    QStringList cellTexts(RouteId section, const QString& table)
+    {
+        return areaTexts(find(section, table));
+    }
     QString keyFile(const QByteArray& content)
     {
         const QString path = dir.filePath(QStringLiteral("AuthKey_ABCDE12345.p8"));
@@ -112,16 +116,14 @@ class TestAppleScreens : public QObject {
     // The form's drop-down, built anew whenever the account list changes.
     DropdownMenuLabelVertical* dropdown()
     {
-        return find<DropdownMenuLabelVertical>(RouteId::applicationsHome, "applicationsDeveloperAccountDropdown");
+        return find<DropdownMenuLabelVertical>(RouteId::applicationsHome,
+                                               "applicationsDeveloperAccountDropdown");
     }
     QString dropdownError() { return dropdown()->findChild<QLabel*>("DropdownError")->text(); }
     AppleProvider& accounts() { return locator().get<SharedProviders>()->get<AppleProvider>(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(fixture.startSignedIn(service, {}, {1280, 900}));
-    }
+    void initTestCase() { QVERIFY(fixture.startSignedIn(service, {}, {1280, 900})); }
 
     void cleanupTestCase() { fixture.stop(); }
 
@@ -139,7 +141,8 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(fixture.app->findChildren<DefaultModal*>().size(), 1);
 
-        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalCancel"), Qt::LeftButton);
+        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalCancel"),
+                          Qt::LeftButton);
         QTRY_VERIFY(!modal());
         type(RouteId::applicationsHome, "applicationsNameInput", "App");
         type(RouteId::applicationsHome, "applicationsBundleIdInput", "com.quorix.app");
@@ -157,7 +160,8 @@ private slots:
         click(RouteId::appleHome, "appleListAddButton");
         QTRY_COMPARE(appleScreen(), QStringLiteral("AppleAddView"));
         click(RouteId::appleHome, "appleAddButton");
-        QCOMPARE(error(RouteId::appleHome, "appleAddTeamIdInput"), L10n().appleAddFormTeamIdValidator());
+        QCOMPARE(error(RouteId::appleHome, "appleAddTeamIdInput"),
+                 L10n().appleAddFormTeamIdValidator());
         QCOMPARE(error(RouteId::appleHome, "appleAddPrivateKeyPathInput"),
                  L10n().appleAddFormPrivateKeyPathValidator());
         QCOMPARE(error(RouteId::appleHome, "appleAddNameInput"), QString());
@@ -176,7 +180,9 @@ private slots:
         shot("apple-add-field-errors");
 
         type(RouteId::appleHome, "appleAddTeamIdInput", "TEAM123456");
-        QTest::keyClick(find<TextFormInput>(RouteId::appleHome, "appleAddIssuerIdInput")->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(
+            find<TextFormInput>(RouteId::appleHome, "appleAddIssuerIdInput")->lineEdit(),
+            Qt::Key_Return);
         QTRY_COMPARE(appleScreen(), QStringLiteral("AppleListView"));
         QCOMPARE(state(RouteId::appleHome, "appleListState"), ListStateArea::State::none);
         QVERIFY(cellTexts(RouteId::appleHome, "appleListTable").contains("TEAM123456"));
@@ -186,7 +192,8 @@ private slots:
 
         router()->navigate(ApplicationsListRoute());
         QTRY_COMPARE(applicationsScreen(), QStringLiteral("ApplicationsListView"));
-        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                     ListStateArea::State::empty);
         find<LinkLine>(RouteId::applicationsHome, "applicationsListEmpty")->activate("import");
         QTRY_COMPARE(applicationsScreen(), QStringLiteral("ApplicationsImportView"));
         QVERIFY(!modal());
@@ -207,10 +214,12 @@ private slots:
         type(RouteId::applicationsHome, "applicationsNameInput", "Weather");
         type(RouteId::applicationsHome, "applicationsBundleIdInput", "com.quorix.weather");
         shot("applications-create");
-        QTest::keyClick(find<TextFormInput>(RouteId::applicationsHome, "applicationsBundleIdInput")->lineEdit(),
-                        Qt::Key_Return);
+        QTest::keyClick(
+            find<TextFormInput>(RouteId::applicationsHome, "applicationsBundleIdInput")->lineEdit(),
+            Qt::Key_Return);
         QTRY_COMPARE(applicationsScreen(), QStringLiteral("ApplicationsListView"));
-        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::none);
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                     ListStateArea::State::none);
         const QStringList cells = cellTexts(RouteId::applicationsHome, "applicationsListTable");
         QVERIFY(cells.contains("com.quorix.weather"));
         QVERIFY(cells.contains(account.toString()));
@@ -219,20 +228,25 @@ private slots:
         click(RouteId::applicationsHome, "deleteButton");
         QTRY_VERIFY(modal());
         QVERIFY(modal()->findChild<QLabel*>("DefaultModalContent")->text().contains("Weather"));
-        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"), Qt::LeftButton);
-        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
+        QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"),
+                          Qt::LeftButton);
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                     ListStateArea::State::empty);
         QVERIFY(toastShown("Delete completed"));
     }
 
     void aFailedAccountFetchShowsTheApplicationsFailure()
     {
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            "local-service/fail-next/", {{"status", 500}, {"path", "/api/v1/developer-accounts/"}}, false));
+        const auto armed = QCoro::waitFor(
+            APIRequest::post("local-service/fail-next/",
+                             {{"status", 500}, {"path", "/api/v1/developer-accounts/"}}, false));
         QVERIFY(!armed.hasError);
         QCoro::waitFor(accounts().fetchDeveloperAccounts());
-        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::failed);
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                     ListStateArea::State::failed);
         QCoro::waitFor(accounts().fetchDeveloperAccounts());
-        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                     ListStateArea::State::empty);
     }
 
     // What changed elsewhere shows after the refresh control of each section.
@@ -240,24 +254,31 @@ private slots:
     {
         router()->navigate(ApplicationsListRoute());
         QTRY_COMPARE(applicationsScreen(), QStringLiteral("ApplicationsListView"));
-        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
-        auto* refresh = find<QAbstractButton>(RouteId::applicationsHome, "applicationsListRefreshButton");
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                     ListStateArea::State::empty);
+        auto* refresh =
+            find<QAbstractButton>(RouteId::applicationsHome, "applicationsListRefreshButton");
         QVERIFY(refresh && refresh->isVisible());
         QCOMPARE(refresh->accessibleName(), L10n().applicationsListRefreshButtonTooltip());
         QCOMPARE(refresh->focusPolicy(), Qt::StrongFocus);
         const QString account = accounts().developerAccounts()->first().key;
-        QVERIFY(!QCoro::waitFor(ApplicationServices::createApplication("com.quorix.elsewhere", account, "Elsewhere"))
+        QVERIFY(!QCoro::waitFor(ApplicationServices::createApplication("com.quorix.elsewhere",
+                                                                       account, "Elsewhere"))
                      .hasError);
-        QCOMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::empty);
+        QCOMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                 ListStateArea::State::empty);
         click(RouteId::applicationsHome, "applicationsListRefreshButton");
-        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"), ListStateArea::State::none);
-        QVERIFY(cellTexts(RouteId::applicationsHome, "applicationsListTable").contains("com.quorix.elsewhere"));
+        QTRY_COMPARE(state(RouteId::applicationsHome, "applicationsListState"),
+                     ListStateArea::State::none);
+        QVERIFY(cellTexts(RouteId::applicationsHome, "applicationsListTable")
+                    .contains("com.quorix.elsewhere"));
 
         router()->navigate(AppleListRoute());
         QTRY_COMPARE(appleScreen(), QStringLiteral("AppleListView"));
         QTRY_COMPARE(state(RouteId::appleHome, "appleListState"), ListStateArea::State::none);
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            "local-service/fail-next/", {{"status", 500}, {"path", "/api/v1/developer-accounts/"}}, false));
+        const auto armed = QCoro::waitFor(
+            APIRequest::post("local-service/fail-next/",
+                             {{"status", 500}, {"path", "/api/v1/developer-accounts/"}}, false));
         QVERIFY(!armed.hasError);
         click(RouteId::appleHome, "appleListRefreshButton");
         QTRY_COMPARE(state(RouteId::appleHome, "appleListState"), ListStateArea::State::failed);

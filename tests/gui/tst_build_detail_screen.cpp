@@ -10,8 +10,8 @@
 #include "builds/views/qr_code_view.h"
 #include "commons/controls/default_modal.h"
 #include "commons/http/api_request.h"
-#include "local_service_process.h"
 #include "l10n/l10n.h"
+#include "local_service_process.h"
 #include "locator.h"
 #include "main/home_view.h"
 #include "router.h"
@@ -46,7 +46,10 @@ class TestBuildDetailScreen : public QObject {
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
     HomeView* home() { return qobject_cast<HomeView*>(router()->root()->currentScreen()); }
-    StackRouter* builds() { return home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome)); }
+    StackRouter* builds()
+    {
+        return home()->sectionRouter(RouteTable::sectionIndex(RouteId::buildsHome));
+    }
     BuildDetailView* screen() { return qobject_cast<BuildDetailView*>(builds()->currentScreen()); }
     BuildProvider& buildList() { return locator().get<SharedProviders>()->get<BuildProvider>(); }
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
@@ -64,11 +67,15 @@ class TestBuildDetailScreen : public QObject {
     QString statusAtService(const Build& build)
     {
         const auto fetched = QCoro::waitFor(BuildServices::fetchBuild(*build.key));
-        return fetched.hasError ? QStringLiteral("<error>") : fetched.data->statusCode.value_or(QString()).text();
+        return fetched.hasError ? QStringLiteral("<error>")
+                                : fetched.data->statusCode.value_or(QString()).text();
     }
 
     // The build as the list would show it.
-    Build listed(const Build& build) { return *QCoro::waitFor(BuildServices::fetchBuild(*build.key)).data; }
+    Build listed(const Build& build)
+    {
+        return *QCoro::waitFor(BuildServices::fetchBuild(*build.key)).data;
+    }
 
     // Opens the screen as the start form does, once the build runs there
     // (with some lines of log, when asked).
@@ -81,8 +88,8 @@ class TestBuildDetailScreen : public QObject {
             [this, withLog] {
                 const auto& last = screen()->viewModel()->lastBuildInfo();
                 return last && (last->isWaitingInstance() || last->isInProgress()) &&
-                       (!withLog ||
-                        screen()->viewModel()->logs().text().contains(QStringLiteral("Resolving dependencies")));
+                       (!withLog || screen()->viewModel()->logs().text().contains(
+                                        QStringLiteral("Resolving dependencies")));
             },
             15000);
     }
@@ -136,7 +143,8 @@ private slots:
     {
         const Build& build = quitBuild;
         QVERIFY(openRunning(build, qEnvironmentVariableIsSet("QUORIX_SCREENSHOT_DIR")));
-        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Ongoing build"));
+        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("title"))->text(),
+                 QStringLiteral("Ongoing build"));
         shot("build-detail-running");
 
         clickBack();
@@ -187,13 +195,15 @@ private slots:
         ::kill(pid_t(service.processId()), SIGCONT);
         QVERIFY(left.isEmpty());
         // A coarse timer may fire up to 5 % early.
-        QVERIFY2(waited >= BuildDetailWindowHandler::leaveTimeout.count() * 9 / 10, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= BuildDetailWindowHandler::leaveTimeout.count() * 9 / 10,
+                 qPrintable(QString::number(waited)));
         QTRY_VERIFY_WITH_TIMEOUT(left.size() == 1, 10000); // the stop is answered in the end
     }
 
     void leftScreenLetsTheWindowCloseAtOnce()
     {
-        builds()->push(BuildDetailRoute({.buildObj = QVariant::fromValue(listed(quitBuild)), .previewFromList = true}));
+        builds()->push(BuildDetailRoute(
+            {.buildObj = QVariant::fromValue(listed(quitBuild)), .previewFromList = true}));
         QTRY_VERIFY(screen() && !screen()->viewModel()->isLoading());
         QVERIFY(platform.windowManager->preventClose);
         clickBack();
@@ -210,7 +220,8 @@ private slots:
     {
         const Build build = startBuild(QStringLiteral("selected-while-logging"));
         QVERIFY(openRunning(build, true));
-        QPointer<InfoBox> box = screen()->findChild<InfoBox*>(QStringLiteral("BuildGeneralInformationBox"));
+        QPointer<InfoBox> box =
+            screen()->findChild<InfoBox*>(QStringLiteral("BuildGeneralInformationBox"));
         QVERIFY(box);
         auto* value = box->findChild<QLabel*>(QStringLiteral("infoBoxValue"));
         value->setSelection(0, 3);
@@ -236,7 +247,8 @@ private slots:
         QTRY_VERIFY(screen() && screen()->viewModel()->buildGone());
         QTRY_VERIFY(screen()->findChild<QLabel*>(QStringLiteral("buildDetailGone")) &&
                     screen()->findChild<QLabel*>(QStringLiteral("buildDetailGone"))->isVisible());
-        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("buildDetailGone"))->text(), L10n().buildDetailGone());
+        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("buildDetailGone"))->text(),
+                 L10n().buildDetailGone());
         QVERIFY(!screen()->findChild<QLabel*>(QStringLiteral("buildDetailLoadFailed")));
         shot("build-detail-gone");
         clickBack();
@@ -251,19 +263,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(statusAtService(succeededBuild) == QStringLiteral("succeeded") &&
                                      statusAtService(failedBuild) == QStringLiteral("failed"),
                                  15000);
-        builds()->push(BuildDetailRoute({.buildObj = QVariant::fromValue(listed(succeededBuild)), .previewFromList = true}));
+        builds()->push(BuildDetailRoute(
+            {.buildObj = QVariant::fromValue(listed(succeededBuild)), .previewFromList = true}));
         QTRY_VERIFY(screen() && screen()->findChild<BuildDetailsIPA*>());
         const QString ipaUrl = screen()->viewModel()->ipaUrl().value_or(QString());
         QVERIFY(ipaUrl.endsWith(QStringLiteral("/Runner.ipa")));
         QCOMPARE(screen()->findChild<QrCodeView*>()->text(), ipaUrl);
         QVERIFY(screen()->findChild<QLabel*>(QStringLiteral("ipaLink"))->text().contains(ipaUrl));
         QVERIFY(screen()->viewModel()->logs().text().contains(QStringLiteral("Build finished")));
-        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Build"));
+        QCOMPARE(screen()->findChild<QLabel*>(QStringLiteral("title"))->text(),
+                 QStringLiteral("Build"));
         shot("build-detail-succeeded-ad-hoc");
         clickBack();
         QTRY_VERIFY(!screen());
 
-        builds()->push(BuildDetailRoute({.buildObj = QVariant::fromValue(listed(failedBuild)), .previewFromList = true}));
+        builds()->push(BuildDetailRoute(
+            {.buildObj = QVariant::fromValue(listed(failedBuild)), .previewFromList = true}));
         QTRY_VERIFY(screen() && screen()->viewModel()->lastBuildInfo());
         QTRY_VERIFY(screen()->viewModel()->logs().text().contains(QStringLiteral("Build failed")));
         QVERIFY(!screen()->findChild<BuildDetailsIPA*>());

@@ -137,8 +137,9 @@ private slots:
     {
         constexpr qsizetype block = BuildLog::blockBytes;
         const QString line = QString(99, u'x') + u'\n';
-        const QString text = line.repeated(block / 100 + 1).left(block - 3) + QStringLiteral("needle\n") +
-                             line.repeated(block / 100 + 1).left(block - 8) + QStringLiteral("needle\n");
+        const QString text =
+            line.repeated(block / 100 + 1).left(block - 3) + QStringLiteral("needle\n") +
+            line.repeated(block / 100 + 1).left(block - 8) + QStringLiteral("needle\n");
         log_->append(text);
         QTRY_COMPARE(log_->lineCount(), text.count(u'\n') + 1);
         bar()->setValue(0);
@@ -162,8 +163,10 @@ private slots:
         auto* state = panel_->findChild<QLabel*>(QStringLiteral("logsFullLogState"));
         panel_->setFullLogState(false, 0, BuildDetailViewModel::FullLogShortfall::incomplete);
         QVERIFY(state->isVisible());
-        QCOMPARE(state->text(), QStringLiteral("The log could not be loaded completely: only its beginning is shown. "
-                                               "Save keeps what is shown."));
+        QCOMPARE(
+            state->text(),
+            QStringLiteral("The log could not be loaded completely: only its beginning is shown. "
+                           "Save keeps what is shown."));
         panel_->setFullLogState(false, 0, BuildDetailViewModel::FullLogShortfall::none);
         QVERIFY(!state->isVisible());
     }
@@ -189,7 +192,8 @@ private slots:
         QCOMPARE(saved.readAll(), log_->slice(0, log_->size()));
         QCOMPARE(platform_.notifications->shown.last().kind, QStringLiteral("toast"));
 
-        platform_.fileDialogs->nextChoices.enqueue(dir.filePath(QStringLiteral("missing/dir/build.log")));
+        platform_.fileDialogs->nextChoices.enqueue(
+            dir.filePath(QStringLiteral("missing/dir/build.log")));
         QCoro::waitFor(panel_->saveLog());
         QCOMPARE(platform_.notifications->shown.last().kind, QStringLiteral("error"));
     }

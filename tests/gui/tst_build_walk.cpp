@@ -18,8 +18,8 @@
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
-#include "table_texts.h"
 #include "shared_providers.h"
+#include "table_texts.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -40,7 +40,10 @@ class TestBuildWalk : public QObject {
     AppRouter* router() { return locator().get<AppRouter>().get(); }
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
     QString screenName() { return screen() ? screen()->objectName() : QString(); }
-    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        return findOnScreen<T>(screen(), name);
+    }
     bool shown(const QString& name)
     {
         QWidget* widget = find(name);
@@ -126,7 +129,7 @@ private slots:
         click(start);
         QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildDetailView"), slow);
         QCOMPARE(phases, (QList{StartProgress::Phase::packing, StartProgress::Phase::uploading,
-                             StartProgress::Phase::waiting}));
+                                StartProgress::Phase::waiting}));
         QVERIFY(lockedWhileRunning);
         QVERIFY(!QFile::exists(project + "/" + BuildsViewModel::archiveName));
 

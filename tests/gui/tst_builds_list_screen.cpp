@@ -2,8 +2,8 @@
 #include "app_fixture.h"
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/build_detail_view_model.h"
-#include "builds/views/build_detail_view.h"
 #include "builds/view_models/builds_table_model.h"
+#include "builds/views/build_detail_view.h"
 #include "builds/views/build_status_delegate.h"
 #include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_view.h"
@@ -168,7 +168,8 @@ private slots:
         QCOMPARE(find<QLabel>("PageRange")->text(), QStringLiteral("1–10 of 11"));
         QCOMPARE(rowOf("alice-nightly"), -1);
         // One chip per row, in the colour of its status.
-        QVERIFY(qobject_cast<BuildStatusDelegate*>(table()->itemDelegateForColumn(BuildsTableModel::status)));
+        QVERIFY(qobject_cast<BuildStatusDelegate*>(
+            table()->itemDelegateForColumn(BuildsTableModel::status)));
         const QList<Build>& builds =
             *locator().get<SharedProviders>()->get<BuildProvider>().builds();
         QSet<QRgb> colours;

@@ -46,7 +46,10 @@ class TestBuildsStartScreen : public QObject {
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
     QString screenName() { return screen() ? screen()->objectName() : QString(); }
     BuildsView* view() { return qobject_cast<BuildsView*>(screen()); }
-    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        return findOnScreen<T>(screen(), name);
+    }
     void click(QAbstractButton* button)
     {
         QVERIFY(button);
@@ -86,7 +89,8 @@ class TestBuildsStartScreen : public QObject {
     }
     static bool shownWhole(QWidget* widget)
     {
-        return widget->isVisible() && widget->visibleRegion().boundingRect().size() == widget->size();
+        return widget->isVisible() &&
+               widget->visibleRegion().boundingRect().size() == widget->size();
     }
     QScrollArea* scrollArea() { return screen()->findChild<QScrollArea*>(); }
     void pickFolder(const QString& folder)
@@ -231,17 +235,20 @@ private slots:
     {
         chooseFlutterProject();
         fixture.app->resize(1280, 700);
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("local-service/fail-next/"), {{"status", 503}, {"path", "/api/v1/builds/"}}, false));
+        const auto armed =
+            QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                                            {{"status", 503}, {"path", "/api/v1/builds/"}}, false));
         QVERIFY(!armed.hasError);
         const auto shownWhole = [](QWidget* widget) {
-            return widget->isVisible() && widget->visibleRegion().boundingRect().size() == widget->size();
+            return widget->isVisible() &&
+                   widget->visibleRegion().boundingRect().size() == widget->size();
         };
         bool progressSeen = false;
         auto* progress = find("BuildStartProgress");
         QObject watching;
         connect(view()->viewModel(), &BuildsViewModel::progressChanged, &watching, [&] {
-            QTimer::singleShot(0, &watching, [&] { progressSeen = progressSeen || shownWhole(progress); });
+            QTimer::singleShot(0, &watching,
+                               [&] { progressSeen = progressSeen || shownWhole(progress); });
         });
 
         click(find<QAbstractButton>("buildsStartFormButton"));
@@ -265,7 +272,8 @@ private slots:
         QVERIFY(number->isVisible());
         number->setText("12a");
         click(find<QAbstractButton>("buildsStartFormButton"));
-        QTRY_COMPARE(number->errorMessage(), QStringLiteral("\"12a\" is not a valid signed integer"));
+        QTRY_COMPARE(number->errorMessage(),
+                     QStringLiteral("\"12a\" is not a valid signed integer"));
         QTRY_COMPARE(fixture.app->focusWidget(), number->lineEdit());
         auto* message = number->findChild<QLabel*>("TextFormInputError");
         QTRY_VERIFY(shownWhole(message));

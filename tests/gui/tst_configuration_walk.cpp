@@ -42,7 +42,10 @@ class TestConfigurationWalk : public QObject {
 
     AppRouter* router() { return locator().get<AppRouter>().get(); }
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
-    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        return findOnScreen<T>(screen(), name);
+    }
     void click(const QString& name)
     {
         auto* button = find<QAbstractButton>(name);
@@ -63,10 +66,10 @@ class TestConfigurationWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(fixture.startSignedIn(
-            service,
-            walkServiceArguments(QStringList{"--build-seconds", "0.5"} + BuildMachineKind::serviceArguments()),
-            {1280, 1400}));
+        QVERIFY(fixture.startSignedIn(service,
+                                      walkServiceArguments(QStringList{"--build-seconds", "0.5"} +
+                                                           BuildMachineKind::serviceArguments()),
+                                      {1280, 1400}));
     }
 
     void cleanupTestCase() { fixture.stop(); }
@@ -77,7 +80,7 @@ private slots:
         writeTestFile(project + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
         writeTestFile(project + "/lib/main.dart", "void main() {}\n");
         writeTestFile(project + "/ios/Runner/Info.plist",
-              "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
+                      "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
         git(project, {"init", "-q"});
         git(project, {"add", "-A"});
         git(project, {"commit", "-qm", "base"});
@@ -130,7 +133,8 @@ private slots:
         click("buildDetailStopBuild");
         QTRY_VERIFY_WITH_TIMEOUT(find("BuildDetailsConfigurationPatch"), 30000);
         click("buildDetailButtonDownloadPatch");
-        QTRY_VERIFY_WITH_TIMEOUT(find<QAbstractButton>("buildDetailButtonApplyPatch")->isEnabled(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(find<QAbstractButton>("buildDetailButtonApplyPatch")->isEnabled(),
+                                 30000);
         click("buildDetailButtonApplyPatch");
         QTRY_VERIFY(modal());
         QTest::mouseClick(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"),
@@ -145,7 +149,8 @@ private slots:
 
         // The machine's code, as a zip file in the project.
         click("buildDetailButtonDownloadCode");
-        QTRY_COMPARE_WITH_TIMEOUT(session->codeDownloadStatus(), CodeDownloadStatus::downloaded, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(session->codeDownloadStatus(), CodeDownloadStatus::downloaded,
+                                  30000);
         QFile code(project + "/source.zip");
         QVERIFY(code.open(QIODevice::ReadOnly));
         QVERIFY(code.read(4) == QByteArray("PK\x03\x04"));

@@ -67,10 +67,12 @@ private slots:
         QTest::newRow("email without domain")
             << "ann@" << false << KeyboardType::email << "The email format is invalid";
         QTest::newRow("email") << "ann.lee@example.org" << true << KeyboardType::email << "";
-        QTest::newRow("email pasted with blanks") << "  ann.lee@example.org " << true << KeyboardType::email << "";
-        QTest::newRow("only blanks in an email") << "   " << true << KeyboardType::email << "The email format is invalid";
-        QTest::newRow("negative")
-            << "-3" << false << KeyboardType::number << "\"-3\" is not a valid signed integer";
+        QTest::newRow("email pasted with blanks")
+            << "  ann.lee@example.org " << true << KeyboardType::email << "";
+        QTest::newRow("only blanks in an email")
+            << "   " << true << KeyboardType::email << "The email format is invalid";
+        QTest::newRow("negative") << "-3" << false << KeyboardType::number
+                                  << "\"-3\" is not a valid signed integer";
         QTest::newRow("not a number")
             << "12a" << false << KeyboardType::number << "\"12a\" is not a valid signed integer";
         QTest::newRow("number") << "42" << false << KeyboardType::number << "";
@@ -116,7 +118,8 @@ private slots:
     {
         QWidget form;
         auto* layout = new QVBoxLayout(&form);
-        auto* name = new TextFormInput({.isRequired = true, .validationMessage = QStringLiteral("Name")});
+        auto* name =
+            new TextFormInput({.isRequired = true, .validationMessage = QStringLiteral("Name")});
         auto* mail = new TextFormInput({.keyboardType = KeyboardType::email});
         layout->addWidget(name);
         layout->addWidget(mail);
@@ -150,7 +153,8 @@ private slots:
 
     void aCheckMessageGoesOnceTheTextNoLongerFailsIt()
     {
-        TextFormInput input({.isRequired = true, .validationMessage = QStringLiteral("Enter a team ID")});
+        TextFormInput input(
+            {.isRequired = true, .validationMessage = QStringLiteral("Enter a team ID")});
         QVERIFY(!input.validate());
         QCOMPARE(input.errorMessage(), QStringLiteral("Enter a team ID"));
         QTest::keyClicks(input.lineEdit(), QStringLiteral("T"));
@@ -283,9 +287,10 @@ private slots:
         int runs = 0;
         QWidget window;
         auto* layout = new QHBoxLayout(&window);
-        auto* button = new LoadingElevatedButton(QStringLiteral("Save"),
-                                                 [&runs, &gate] { return runUntilOpened(&runs, &gate); });
-        auto* next = new LoadingElevatedButton(QStringLiteral("Next"), [] { return QCoro::Task<>(); });
+        auto* button = new LoadingElevatedButton(
+            QStringLiteral("Save"), [&runs, &gate] { return runUntilOpened(&runs, &gate); });
+        auto* next =
+            new LoadingElevatedButton(QStringLiteral("Next"), [] { return QCoro::Task<>(); });
         layout->addWidget(button);
         layout->addWidget(next);
         window.show();
@@ -312,7 +317,8 @@ private slots:
             {.label = QStringLiteral("Account"), .entries = QList<DropdownEntry>{}});
         empty.show();
         QVERIFY(empty.isEnabled());
-        QTest::mouseClick(empty.findChild<QWidget*>(QStringLiteral("DropdownField")), Qt::LeftButton);
+        QTest::mouseClick(empty.findChild<QWidget*>(QStringLiteral("DropdownField")),
+                          Qt::LeftButton);
         QVERIFY(empty.isMenuOpen());
         QCOMPARE(empty.menu()->count(), 0);
         empty.closeMenu();
@@ -321,13 +327,14 @@ private slots:
     void dropDownFiltersAndSelects()
     {
         QVariant chosen;
-        DropdownMenuLabelVertical menu({.label = QStringLiteral("Flutter"),
-                                        .entries = QList<DropdownEntry>{{1, QStringLiteral("3.19.0")},
-                                                                        {2, QStringLiteral("3.22.1")},
-                                                                        {3, QStringLiteral("3.24.0")}},
-                                        .initialSelection = 2,
-                                        .enableFilter = true,
-                                        .onSelected = [&chosen](const QVariant& value) { chosen = value; }});
+        DropdownMenuLabelVertical menu(
+            {.label = QStringLiteral("Flutter"),
+             .entries = QList<DropdownEntry>{{1, QStringLiteral("3.19.0")},
+                                             {2, QStringLiteral("3.22.1")},
+                                             {3, QStringLiteral("3.24.0")}},
+             .initialSelection = 2,
+             .enableFilter = true,
+             .onSelected = [&chosen](const QVariant& value) { chosen = value; }});
         menu.show();
         auto* edit = menu.findChild<QLineEdit*>(QStringLiteral("DropdownEdit"));
         QCOMPARE(edit->text(), QStringLiteral("3.22.1"));
@@ -434,7 +441,8 @@ private slots:
         auto* layout = new QVBoxLayout(&window);
         auto* menu = new DropdownMenuLabelVertical(
             {.label = QStringLiteral("Mode"),
-             .entries = QList<DropdownEntry>{{1, QStringLiteral("Debug")}, {2, QStringLiteral("Release")}},
+             .entries =
+                 QList<DropdownEntry>{{1, QStringLiteral("Debug")}, {2, QStringLiteral("Release")}},
              .initialSelection = 1});
         auto* next = new QLineEdit;
         layout->addWidget(menu);
@@ -468,8 +476,8 @@ private slots:
              .initialSelection = 1,
              .enableFilter = true});
         menu.show();
-        QAccessibleInterface* combo =
-            QAccessible::queryAccessibleInterface(menu.findChild<QLineEdit*>(QStringLiteral("DropdownEdit")));
+        QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(
+            menu.findChild<QLineEdit*>(QStringLiteral("DropdownEdit")));
         QVERIFY(combo);
         QCOMPARE(combo->role(), QAccessible::ComboBox);
         QCOMPARE(combo->text(QAccessible::Name), QStringLiteral("Application"));
@@ -502,24 +510,33 @@ private slots:
     {
         QFETCH(ListStateArea::State, state);
         QFETCH(int, width);
-        auto* empty = new LinkLine({{QStringLiteral("You don't have an Apple developer account yet. ")},
-                                    {QStringLiteral("Add"), QStringLiteral("add"), [] {}},
-                                    {QStringLiteral(" one.")}},
-                                   24);
-        ListStateArea area(QStringLiteral("An error has occured during the fetch of the developer accounts"), empty);
+        auto* empty =
+            new LinkLine({{QStringLiteral("You don't have an Apple developer account yet. ")},
+                          {QStringLiteral("Add"), QStringLiteral("add"), [] {}},
+                          {QStringLiteral(" one.")}},
+                         24);
+        ListStateArea area(
+            QStringLiteral("An error has occured during the fetch of the developer accounts"),
+            empty);
         area.resize(width, 400);
         area.setState(state);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
-        QLabel* message = state == ListStateArea::State::empty
-                              ? empty
-                              : area.findChild<QWidget*>(QStringLiteral("failedState"))->findChild<QLabel*>();
+        QLabel* message =
+            state == ListStateArea::State::empty
+                ? empty
+                : area.findChild<QWidget*>(QStringLiteral("failedState"))->findChild<QLabel*>();
         QVERIFY(message->isVisible());
         QVERIFY2(message->height() >= message->heightForWidth(message->width()),
-                 qPrintable(QStringLiteral("%1x%2, needs %3").arg(message->width()).arg(message->height())
+                 qPrintable(QStringLiteral("%1x%2, needs %3")
+                                .arg(message->width())
+                                .arg(message->height())
                                 .arg(message->heightForWidth(message->width()))));
-        const int plainWidth = QFontMetrics(message->font()).horizontalAdvance(message->text().remove(QRegularExpression("<[^>]*>")));
-        QVERIFY2(message->width() >= std::min(plainWidth, width - 40), qPrintable(QString::number(message->width())));
+        const int plainWidth =
+            QFontMetrics(message->font())
+                .horizontalAdvance(message->text().remove(QRegularExpression("<[^>]*>")));
+        QVERIFY2(message->width() >= std::min(plainWidth, width - 40),
+                 qPrintable(QString::number(message->width())));
     }
 
     // The header of a panel is a Tab stop: Space and Return open and close it.
@@ -538,14 +555,14 @@ private slots:
     void expandablePanelKeepsItsStateWhenRebuilt()
     {
         const QString key = QStringLiteral("builds/start/advanced");
-        auto panel = std::make_unique<ExpandablePanel>(QStringLiteral("Advanced"),
-                                                       QList<QWidget*>{new QLabel(QStringLiteral("x"))}, key);
+        auto panel = std::make_unique<ExpandablePanel>(
+            QStringLiteral("Advanced"), QList<QWidget*>{new QLabel(QStringLiteral("x"))}, key);
         QVERIFY(!panel->card()->isExpanded());
         QTest::mouseClick(panel->card()->header(), Qt::LeftButton);
         QVERIFY(panel->card()->isExpanded());
 
-        panel = std::make_unique<ExpandablePanel>(QStringLiteral("Advanced"),
-                                                  QList<QWidget*>{new QLabel(QStringLiteral("x"))}, key);
+        panel = std::make_unique<ExpandablePanel>(
+            QStringLiteral("Advanced"), QList<QWidget*>{new QLabel(QStringLiteral("x"))}, key);
         panel->show();
         QVERIFY(panel->card()->isExpanded());
         QVERIFY(panel->card()->body()->isVisible());
@@ -557,8 +574,9 @@ private slots:
 
     void multipleQuestionSelectsByRadioOrText()
     {
-        const ChoiceQuestion question{QStringLiteral("How did you hear of us?"),
-                                      {{7, QStringLiteral("A friend")}, {9, QStringLiteral("Search")}}};
+        const ChoiceQuestion question{
+            QStringLiteral("How did you hear of us?"),
+            {{7, QStringLiteral("A friend")}, {9, QStringLiteral("Search")}}};
         MultipleChoicesQuestionController controller;
         MultipleChoicesQuestion view(question, &controller);
         view.show();
@@ -572,7 +590,8 @@ private slots:
         QCOMPARE(controller.selectedAnswer()->id, 9);
         QVERIFY(view.radios().at(1)->isSelected());
 
-        QTest::mouseClick(view.findChildren<QLabel*>(QStringLiteral("AnswerText")).at(0), Qt::LeftButton);
+        QTest::mouseClick(view.findChildren<QLabel*>(QStringLiteral("AnswerText")).at(0),
+                          Qt::LeftButton);
         QCOMPARE(controller.selectedAnswer()->text, QStringLiteral("A friend"));
         QVERIFY(view.radios().at(0)->isSelected());
         QVERIFY(!view.radios().at(1)->isSelected());

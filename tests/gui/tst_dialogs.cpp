@@ -138,7 +138,8 @@ private slots:
         Outcome outcome;
         auto task = openDialog(window_.get(), &outcome, false, {});
         auto* modal = window_->findChild<DefaultModal*>();
-        QTRY_COMPARE(QApplication::focusWidget(), modal->findChild<QWidget*>(QStringLiteral("DefaultModalCancel")));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     modal->findChild<QWidget*>(QStringLiteral("DefaultModalCancel")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(outcome.done);
         QCOMPARE(outcome.value, std::optional<bool>(false));
@@ -151,8 +152,9 @@ private slots:
         QTRY_VERIFY(only.done);
 
         auto* input = new QLineEdit;
-        auto* withInput = new DefaultModal(window_.get(), QStringLiteral("New team"), QString(),
-                                           QStringLiteral("Cancel"), QStringLiteral("Create"), input);
+        auto* withInput =
+            new DefaultModal(window_.get(), QStringLiteral("New team"), QString(),
+                             QStringLiteral("Cancel"), QStringLiteral("Create"), input);
         withInput->open();
         QCOMPARE(QApplication::focusWidget(), input);
         withInput->finish(false);
@@ -190,7 +192,8 @@ private slots:
                                  QStringLiteral("The key is on the clipboard"),
                                  Notifications::Kind::information, std::chrono::milliseconds(100));
         notifications->showErrorToast(QStringLiteral("Bad key"), std::chrono::milliseconds(400));
-        notifications->showTextToast(QStringLiteral("Error: refused"), std::chrono::milliseconds(100));
+        notifications->showTextToast(QStringLiteral("Error: refused"),
+                                     std::chrono::milliseconds(100));
 
         QCOMPARE(host->toasts().size(), 3);
         auto* first = qobject_cast<ToastNotification*>(host->toasts().at(0));

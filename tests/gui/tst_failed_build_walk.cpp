@@ -17,8 +17,8 @@
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
-#include "table_texts.h"
 #include "shared_providers.h"
+#include "table_texts.h"
 #include "walk_service.h"
 
 #include <QJsonObject>
@@ -37,13 +37,20 @@ class TestFailedBuildWalk : public QObject {
 
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
     QString screenName() { return screen() ? screen()->objectName() : QString(); }
-    template <class T = QWidget> T* find(const QString& name) { return findOnScreen<T>(screen(), name); }
+    template <class T = QWidget> T* find(const QString& name)
+    {
+        return findOnScreen<T>(screen(), name);
+    }
     CustomDataTable* table() { return find("buildsListTable")->findChild<CustomDataTable*>(); }
     // The row of the build on the page shown; -1 when it is not there.
     int rowOf(const QString& name) { return rowWith(table(), name); }
 
 private slots:
-    void initTestCase() { QVERIFY(fixture.startSignedIn(service, walkServiceArguments({"--seed", "demo"}), {1280, 1400})); }
+    void initTestCase()
+    {
+        QVERIFY(
+            fixture.startSignedIn(service, walkServiceArguments({"--seed", "demo"}), {1280, 1400}));
+    }
 
     void cleanupTestCase() { fixture.stop(); }
 
@@ -51,16 +58,19 @@ private slots:
     {
         const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
         QTRY_VERIFY_WITH_TIMEOUT(builds.has_value(), 20000);
-        const auto failed = std::find_if(builds->cbegin(), builds->cend(),
-                                         [](const Build& build) { return build.name == QStringLiteral("tester-build"); });
+        const auto failed = std::find_if(builds->cbegin(), builds->cend(), [](const Build& build) {
+            return build.name == QStringLiteral("tester-build");
+        });
         QVERIFY(failed != builds->cend() && failed->hasFailed());
         const QString key = failed->key.value_or(QString());
-        QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/").arg(key),
-                                                 QJsonObject{{"bytes", logBytes}}, false))
+        QVERIFY(!QCoro::waitFor(
+                     APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/").arg(key),
+                                      QJsonObject{{"bytes", logBytes}}, false))
                      .hasError);
 
         QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsListView"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(find("buildsListTable") && rowOf(QStringLiteral("tester-build")) >= 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            find("buildsListTable") && rowOf(QStringLiteral("tester-build")) >= 0, 20000);
         clickRow(table(), rowOf(QStringLiteral("tester-build")));
         QTRY_COMPARE(screenName(), QStringLiteral("BuildDetailView"));
         auto* detail = qobject_cast<BuildDetailView*>(screen());
@@ -71,7 +81,8 @@ private slots:
         // While it loads, the logs panel says how much has arrived.
         QStringList loadingLines;
         connect(model, &BuildDetailViewModel::fullLogProgress, this, [&] {
-            if (state->isVisibleTo(detail) && detail->findChild<BuildDetailsLogs*>()->isVisibleTo(detail))
+            if (state->isVisibleTo(detail) &&
+                detail->findChild<BuildDetailsLogs*>()->isVisibleTo(detail))
                 loadingLines << state->text();
         });
         QTRY_VERIFY_WITH_TIMEOUT(!model->isLoading() && !model->isLoadingFullLog(), 60000);
@@ -84,7 +95,8 @@ private slots:
 
         QVERIFY(model->lastBuildInfo()->hasFailed());
         QCOMPARE(model->logs().size(), logBytes);
-        QVERIFY(model->logs().line(0).startsWith(QStringLiteral("[0] Cloning repository \"app.zip\"")));
+        QVERIFY(
+            model->logs().line(0).startsWith(QStringLiteral("[0] Cloning repository \"app.zip\"")));
         QCOMPARE(model->logs().slice(model->logs().size() - 1, 1), "\n");
     }
 };

@@ -25,14 +25,16 @@ private:
         case Picker::folder:
             return dialogs.pickFolder(QStringLiteral("Folder"));
         case Picker::file:
-            return dialogs.pickFile(QStringLiteral("File"), {QStringLiteral("Dart (*.dart)")}, dir_.filePath("project"));
+            return dialogs.pickFile(QStringLiteral("File"), {QStringLiteral("Dart (*.dart)")},
+                                    dir_.filePath("project"));
         case Picker::saveFile:
             break;
         }
         return dialogs.pickSaveFile(QStringLiteral("Save"), QStringLiteral("patch.diff"));
     }
 
-    static QCoro::Task<> keep(QCoro::Task<std::optional<QString>> picking, std::optional<std::optional<QString>>& outcome)
+    static QCoro::Task<> keep(QCoro::Task<std::optional<QString>> picking,
+                              std::optional<std::optional<QString>>& outcome)
     {
         outcome = co_await std::move(picking);
     }
@@ -58,14 +60,16 @@ private slots:
     void theAnswerReachesTheCaller_data()
     {
         QTest::addColumn<Picker>("picker");
-        QTest::addColumn<QString>("typed");   // into the name field, then Return; empty: Escape
+        QTest::addColumn<QString>("typed");    // into the name field, then Return; empty: Escape
         QTest::addColumn<QString>("expected"); // empty: no answer
         const QString project = dir_.filePath("project");
         QTest::newRow("folder") << Picker::folder << project << project;
         QTest::newRow("folder dismissed") << Picker::folder << QString() << QString();
-        QTest::newRow("file in the start folder") << Picker::file << "main.dart" << project + "/main.dart";
+        QTest::newRow("file in the start folder")
+            << Picker::file << "main.dart" << project + "/main.dart";
         QTest::newRow("file dismissed") << Picker::file << QString() << QString();
-        QTest::newRow("file to save") << Picker::saveFile << project + "/patch.diff" << project + "/patch.diff";
+        QTest::newRow("file to save")
+            << Picker::saveFile << project + "/patch.diff" << project + "/patch.diff";
         QTest::newRow("file to save dismissed") << Picker::saveFile << QString() << QString();
     }
 

@@ -160,7 +160,8 @@ private slots:
         const QImage unfocused = picture(&kit.window);
         QTest::keyClick(kit.other, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), kit.control);
-        QVERIFY(changedPixels(picture(&kit.window), unfocused) >= kit.control->width() + kit.control->height());
+        QVERIFY(changedPixels(picture(&kit.window), unfocused) >=
+                kit.control->width() + kit.control->height());
     }
 
     void aClickFocusesWithoutAMark_data() { kitControls(); }

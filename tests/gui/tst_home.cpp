@@ -1,14 +1,14 @@
 #include "app.h"
+#include "app_fixture.h"
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/custom_navigation_rail.h"
 #include "commons/controls/custom_navigation_rail_item.h"
+#include "commons/controls/tab_controller.h"
 #include "commons/diagnostics/diagnostics_file.h"
-#include "app_fixture.h"
 #include "locator.h"
 #include "main.h"
 #include "main/home_view.h"
 #include "router.h"
-#include "commons/controls/tab_controller.h"
 #include "screenshot.h"
 #include "settings.h"
 #include "styles/colors.h"
@@ -42,7 +42,8 @@ class TestHome : public QObject {
     void enterHome()
     {
         for (RouteId route : {RouteId::buildsList, RouteId::builds})
-            router()->setScreenFactory(route, [this](const RouteArgs&) { return new BaseTabView(params); });
+            router()->setScreenFactory(
+                route, [this](const RouteArgs&) { return new BaseTabView(params); });
         router()->replace(HomeRoute());
     }
 
@@ -99,9 +100,12 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("tooltip");
         QTest::addColumn<QString>("address");
-        QTest::newRow("discord") << "discordLink" << "Link to Discord" << settings().discordUrl;
-        QTest::newRow("github") << "githubLink" << "Link to the GitHub" << settings().cliSourceUrl;
-        QTest::newRow("website") << "websiteLink" << "Link to the Website" << settings().base + "/";
+        QTest::newRow("discord") << "discordLink"
+                                 << "Link to Discord" << settings().discordUrl;
+        QTest::newRow("github") << "githubLink"
+                                << "Link to the GitHub" << settings().cliSourceUrl;
+        QTest::newRow("website") << "websiteLink"
+                                 << "Link to the Website" << settings().base + "/";
     }
     void linkButtonsOpenTheirAddress()
     {
@@ -135,7 +139,8 @@ private slots:
     {
         enterHome();
         QSignalSpy logout(rail(), &CustomNavigationRail::logoutRequested);
-        QTest::mouseClick(rail()->findChild<CustomNavigationRailItem*>("railLogout"), Qt::LeftButton);
+        QTest::mouseClick(rail()->findChild<CustomNavigationRailItem*>("railLogout"),
+                          Qt::LeftButton);
         QCOMPARE(logout.count(), 1);
     }
 

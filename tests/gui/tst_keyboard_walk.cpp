@@ -8,8 +8,8 @@
 
 #include "app.h"
 #include "app_fixture.h"
-#include "builds/views/builds_view.h"
 #include "builds/view_models/builds_view_model.h"
+#include "builds/views/builds_view.h"
 #include "builds/views/qr_code_view.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWindow>
-#include <QLineEdit>
 #include <QtTest>
 
 #include <functional>
@@ -92,7 +91,8 @@ class TestKeyboardWalk : public QObject {
         QWidget* list = dropdown->findChild<QWidget*>(QStringLiteral("DropdownMenu"));
         QPixmap picture = fixture.app->grab();
         QPainter painter(&picture);
-        painter.drawPixmap(fixture.app->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
+        painter.drawPixmap(fixture.app->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))),
+                           list->grab());
         painter.end();
         QDir().mkpath(folder);
         QVERIFY(picture.save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png"))));
@@ -138,7 +138,8 @@ class TestKeyboardWalk : public QObject {
     void tabToChooserOf(const QString& input)
     {
         QVERIFY2(tabUntil([&input](QWidget* widget) {
-                     return widget->objectName() == QStringLiteral("FilePickerButton") && within(widget, input);
+                     return widget->objectName() == QStringLiteral("FilePickerButton") &&
+                            within(widget, input);
                  }),
                  qPrintable(input));
     }
@@ -169,7 +170,8 @@ private slots:
         QTRY_COMPARE(rootName(), QStringLiteral("HomeView"));
         QTRY_COMPARE(screenName(RouteId::buildsHome), QStringLiteral("BuildsListView"));
         // The focus arrives in the section, not on the navigation rail.
-        QTRY_VERIFY2(focused() && !within(focused(), "CustomNavigationRail"), qPrintable(focusPath()));
+        QTRY_VERIFY2(focused() && !within(focused(), "CustomNavigationRail"),
+                     qPrintable(focusPath()));
     }
 
     void addADeveloperAccountWithItsKeyFile()
@@ -199,8 +201,7 @@ private slots:
         press(Qt::Key_Space);
         QTRY_VERIFY(fixture.app->findChild<QWidget*>("appleAddPrivateKeyPathInput")
                         ->findChild<QLineEdit*>()
-                        ->text()
-                        == keyFile);
+                        ->text() == keyFile);
         QCOMPARE(focused()->objectName(), QStringLiteral("FilePickerButton"));
         tabPastHelp();
         QVERIFY2(within(focused(), "appleAddButton"), qPrintable(focusPath()));
@@ -213,7 +214,8 @@ private slots:
         tabToAndPress("railApplications");
         QTRY_COMPARE(screenName(RouteId::applicationsHome), QStringLiteral("ApplicationsListView"));
         tabToAndPress("applicationsListNewApplicationButton");
-        QTRY_COMPARE(screenName(RouteId::applicationsHome), QStringLiteral("ApplicationsCreateView"));
+        QTRY_COMPARE(screenName(RouteId::applicationsHome),
+                     QStringLiteral("ApplicationsCreateView"));
 
         QVERIFY(tabTo("applicationsNameInput"));
         typeText("Keyboard App");
@@ -221,8 +223,9 @@ private slots:
         typeText("com.quorix.keyboard");
         // The developer account: a few letters, and Return takes the first match.
         QVERIFY(tabTo("applicationsDeveloperAccountDropdown"));
-        auto* accounts = sectionScreen(RouteId::applicationsHome)
-                             ->findChild<DropdownMenuLabelVertical*>("applicationsDeveloperAccountDropdown");
+        auto* accounts =
+            sectionScreen(RouteId::applicationsHome)
+                ->findChild<DropdownMenuLabelVertical*>("applicationsDeveloperAccountDropdown");
         QTRY_VERIFY(accounts->isEnabled());
         typeText("keyb");
         QVERIFY(accounts->isMenuOpen());
@@ -270,9 +273,11 @@ private slots:
         QCOMPARE(view->viewModel()->selectedApplication()->name, QStringLiteral("Keyboard App"));
 
         tabToAndPress("buildsStartFormButton");
-        QTRY_COMPARE_WITH_TIMEOUT(screenName(RouteId::buildsHome), QStringLiteral("BuildDetailView"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(screenName(RouteId::buildsHome),
+                                  QStringLiteral("BuildDetailView"), 10000);
         QWidget* detail = sectionScreen(RouteId::buildsHome);
-        QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<QrCodeView*>() && detail->findChild<QrCodeView*>()->isVisible(),
+        QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<QrCodeView*>() &&
+                                     detail->findChild<QrCodeView*>()->isVisible(),
                                  15000);
         QVERIFY(detail->findChild<QrCodeView*>()->text().endsWith(QStringLiteral("/Runner.ipa")));
     }
@@ -296,7 +301,8 @@ private slots:
         typeText("alice");
         press(Qt::Key_Return);
         QTRY_VERIFY(!modal());
-        QTRY_VERIFY(sectionScreen(RouteId::teamHome)->findChild<QWidget*>("teamMemberRemove_alice"));
+        QTRY_VERIFY(
+            sectionScreen(RouteId::teamHome)->findChild<QWidget*>("teamMemberRemove_alice"));
     }
 
     void generateAndDeleteAnApiKey()
@@ -307,7 +313,8 @@ private slots:
         const auto deleteButtons = [profile] {
             QStringList names;
             for (QWidget* widget : profile->findChildren<QWidget*>()) {
-                if (widget->objectName().startsWith(QStringLiteral("apiKeyDelete_")) && widget->isVisible())
+                if (widget->objectName().startsWith(QStringLiteral("apiKeyDelete_")) &&
+                    widget->isVisible())
                     names.append(widget->objectName());
             }
             return names;

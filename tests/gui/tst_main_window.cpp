@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(OptionalRect)
 
 namespace {
 
-const QRect laptop(0, 0, 1366, 741);     // 1366×768 less a panel
+const QRect laptop(0, 0, 1366, 741); // 1366×768 less a panel
 const QRect large(0, 0, 2560, 1400);
 const QRect second(2560, 0, 1920, 1050); // right of the large one
 const QRect small(0, 0, 1024, 600);
@@ -52,9 +52,10 @@ private slots:
             << OptionalRect(QRect(2700, 100, 1000, 700)) << QList{large}
             << QRect(780, 350, 1000, 700);
         QTest::newRow("saved partly past the right edge")
-            << OptionalRect(QRect(2000, 300, 1280, 820)) << QList{large} << QRect(1280, 300, 1280, 820);
-        QTest::newRow("saved above the top")
-            << OptionalRect(QRect(100, -300, 1280, 820)) << QList{large} << QRect(100, 0, 1280, 820);
+            << OptionalRect(QRect(2000, 300, 1280, 820)) << QList{large}
+            << QRect(1280, 300, 1280, 820);
+        QTest::newRow("saved above the top") << OptionalRect(QRect(100, -300, 1280, 820))
+                                             << QList{large} << QRect(100, 0, 1280, 820);
         QTest::newRow("saved across two screens goes to the larger part")
             << OptionalRect(QRect(2400, 100, 1280, 820)) << QList{large, second}
             << QRect(2560, 100, 1280, 820);
@@ -101,14 +102,16 @@ private slots:
         MainWindow window;
         window.keepPlacementIn(preferences);
         QVERIFY(window.geometry().intersects(offscreenArea()));
-        QCOMPARE(window.size(), QSize(1000, 700).boundedTo(offscreenArea().size())
+        QCOMPARE(window.size(), QSize(1000, 700)
+                                    .boundedTo(offscreenArea().size())
                                     .expandedTo(WindowPlacement::minimumSize));
     }
 
     void maximisedStateIsKept()
     {
         const QRect area = offscreenArea();
-        preferences->setValue(MainWindow::geometryKey, QRect(area.topLeft(), WindowPlacement::minimumSize));
+        preferences->setValue(MainWindow::geometryKey,
+                              QRect(area.topLeft(), WindowPlacement::minimumSize));
         preferences->setValue(MainWindow::maximizedKey, true);
         MainWindow window;
         window.keepPlacementIn(preferences);
@@ -117,7 +120,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.close();
         QCOMPARE(preferences->value(MainWindow::maximizedKey), QVariant(true));
-        QCOMPARE(preferences->value(MainWindow::geometryKey).toRect().size(), WindowPlacement::minimumSize);
+        QCOMPARE(preferences->value(MainWindow::geometryKey).toRect().size(),
+                 WindowPlacement::minimumSize);
     }
 
     void unreadableSavedPlaceCountsAsNone()

@@ -12,8 +12,8 @@
 #include "profile/views/profile_detail_view.h"
 #include "router.h"
 #include "screenshot.h"
-#include "shared_providers.h"
 #include "service_sign_in.h"
+#include "shared_providers.h"
 #include "styles/theme.h"
 
 #include <QAbstractButton>
@@ -48,10 +48,7 @@ class TestProfileScreen : public QObject {
         QVERIFY(widget);
         QTest::mouseClick(widget, Qt::LeftButton);
     }
-    ProfileProvider& profile()
-    {
-        return locator().get<SharedProviders>()->get<ProfileProvider>();
-    }
+    ProfileProvider& profile() { return locator().get<SharedProviders>()->get<ProfileProvider>(); }
     // The root view shows toasts itself, over the screens.
     bool toastShown(const QString& title)
     {
@@ -72,8 +69,8 @@ private slots:
         qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
         applyDarkTheme(*qApp);
         fixture.start(AppFixture::Splash::quiet, {1280, 860});
-        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(), "demo@quorix.local",
-                       "demo-password"));
+        QVERIFY(signInAtService(locator().get<SharedProviders>()->userProvider(),
+                                "demo@quorix.local", "demo-password"));
         locator().get<AppRouter>()->navigate(HomeRoute({ProfileHomeRoute()}));
         QTRY_VERIFY(screen());
     }
@@ -91,8 +88,9 @@ private slots:
 
     void failedListOffersToTryAgain()
     {
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("local-service/fail-next/"), {{"status", 503}, {"path", "/api/v1/apikeys/"}}, false));
+        const auto armed = QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                             {{"status", 503}, {"path", "/api/v1/apikeys/"}}, false));
         QVERIFY(!armed.hasError);
         QCoro::waitFor(profile().fetchApiKeys());
         QTRY_VERIFY(find("ApiKeysListError"));

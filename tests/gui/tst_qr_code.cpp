@@ -22,9 +22,10 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::newRow("short") << "http://127.0.0.1:8765/files/ipa/abc.ipa";
-        QTest::newRow("signed download") << "https://downloads.quorix.io/builds/0f9c2d4e-7b1a-4c55-9e1d-"
-                                            "3a2b1c0d9e8f/Runner.ipa?X-Amz-Expires=3600&X-Amz-Signature="
-                                            "9d8c7b6a5f4e3d2c1b0a9f8e7d6c5b4a3f2e1d0c9b8a7f6e5d4c3b2a1f0e9d8c";
+        QTest::newRow("signed download")
+            << "https://downloads.quorix.io/builds/0f9c2d4e-7b1a-4c55-9e1d-"
+               "3a2b1c0d9e8f/Runner.ipa?X-Amz-Expires=3600&X-Amz-Signature="
+               "9d8c7b6a5f4e3d2c1b0a9f8e7d6c5b4a3f2e1d0c9b8a7f6e5d4c3b2a1f0e9d8c";
     }
 
     void decodesToTheAddress()
@@ -34,7 +35,9 @@ private slots:
         view.resize(view.sizeHint());
         const QImage image = view.grab().toImage();
         QCOMPARE(image.size(), QSize(QrCodeView::side, QrCodeView::side));
-        QCOMPARE(readQrCode(image, dir_.filePath(QString::fromUtf8(QTest::currentDataTag()) + ".png")), address);
+        QCOMPARE(
+            readQrCode(image, dir_.filePath(QString::fromUtf8(QTest::currentDataTag()) + ".png")),
+            address);
     }
 
     // Whole-pixel modules: nothing but pure black and white.

@@ -81,7 +81,7 @@ class TestRemoteSessionScreens : public QObject {
         const QString folder = dir.filePath(QStringLiteral("project-%1").arg(++projects));
         writeTestFile(folder + "/pubspec.yaml", "name: app\nversion: 1.0.0+1\n");
         writeTestFile(folder + "/ios/Runner/Info.plist",
-              "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
+                      "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
         const QString archive = folder + ".zip";
         const ProjectListing listing = ProjectListing::scan(folder, IgnoreRules{}.withBuiltIns());
         if (ProjectArchiver::write(listing, archive, {}).outcome != PackOutcome::ready)

@@ -1,11 +1,11 @@
 #include "app.h"
 #include "app_fixture.h"
+#include "commons/controls/tab_controller.h"
 #include "locator.h"
 #include "main.h"
 #include "main/home_view.h"
 #include "router.h"
 #include "router/route_table.h"
-#include "commons/controls/tab_controller.h"
 
 #include <QAbstractButton>
 #include <QtTest>
@@ -180,7 +180,8 @@ private slots:
         QWidget* shown = builds->currentScreen();
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);
-        QVERIFY2(focused == shown || shown->isAncestorOf(focused), qPrintable(focused->objectName()));
+        QVERIFY2(focused == shown || shown->isAncestorOf(focused),
+                 qPrintable(focused->objectName()));
     }
 
     void replaceAllLeavesOnlyTheGivenRoutes()

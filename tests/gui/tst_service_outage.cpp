@@ -1,6 +1,6 @@
 #include "app_fixture.h"
-#include "commons/http/api_request.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/http/api_request.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "main/update_prompt_dialog.h"
@@ -29,7 +29,8 @@ void capture(QtMsgType, const QMessageLogContext& context, const QString& messag
         captured->append(QString::fromUtf8(context.category) + u' ' + message);
 }
 
-const QString unreachable = QStringLiteral("The service could not be reached. Check your connection and try again.");
+const QString unreachable =
+    QStringLiteral("The service could not be reached. Check your connection and try again.");
 
 } // namespace
 
@@ -46,7 +47,8 @@ class TestServiceOutage : public QObject {
 
     QStringList serviceArgs(const QStringList& more = {}) const
     {
-        return QStringList{"--port", QString::number(port), "--secret", "outage-test-secret"} + more;
+        return QStringList{"--port", QString::number(port), "--secret", "outage-test-secret"} +
+               more;
     }
     QWidget* screen() { return locator().get<AppRouter>()->root()->currentScreen(); }
     QString screenName()
@@ -60,7 +62,8 @@ class TestServiceOutage : public QObject {
     QHash<QString, QString> storedSession()
     {
         fixture.start(AppFixture::Splash::quiet);
-        const auto token = QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
+        const auto token =
+            QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
         [&] { QVERIFY(!token.hasError); }();
         QCoro::waitFor(TokenManager::writeToken(*token.data));
         const QHash<QString, QString> items = fixture.platform.secureStorage->items;
@@ -114,9 +117,12 @@ private slots:
         fixture.start(AppFixture::Splash::quiet);
         locator().get<AppRouter>()->replace(LoginRoute());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::keyClicks(screen()->findChild<TextFormInput*>("loginEmailInput")->lineEdit(), "demo@quorix.local");
-        QTest::keyClicks(screen()->findChild<TextFormInput*>("loginPasswordInput")->lineEdit(), "demo-password");
-        QTest::keyClick(screen()->findChild<TextFormInput*>("loginPasswordInput")->lineEdit(), Qt::Key_Return);
+        QTest::keyClicks(screen()->findChild<TextFormInput*>("loginEmailInput")->lineEdit(),
+                         "demo@quorix.local");
+        QTest::keyClicks(screen()->findChild<TextFormInput*>("loginPasswordInput")->lineEdit(),
+                         "demo-password");
+        QTest::keyClick(screen()->findChild<TextFormInput*>("loginPasswordInput")->lineEdit(),
+                        Qt::Key_Return);
 
         auto* general = screen()->findChild<QLabel*>("loginGeneralMessage");
         QTRY_VERIFY(general->isVisible());
@@ -172,9 +178,10 @@ private slots:
         const QString appcast = dir.filePath("appcast.xml");
         QFile file(appcast);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
-                   "<item><sparkle:version>9.9.9</sparkle:version><sparkle:criticalUpdate/>"
-                   "<enclosure url=\"https://example.test/quorix-9.9.9.tar.gz\"/></item></channel></rss>");
+        file.write(
+            "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+            "<item><sparkle:version>9.9.9</sparkle:version><sparkle:criticalUpdate/>"
+            "<enclosure url=\"https://example.test/quorix-9.9.9.tar.gz\"/></item></channel></rss>");
         file.close();
         const QString log = dir.filePath("requests.log");
         LocalServiceProcess service;
@@ -236,10 +243,12 @@ private slots:
         fixture.start(AppFixture::Splash::quiet);
         QStringList secrets{"demo-password", "a newcomer's password"};
         const auto keep = [&] {
-            secrets.append(QJsonDocument::fromJson(fixture.platform.secureStorage->items.value(TokenManager::storageKey).toUtf8())
-                               .object()
-                               .value("token")
-                               .toString());
+            secrets.append(
+                QJsonDocument::fromJson(
+                    fixture.platform.secureStorage->items.value(TokenManager::storageKey).toUtf8())
+                    .object()
+                    .value("token")
+                    .toString());
         };
 
         LoginViewModel login(session());
@@ -265,7 +274,8 @@ private slots:
         QVERIFY(!messages.filter("quorix.http").isEmpty());
         for (const QString& secret : std::as_const(secrets)) {
             QVERIFY(secret.size() > 8);
-            QVERIFY2(messages.filter(secret).isEmpty(), qPrintable(messages.filter(secret).join('\n')));
+            QVERIFY2(messages.filter(secret).isEmpty(),
+                     qPrintable(messages.filter(secret).join('\n')));
         }
     }
 };

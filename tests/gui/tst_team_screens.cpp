@@ -245,7 +245,10 @@ private slots:
         const int manager = rowWith(members, "demo");
         QVERIFY(manager >= 0);
         QVERIFY(members->model()->index(manager, 0).data(PagedTableModel::markedRole).toBool());
-        QVERIFY(!members->model()->index(rowWith(members, "alice"), 0).data(PagedTableModel::markedRole).toBool());
+        QVERIFY(!members->model()
+                     ->index(rowWith(members, "alice"), 0)
+                     .data(PagedTableModel::markedRole)
+                     .toBool());
         shot("team-detail-member");
     }
 };

@@ -21,13 +21,17 @@ class TestApiRequest : public QObject {
 private:
     ScriptedHttpServer server_;
 
-    void registerToken() { locator().registerSingleton<AccessToken>(std::make_shared<FixedAccessToken>()); }
+    void registerToken()
+    {
+        locator().registerSingleton<AccessToken>(std::make_shared<FixedAccessToken>());
+    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(server_.listen());
-        qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
+        qputenv("QUORIX_BASE_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
         qputenv("QUORIX_REQUEST_TIMEOUT_MS", "400");
         qputenv("QUORIX_TRANSFER_IDLE_TIMEOUT_MS", "400");
         qputenv("QUORIX_SERVICE_WAIT_TIMEOUT_MS", "400");
@@ -49,29 +53,51 @@ private slots:
         QTest::addColumn<QByteArray>("data"); // compact JSON of the payload, empty for none
 
         const auto answer = [](const QByteArray& status, const QByteArray& body,
-                                const QByteArray& type = "application/json") {
+                               const QByteArray& type = "application/json") {
             return ScriptedHttpServer::answer(status, body, type);
         };
         const int none = -1;
         const int format = int(APIErrors::formatError);
         const int fallback = int(APIErrors::defaultError);
-        QTest::newRow("204 without body") << answer("HTTP/1.1 204 No Content", "", "") << false << none << "" << Errors{} << QByteArray("{}");
-        QTest::newRow("array body") << answer("HTTP/1.1 200 OK", "[1,\"a\"]") << false << none << "" << Errors{} << QByteArray("[1,\"a\"]");
-        QTest::newRow("detail only") << answer("HTTP/1.1 403 Forbidden", "{\"detail\":\"Nope\"}") << true << none << "Nope" << Errors{{"detail", "Nope"}} << QByteArray();
+        QTest::newRow("204 without body") << answer("HTTP/1.1 204 No Content", "", "") << false
+                                          << none << "" << Errors{} << QByteArray("{}");
+        QTest::newRow("array body") << answer("HTTP/1.1 200 OK", "[1,\"a\"]") << false << none << ""
+                                    << Errors{} << QByteArray("[1,\"a\"]");
+        QTest::newRow("detail only")
+            << answer("HTTP/1.1 403 Forbidden", "{\"detail\":\"Nope\"}") << true << none << "Nope"
+            << Errors{{"detail", "Nope"}} << QByteArray();
         QTest::newRow("field arrays")
-            << answer("HTTP/1.1 400 Bad Request", "{\"password\":[\"too short\",\"too common\"],\"non_field_errors\":[\"x\"],\"n\":[3]}")
-            << true << none << "" << Errors{{"password", "too short"}, {"non_field_errors", "x"}, {"n", "3"}} << QByteArray();
-        QTest::newRow("error without body") << answer("HTTP/1.1 404 Not Found", "", "") << true << none << "" << Errors{} << QByteArray();
-        QTest::newRow("html 502") << answer("HTTP/1.1 502 Bad Gateway", "<html>bad gateway</html>", "text/html") << true << format << "" << Errors{} << QByteArray();
-        QTest::newRow("malformed utf-8") << answer("HTTP/1.1 200 OK", "{\"a\":\"\xff\xfe\"}") << true << format << "" << Errors{} << QByteArray();
+            << answer("HTTP/1.1 400 Bad Request",
+                      "{\"password\":[\"too short\",\"too "
+                      "common\"],\"non_field_errors\":[\"x\"],\"n\":[3]}")
+            << true << none << ""
+            << Errors{{"password", "too short"}, {"non_field_errors", "x"}, {"n", "3"}}
+            << QByteArray();
+        QTest::newRow("error without body") << answer("HTTP/1.1 404 Not Found", "", "") << true
+                                            << none << "" << Errors{} << QByteArray();
+        QTest::newRow("html 502") << answer("HTTP/1.1 502 Bad Gateway", "<html>bad gateway</html>",
+                                            "text/html")
+                                  << true << format << "" << Errors{} << QByteArray();
+        QTest::newRow("malformed utf-8") << answer("HTTP/1.1 200 OK", "{\"a\":\"\xff\xfe\"}")
+                                         << true << format << "" << Errors{} << QByteArray();
         QTest::newRow("ascii charset with other bytes")
-            << answer("HTTP/1.1 200 OK", "{\"a\":\"\xc3\xa9\"}", "application/json; charset=us-ascii") << true << format << "" << Errors{} << QByteArray();
+            << answer("HTTP/1.1 200 OK", "{\"a\":\"\xc3\xa9\"}",
+                      "application/json; charset=us-ascii")
+            << true << format << "" << Errors{} << QByteArray();
         QTest::newRow("latin-1 charset reads the utf-8 json")
-            << answer("HTTP/1.1 200 OK", "{\"a\":\"\xc3\xa9\"}", "application/json; charset=ISO-8859-1") << false << none << "" << Errors{} << QByteArray("{\"a\":\"\xc3\xa9\"}");
-        QTest::newRow("no reason phrase") << answer("HTTP/1.1 400 ", "{\"detail\":\"why\"}") << true << none << "why" << Errors{{"detail", "why"}} << QByteArray();
-        QTest::newRow("empty array member") << answer("HTTP/1.1 400 Bad Request", "{\"email\":[]}") << true << fallback << "" << Errors{} << QByteArray();
-        QTest::newRow("detail not a text") << answer("HTTP/1.1 400 Bad Request", "{\"detail\":5}") << true << fallback << "" << Errors{} << QByteArray();
-        QTest::newRow("error body not an object") << answer("HTTP/1.1 400 Bad Request", "[\"a\"]") << true << fallback << "" << Errors{} << QByteArray();
+            << answer("HTTP/1.1 200 OK", "{\"a\":\"\xc3\xa9\"}",
+                      "application/json; charset=ISO-8859-1")
+            << false << none << "" << Errors{} << QByteArray("{\"a\":\"\xc3\xa9\"}");
+        QTest::newRow("no reason phrase")
+            << answer("HTTP/1.1 400 ", "{\"detail\":\"why\"}") << true << none << "why"
+            << Errors{{"detail", "why"}} << QByteArray();
+        QTest::newRow("empty array member") << answer("HTTP/1.1 400 Bad Request", "{\"email\":[]}")
+                                            << true << fallback << "" << Errors{} << QByteArray();
+        QTest::newRow("detail not a text") << answer("HTTP/1.1 400 Bad Request", "{\"detail\":5}")
+                                           << true << fallback << "" << Errors{} << QByteArray();
+        QTest::newRow("error body not an object")
+            << answer("HTTP/1.1 400 Bad Request", "[\"a\"]") << true << fallback << "" << Errors{}
+            << QByteArray();
     }
 
     void answers()
@@ -86,7 +112,8 @@ private slots:
         QFETCH(QByteArray, data);
         QCOMPARE(response.data.has_value(), !data.isEmpty());
         if (response.data)
-            QCOMPARE(QJsonDocument(QJsonArray{*response.data}).toJson(QJsonDocument::Compact), "[" + data + "]");
+            QCOMPARE(QJsonDocument(QJsonArray{*response.data}).toJson(QJsonDocument::Compact),
+                     "[" + data + "]");
     }
 
     void sendsTheHeadersAndJoinsThePath()
@@ -96,8 +123,9 @@ private slots:
         QCOMPARE(server_.requests().size(), 1);
         const QByteArray request = server_.requests().first();
         QVERIFY(request.startsWith("POST /api/v1/builds/?all=true HTTP/1.1\r\n"));
-        for (const char* header : {"authorization: JWT tok-1", "platform: linux", "accept: application/json",
-                                   "accept-charset: utf-8", "content-type: application/json"})
+        for (const char* header :
+             {"authorization: JWT tok-1", "platform: linux", "accept: application/json",
+              "accept-charset: utf-8", "content-type: application/json"})
             QVERIFY2(request.toLower().contains(QByteArray(header).toLower()), header);
         QVERIFY(request.endsWith("\r\n\r\n{}"));
     }
@@ -105,14 +133,16 @@ private slots:
     void unauthenticatedPostSendsNoToken()
     {
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 200 OK", "{}"));
-        QCoro::waitFor(APIRequest::post(QStringLiteral("api-token-auth/"), {{"email", "a@b.c"}}, false));
+        QCoro::waitFor(
+            APIRequest::post(QStringLiteral("api-token-auth/"), {{"email", "a@b.c"}}, false));
         QVERIFY(!server_.requests().first().toLower().contains("authorization"));
     }
 
     void deleteSendsAnEmptyObject()
     {
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 204 No Content", "", ""));
-        const auto response = QCoro::waitFor(APIRequest::deleteRequest(QStringLiteral("api/v1/teams/3/")));
+        const auto response =
+            QCoro::waitFor(APIRequest::deleteRequest(QStringLiteral("api/v1/teams/3/")));
         QVERIFY(!response.hasError);
         QVERIFY(server_.requests().first().startsWith("DELETE /api/v1/teams/3/ "));
         QVERIFY(server_.requests().first().endsWith("{}"));
@@ -148,8 +178,9 @@ private slots:
     void jsonCallIsLimitedAsAWhole()
     {
         // Progress every 150 ms, but the whole answer takes longer than the limit.
-        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(40, ' ') + "{}"), 5,
-                                std::chrono::milliseconds(150));
+        server_.enqueueTrickled(
+            ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(40, ' ') + "{}"), 5,
+            std::chrono::milliseconds(150));
         const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/my-account/")));
         QCOMPARE(response.errorType, std::optional(APIErrors::timeOutError));
     }
@@ -157,11 +188,13 @@ private slots:
     void downloadRunsAsLongAsItProgresses()
     {
         const QByteArray body(64, 'p');
-        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", body, "application/zip"), 5,
-                                std::chrono::milliseconds(150));
+        server_.enqueueTrickled(
+            ScriptedHttpServer::answer("HTTP/1.1 200 OK", body, "application/zip"), 5,
+            std::chrono::milliseconds(150));
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("quorix.patch"));
-        const auto response = QCoro::waitFor(APIRequest::download(QStringLiteral("api/v1/builds/k/patch/"), target));
+        const auto response =
+            QCoro::waitFor(APIRequest::download(QStringLiteral("api/v1/builds/k/patch/"), target));
         QVERIFY(!response.hasError);
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -171,15 +204,18 @@ private slots:
     void stalledTransfersTimeOut()
     {
         // The second half of the answer comes long after the time-out.
-        server_.enqueueTrickled(ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(1000, 'p'), "application/zip"),
-                                2, std::chrono::minutes(1));
+        server_.enqueueTrickled(
+            ScriptedHttpServer::answer("HTTP/1.1 200 OK", QByteArray(1000, 'p'), "application/zip"),
+            2, std::chrono::minutes(1));
         QTemporaryDir folder;
-        const auto download = QCoro::waitFor(
-            APIRequest::download(QStringLiteral("api/v1/builds/k/patch/"), folder.filePath(QStringLiteral("quorix.patch"))));
+        const auto download =
+            QCoro::waitFor(APIRequest::download(QStringLiteral("api/v1/builds/k/patch/"),
+                                                folder.filePath(QStringLiteral("quorix.patch"))));
         QCOMPARE(download.errorType, std::optional(APIErrors::timeOutError));
 
         server_.enqueueSilence();
-        const auto upload = QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
+        const auto upload =
+            QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
         QCOMPARE(upload.errorType, std::optional(APIErrors::timeOutError));
     }
 
@@ -193,19 +229,25 @@ private slots:
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 201 Created", "{\"key\":\"b1\"}"));
         qint64 lastSent = 0;
         QObject receiver;
-        const APIRequest::Fields fields{{"name", "demo"}, {"count", 42}, {"archive", true}, {"flavor", QJsonValue()}};
-        const auto response = QCoro::waitFor(APIRequest::multiPartRequest(
-            QStringLiteral("api/v1/builds/"), {MultipartFile{"file", ".app.zip", archive.fileName()}}, fields,
-            {&receiver, [&lastSent](qint64 sent, qint64) { lastSent = std::max(lastSent, sent); }}));
+        const APIRequest::Fields fields{
+            {"name", "demo"}, {"count", 42}, {"archive", true}, {"flavor", QJsonValue()}};
+        const auto response = QCoro::waitFor(
+            APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"),
+                                         {MultipartFile{"file", ".app.zip", archive.fileName()}},
+                                         fields, {&receiver, [&lastSent](qint64 sent, qint64) {
+                                                      lastSent = std::max(lastSent, sent);
+                                                  }}));
         QVERIFY(!response.hasError);
         QCOMPARE(response.data->toObject().value("key").toString(), QStringLiteral("b1"));
         QVERIFY(lastSent > 256 * 1024);
 
         const QByteArray request = server_.requests().first();
-        QVERIFY(request.contains("name=\"fields\"\r\n\r\n{\"name\":\"demo\",\"count\":42,\"archive\":true,\"flavor\":null}"));
-        for (const char* part : {"name=\"name\"\r\n\r\ndemo\r\n", "name=\"count\"\r\n\r\n42\r\n",
-                                 "name=\"archive\"\r\n\r\ntrue\r\n", "name=\"flavor\"\r\n\r\nnull\r\n",
-                                 "name=\"file\"; filename=\".app.zip\""})
+        QVERIFY(request.contains("name=\"fields\"\r\n\r\n{\"name\":\"demo\",\"count\":42,"
+                                 "\"archive\":true,\"flavor\":null}"));
+        for (const char* part :
+             {"name=\"name\"\r\n\r\ndemo\r\n", "name=\"count\"\r\n\r\n42\r\n",
+              "name=\"archive\"\r\n\r\ntrue\r\n", "name=\"flavor\"\r\n\r\nnull\r\n",
+              "name=\"file\"; filename=\".app.zip\""})
             QVERIFY2(request.contains(part), part);
         QVERIFY(!request.toLower().contains("accept-charset"));
     }
@@ -222,12 +264,13 @@ private slots:
         int reportsAfterward = 0;
         bool gone = false;
         connect(receiver, &QObject::destroyed, [&gone] { gone = true; });
-        const auto response = QCoro::waitFor(APIRequest::multiPartRequest(
-            QStringLiteral("api/v1/builds/"), {MultipartFile{"file", ".app.zip", archive.fileName()}}, {},
-            {receiver, [&, receiver](qint64, qint64) {
-                 reportsAfterward += gone ? 1 : 0;
-                 receiver->deleteLater();
-             }}));
+        const auto response = QCoro::waitFor(
+            APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"),
+                                         {MultipartFile{"file", ".app.zip", archive.fileName()}},
+                                         {}, {receiver, [&, receiver](qint64, qint64) {
+                                                  reportsAfterward += gone ? 1 : 0;
+                                                  receiver->deleteLater();
+                                              }}));
         QVERIFY(!response.hasError);
         QVERIFY(gone);
         QCOMPARE(reportsAfterward, 0);
@@ -238,19 +281,22 @@ private slots:
         QTest::addColumn<QByteArray>("statusLine");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("reason phrase") << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray("{\"detail\":\"Archive too big\"}")
-                                       << "Bad Request";
-        QTest::newRow("no phrase: body detail") << QByteArray("HTTP/1.1 400 ") << QByteArray("{\"detail\":\"Archive too big\"}")
-                                                << "Archive too big";
-        QTest::newRow("no phrase, no detail") << QByteArray("HTTP/1.1 413 ") << QByteArray("{\"file\":[\"too big\"]}")
-                                              << "HTTP 413";
+        QTest::newRow("reason phrase")
+            << QByteArray("HTTP/1.1 400 Bad Request")
+            << QByteArray("{\"detail\":\"Archive too big\"}") << "Bad Request";
+        QTest::newRow("no phrase: body detail")
+            << QByteArray("HTTP/1.1 400 ") << QByteArray("{\"detail\":\"Archive too big\"}")
+            << "Archive too big";
+        QTest::newRow("no phrase, no detail")
+            << QByteArray("HTTP/1.1 413 ") << QByteArray("{\"file\":[\"too big\"]}") << "HTTP 413";
     }
     void multipartRefusalCarriesTheReasonPhrase()
     {
         QFETCH(QByteArray, statusLine);
         QFETCH(QByteArray, body);
         server_.enqueue(ScriptedHttpServer::answer(statusLine, body));
-        const auto response = QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
+        const auto response =
+            QCoro::waitFor(APIRequest::multiPartRequest(QStringLiteral("api/v1/builds/"), {}, {}));
         QVERIFY(response.hasError);
         QTEST(response.detail, "detail");
         QCOMPARE(response.statusCode, statusLine.mid(9, 3).toInt());

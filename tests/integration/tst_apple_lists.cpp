@@ -70,7 +70,8 @@ private slots:
         QVERIFY(service_.start({"--seed", "demo", "--unknown-bundle-id", "com.quorix.unknown"}));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         platform_.install();
-        const auto token = QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
+        const auto token =
+            QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
         QVERIFY(!token.hasError);
         TokenManager::registerToken(*token.data);
     }
@@ -87,7 +88,8 @@ private slots:
         QVERIFY(applications.loading());
         QVERIFY(!applications.applications());
 
-        QTRY_VERIFY(accounts.hasDeveloperAccounts() && applications.hasApplications() && !applications.loading());
+        QTRY_VERIFY(accounts.hasDeveloperAccounts() && applications.hasApplications() &&
+                    !applications.loading());
         QCOMPARE(accounts.developerAccounts()->size(), 2);
         const DeveloperAccount& main = accounts.developerAccounts()->first();
         QCOMPARE(main.name, QStringLiteral("Main"));
@@ -123,7 +125,9 @@ private slots:
         auto& accounts = providers_->get<AppleProvider>();
         QTRY_VERIFY(applications.hasApplications() && !applications.loading());
         const QString accountKey = accounts.developerAccounts()->first().key;
-        QVERIFY(!QCoro::waitFor(ApplicationServices::createApplication("com.quorix.todelete", accountKey, "Doomed")).hasError);
+        QVERIFY(!QCoro::waitFor(ApplicationServices::createApplication("com.quorix.todelete",
+                                                                       accountKey, "Doomed"))
+                     .hasError);
         QCoro::waitFor(applications.fetchApplications());
         const QList<Application> before = *applications.applications();
         QCOMPARE(before.last().name, QStringLiteral("Doomed"));
@@ -146,11 +150,15 @@ private slots:
         auto& applications = providers_->get<ApplicationsProvider>();
         auto& accounts = providers_->get<AppleProvider>();
         QTRY_VERIFY(applications.hasApplications() && !applications.loading());
-        QVERIFY(!QCoro::waitFor(AppleServices::developerAccountAdd(keyFile(pem), issuer, "ABCDE12345", "Spare", "ZZZZZ00000")).hasError);
+        QVERIFY(!QCoro::waitFor(AppleServices::developerAccountAdd(
+                                    keyFile(pem), issuer, "ABCDE12345", "Spare", "ZZZZZ00000"))
+                     .hasError);
         QCoro::waitFor(accounts.fetchDeveloperAccounts());
         const DeveloperAccount spare = accounts.developerAccounts()->last();
         QCOMPARE(spare.name, QStringLiteral("Spare"));
-        QVERIFY(!QCoro::waitFor(ApplicationServices::importApplication("com.spare.app", spare.key, "Spare app")).hasError);
+        QVERIFY(!QCoro::waitFor(ApplicationServices::importApplication("com.spare.app", spare.key,
+                                                                       "Spare app"))
+                     .hasError);
 
         QVERIFY(!QCoro::waitFor(accounts.deleteDeveloperAccount(spare.key)).hasError);
         QCOMPARE(accounts.developerAccounts()->size(), 2);
@@ -159,10 +167,10 @@ private slots:
         // the delete, and the spare account's application is gone from it.
         const auto spareListed = [&applications] {
             const auto& listed = applications.applications();
-            return !listed || applications.loading()
-                   || std::any_of(listed->begin(), listed->end(), [](const Application& application) {
-                          return application.bundleId == QStringLiteral("com.spare.app");
-                      });
+            return !listed || applications.loading() ||
+                   std::any_of(listed->begin(), listed->end(), [](const Application& application) {
+                       return application.bundleId == QStringLiteral("com.spare.app");
+                   });
         };
         QTRY_VERIFY_WITH_TIMEOUT(!spareListed(), 10000);
     }
@@ -174,11 +182,16 @@ private slots:
         QTest::addColumn<QString>("keyId");
         QTest::addColumn<QString>("issuerId");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("certificate instead of key") << QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n")
-                                                    << "A1B2C3D4E5" << "KEY1234567" << issuer << QStringList{"api_private_key"};
-        QTest::newRow("empty key file") << QByteArray() << "A1B2C3D4E5" << "KEY1234567" << issuer << QStringList{"api_private_key"};
-        QTest::newRow("identifiers malformed") << pem << "a1b2c3d4e5" << "KEY123" << "not-a-uuid"
-                                               << QStringList{"api_issuer_id", "api_key_id", "apple_id"};
+        QTest::newRow("certificate instead of key")
+            << QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n")
+            << "A1B2C3D4E5"
+            << "KEY1234567" << issuer << QStringList{"api_private_key"};
+        QTest::newRow("empty key file") << QByteArray() << "A1B2C3D4E5"
+                                        << "KEY1234567" << issuer << QStringList{"api_private_key"};
+        QTest::newRow("identifiers malformed")
+            << pem << "a1b2c3d4e5"
+            << "KEY123"
+            << "not-a-uuid" << QStringList{"api_issuer_id", "api_key_id", "apple_id"};
     }
 
     void theServiceChecksWhatIsAdded()
@@ -188,7 +201,8 @@ private slots:
         QFETCH(QString, keyId);
         QFETCH(QString, issuerId);
         QFETCH(QStringList, fields);
-        const auto response = QCoro::waitFor(AppleServices::developerAccountAdd(keyFile(key), issuerId, keyId, "", teamId));
+        const auto response = QCoro::waitFor(
+            AppleServices::developerAccountAdd(keyFile(key), issuerId, keyId, "", teamId));
         QVERIFY(response.hasError);
         QCOMPARE(response.errors.keys(), fields);
     }
@@ -202,7 +216,8 @@ private slots:
         QTest::newRow("not reverse-DNS") << "my app" << true << true << "bundle_id";
         QTest::newRow("duplicate") << "com.quorix.demo" << true << true << "bundle_id";
         QTest::newRow("foreign account") << "com.quorix.other" << true << false << "account";
-        QTest::newRow("unknown at Apple") << "com.quorix.unknown" << false << true << "non_field_errors";
+        QTest::newRow("unknown at Apple")
+            << "com.quorix.unknown" << false << true << "non_field_errors";
     }
 
     void theServiceChecksWhatIsRegistered()
@@ -213,9 +228,11 @@ private slots:
         QFETCH(QString, field);
         const auto accounts = QCoro::waitFor(AppleServices::getDeveloperAccountList());
         QVERIFY(!accounts.hasError);
-        const QString account = ownAccount ? accounts.data->first().key : QStringLiteral("someone-elses");
-        const auto response = QCoro::waitFor(create ? ApplicationServices::createApplication(bundleId, account, "App")
-                                                    : ApplicationServices::importApplication(bundleId, account, "App"));
+        const QString account =
+            ownAccount ? accounts.data->first().key : QStringLiteral("someone-elses");
+        const auto response = QCoro::waitFor(
+            create ? ApplicationServices::createApplication(bundleId, account, "App")
+                   : ApplicationServices::importApplication(bundleId, account, "App"));
         QVERIFY(response.hasError);
         QCOMPARE(response.errors.keys(), QStringList{field});
     }
@@ -224,7 +241,8 @@ private slots:
     {
         const auto applications = QCoro::waitFor(ApplicationServices::getApplicationList());
         QVERIFY(!applications.hasError);
-        const auto number = QCoro::waitFor(ApplicationServices::getApplicationBuildNumber(applications.data->first().key));
+        const auto number = QCoro::waitFor(
+            ApplicationServices::getApplicationBuildNumber(applications.data->first().key));
         QVERIFY(!number.hasError);
         QVERIFY(!number.data->has_value());
         QVERIFY(QCoro::waitFor(ApplicationServices::getApplicationBuildNumber("absent")).hasError);

@@ -22,7 +22,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server_.listen());
-        qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
+        qputenv("QUORIX_BASE_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
         TokenManager::registerToken(TokenModel{"tok-1"});
     }
 
@@ -31,7 +32,8 @@ private slots:
     void addSendsTheFormInOrderWithTheKeyFile()
     {
         // Bytes a text round trip would damage: NUL, CR LF, a lone high byte.
-        const QByteArray key = QByteArray("-----BEGIN PRIVATE KEY-----\r\nAB\0CD\xff\n", 36) + "-----END PRIVATE KEY-----\n";
+        const QByteArray key = QByteArray("-----BEGIN PRIVATE KEY-----\r\nAB\0CD\xff\n", 36) +
+                               "-----END PRIVATE KEY-----\n";
         const QString path = dir_.filePath("AuthKey_KEY1234567.p8");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -39,8 +41,9 @@ private slots:
         file.close();
 
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 201 Created", "{\"key\":\"k9\"}"));
-        const auto response = QCoro::waitFor(AppleServices::developerAccountAdd(
-            path, "6f1c0e2a-3b4d-4c5e-8f90-a1b2c3d4e5f6", "KEY1234567", "My \"team\"", "A1B2C3D4E5"));
+        const auto response = QCoro::waitFor(
+            AppleServices::developerAccountAdd(path, "6f1c0e2a-3b4d-4c5e-8f90-a1b2c3d4e5f6",
+                                               "KEY1234567", "My \"team\"", "A1B2C3D4E5"));
         QVERIFY(!response.hasError);
         QCOMPARE(response.data, true);
 
@@ -51,14 +54,16 @@ private slots:
         QVERIFY(!request.toLower().contains("accept-charset"));
 
         const QList<QByteArray> parts{
-            "name=\"fields\"\r\n\r\n{\"name\":\"My \\\"team\\\"\",\"apple_id\":\"A1B2C3D4E5\",\"api_key_id\":"
+            "name=\"fields\"\r\n\r\n{\"name\":\"My "
+            "\\\"team\\\"\",\"apple_id\":\"A1B2C3D4E5\",\"api_key_id\":"
             "\"KEY1234567\",\"api_issuer_id\":\"6f1c0e2a-3b4d-4c5e-8f90-a1b2c3d4e5f6\"}\r\n",
             "name=\"name\"\r\n\r\nMy \"team\"\r\n",
             "name=\"apple_id\"\r\n\r\nA1B2C3D4E5\r\n",
             "name=\"api_key_id\"\r\n\r\nKEY1234567\r\n",
             "name=\"api_issuer_id\"\r\n\r\n6f1c0e2a-3b4d-4c5e-8f90-a1b2c3d4e5f6\r\n",
             "name=\"api_private_key\"; filename=\"AuthKey_KEY1234567.p8\"\r\n"
-            "Content-Type: application/octet-stream\r\n\r\n" + key + "\r\n--"};
+            "Content-Type: application/octet-stream\r\n\r\n" +
+                key + "\r\n--"};
         qsizetype from = 0;
         for (const QByteArray& part : parts) {
             const qsizetype at = request.indexOf(part, from);
@@ -80,9 +85,12 @@ private slots:
     {
         QTest::addColumn<int>("which");
         QTest::addColumn<QByteArray>("requestLine");
-        QTest::newRow("account delete") << 0 << QByteArray("DELETE /api/v1/developer-accounts/a%2Fb%20c%3F/ ");
-        QTest::newRow("application delete") << 1 << QByteArray("DELETE /api/v1/applications/a%2Fb%20c%3F/ ");
-        QTest::newRow("build number") << 2 << QByteArray("GET /api/v1/applications/a%2Fb%20c%3F/buildnumber ");
+        QTest::newRow("account delete")
+            << 0 << QByteArray("DELETE /api/v1/developer-accounts/a%2Fb%20c%3F/ ");
+        QTest::newRow("application delete")
+            << 1 << QByteArray("DELETE /api/v1/applications/a%2Fb%20c%3F/ ");
+        QTest::newRow("build number")
+            << 2 << QByteArray("GET /api/v1/applications/a%2Fb%20c%3F/buildnumber ");
     }
 
     void keysGoIntoPathsAsOneSegment()

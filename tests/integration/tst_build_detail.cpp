@@ -29,7 +29,8 @@ private:
 
     BuildProvider& buildProvider() { return providers_->get<BuildProvider>(); }
 
-    Build startBuild(const QString& type, const QString& name, const QString& outcome = QStringLiteral("succeeded"))
+    Build startBuild(const QString& type, const QString& name,
+                     const QString& outcome = QStringLiteral("succeeded"))
     {
         const auto started = QCoro::waitFor(APIRequest::post(
             QStringLiteral("local-service/builds/"),
@@ -42,7 +43,8 @@ private:
     QString statusAtService(const Build& build)
     {
         const auto fetched = QCoro::waitFor(BuildServices::fetchBuild(*build.key));
-        return fetched.hasError ? QStringLiteral("<error>") : fetched.data->statusCode.value_or(QString()).text();
+        return fetched.hasError ? QStringLiteral("<error>")
+                                : fetched.data->statusCode.value_or(QString()).text();
     }
 
     Build waitForStatus(const Build& build, const QString& status)
@@ -55,7 +57,8 @@ private:
 
     std::unique_ptr<BuildDetailViewModel> open(const Build& build, bool previewFromList)
     {
-        auto model = std::make_unique<BuildDetailViewModel>(buildProvider(), build, std::nullopt, previewFromList);
+        auto model = std::make_unique<BuildDetailViewModel>(buildProvider(), build, std::nullopt,
+                                                            previewFromList);
         model->setRetryDelays(100ms, 400ms);
         return model;
     }
@@ -84,7 +87,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(service_.start({"--build-seconds", "2", "--log-requests", requestLog_.filePath("requests.log")}));
+        QVERIFY(service_.start(
+            {"--build-seconds", "2", "--log-requests", requestLog_.filePath("requests.log")}));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         platform_.install();
         providers_ = std::make_unique<SharedProviders>([] {});
@@ -105,7 +109,8 @@ private slots:
         QVERIFY(model->ipaUrl());
 
         QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> download(network.get(QNetworkRequest(QUrl(*model->ipaUrl()))));
+        std::unique_ptr<QNetworkReply> download(
+            network.get(QNetworkRequest(QUrl(*model->ipaUrl()))));
         QTRY_VERIFY(download->isFinished());
         QVERIFY(download->readAll().startsWith("PK\x03\x04"));
         QVERIFY(shown("desktop").isEmpty()); // not followed here
@@ -119,8 +124,10 @@ private slots:
         constexpr qint64 bytes = 300'000'000;
         constexpr qint64 largestPiece = 64 * 1024 * 1024;
         const Build listed = waitForStatus(startBuild("ad-hoc", "large-log", "failed"), "failed");
-        QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/").arg(*listed.key),
-                                                 QJsonObject{{"bytes", bytes}}, false))
+        QVERIFY(!QCoro::waitFor(
+                     APIRequest::post(
+                         QStringLiteral("local-service/builds/%1/full-log/").arg(*listed.key),
+                         QJsonObject{{"bytes", bytes}}, false))
                      .hasError);
         auto model = open(listed, true);
         qint64 received = 0;
@@ -133,11 +140,13 @@ private slots:
         QVERIFY(!model->isLoadingFullLog());
         QVERIFY(model->fullLogShortfall() == BuildDetailViewModel::FullLogShortfall::none);
         QCOMPARE(model->logs().size(), bytes);
-        QVERIFY(model->logs().line(0).startsWith(QStringLiteral("[0] Cloning repository \"app.zip\"")));
+        QVERIFY(
+            model->logs().line(0).startsWith(QStringLiteral("[0] Cloning repository \"app.zip\"")));
         QCOMPARE(model->logs().slice(model->logs().size() - 1, 1), "\n");
         QVERIFY(model->logs().line(model->logs().lineCount() / 2).startsWith(u'['));
         QVERIFY2(largest <= largestPiece, qPrintable(QString::number(largest)));
-        QVERIFY2(model->logs().heldBytes() <= 2 * bytes, qPrintable(QString::number(model->logs().heldBytes())));
+        QVERIFY2(model->logs().heldBytes() <= 2 * bytes,
+                 qPrintable(QString::number(model->logs().heldBytes())));
     }
 
     void runningBuildFromTheListIsLeftRunning()
@@ -160,11 +169,13 @@ private slots:
         const Build started = startBuild("ad-hoc", "followed");
         auto model = open(started, false);
         QVERIFY(model->isStreamingLogs());
-        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasSucceeded(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasSucceeded(),
+                                 10000);
         QTRY_VERIFY(model->ipaUrl());
         QVERIFY(!model->isStreamingLogs());
         QVERIFY(model->logs().text().startsWith(QStringLiteral("Cloning repository")));
-        QVERIFY(model->logs().text().contains(QString::fromUtf8("Uploading artifacts \xF0\x9F\x9A\x80")));
+        QVERIFY(model->logs().text().contains(
+            QString::fromUtf8("Uploading artifacts \xF0\x9F\x9A\x80")));
         QCOMPARE(shown("desktop").size(), 1);
         QCOMPARE(shown("desktop").first().title, QStringLiteral("Build followed succeeded"));
     }
@@ -172,7 +183,8 @@ private slots:
     void failedBuildHasNoIpa()
     {
         auto model = open(startBuild("ad-hoc", "broken", "failed"), false);
-        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasFailed(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasFailed(),
+                                 10000);
         QTRY_COMPARE(shown("desktop").size(), 1);
         QVERIFY(!model->ipaUrl());
         QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Build failed")));
@@ -210,7 +222,8 @@ private slots:
         auto model = open(started, false);
         QTRY_VERIFY(!model->isLoading());
         UserProvider& session = providers_->userProvider();
-        connect(&session, &UserProvider::changed, model.get(), [&session, &model] { model->updateProviders(session); });
+        connect(&session, &UserProvider::changed, model.get(),
+                [&session, &model] { model->updateProviders(session); });
         QSignalSpy left(model.get(), &BuildDetailViewModel::left);
         QCoro::waitFor(session.logout());
         QTRY_COMPARE(left.size(), 1);
@@ -223,10 +236,12 @@ private slots:
         auto model = open(startBuild("ad-hoc", "dropped"), false);
         QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Cloning repository")));
         QSignalSpy changed(model.get(), &BuildDetailViewModel::changed);
-        QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/drop-event-streams/"), {}, false));
+        QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/drop-event-streams/"), {}, false));
         QTRY_VERIFY(model->isReconnecting());
         QTRY_VERIFY(!model->isReconnecting());
-        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasSucceeded(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasSucceeded(),
+                                 10000);
         // The full log replaced what was streamed: every line once.
         QCOMPARE(model->logs().text().count(QStringLiteral("Cloning repository")), 1);
         QVERIFY(model->logs().text().contains(QStringLiteral("Build finished")));
@@ -242,7 +257,8 @@ private slots:
         QTest::newRow("unknown to the service, started here") << "unknown" << false << true;
         QTest::newRow("unknown to the service, opened from the list") << "unknown" << true << true;
         QTest::newRow("refused with 403") << "403" << false << true;
-        QTest::newRow("forgotten while followed: log kept") << "404 while followed" << false << true;
+        QTest::newRow("forgotten while followed: log kept")
+            << "404 while followed" << false << true;
         QTest::newRow("unavailable with 503: retried") << "503" << false << false;
     }
     void goneBuildIsFinal()
@@ -264,7 +280,8 @@ private slots:
         const auto answerNextFetch = [&build](int status) {
             QCoro::waitFor(APIRequest::post(
                 QStringLiteral("local-service/fail-next/"),
-                QJsonObject{{"status", status}, {"path", "/api/v1/builds/" + *build.key + "/"}}, false));
+                QJsonObject{{"status", status}, {"path", "/api/v1/builds/" + *build.key + "/"}},
+                false));
         };
         const bool followed = answer == "404 while followed";
         if (answer != "unknown" && !followed)
@@ -273,7 +290,8 @@ private slots:
         if (followed) {
             QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Cloning repository")));
             answerNextFetch(404);
-            QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/drop-event-streams/"), {}, false));
+            QCoro::waitFor(
+                APIRequest::post(QStringLiteral("local-service/drop-event-streams/"), {}, false));
         }
         if (!gone) {
             QTRY_VERIFY(model->loadFailed());

@@ -27,9 +27,9 @@ private:
 
     void failNextListRequest()
     {
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("local-service/fail-next/"),
-            QJsonObject{{"status", 503}, {"path", "/api/v1/builds/"}}, false));
+        const auto armed = QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                             QJsonObject{{"status", 503}, {"path", "/api/v1/builds/"}}, false));
         QVERIFY(!armed.hasError);
     }
 
@@ -50,11 +50,30 @@ private slots:
         const auto raw = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/builds/?all=true")));
         QVERIFY(!raw.hasError);
         const QJsonObject first = raw.data->toArray().first().toObject();
-        for (const char* key : {"key", "name", "application", "build_type", "creator", "flutter_version",
-                                "min_sdk", "app_version", "build_number", "mode", "target", "flavor",
-                                "status", "status_code", "certificate", "profile", "remote_desktop_status",
-                                "finish_time", "appKey", "source", "substatus", "substatus_code",
-                                "start_time", "error_message"})
+        for (const char* key : {"key",
+                                "name",
+                                "application",
+                                "build_type",
+                                "creator",
+                                "flutter_version",
+                                "min_sdk",
+                                "app_version",
+                                "build_number",
+                                "mode",
+                                "target",
+                                "flavor",
+                                "status",
+                                "status_code",
+                                "certificate",
+                                "profile",
+                                "remote_desktop_status",
+                                "finish_time",
+                                "appKey",
+                                "source",
+                                "substatus",
+                                "substatus_code",
+                                "start_time",
+                                "error_message"})
             QVERIFY2(first.contains(QLatin1String(key)), key);
 
         const auto builds = QCoro::waitFor(BuildServices::getBuilds());
@@ -74,8 +93,8 @@ private slots:
 
         const QStringList listed = names(*provider.builds());
         QVERIFY(!listed.contains("alice-nightly")); // another user's running build
-        for (const char* kept : {"alice-hotfix", "bob-review", "running-build", "queued-build", "mac-session",
-                                 "just-sent", "first-release"})
+        for (const char* kept : {"alice-hotfix", "bob-review", "running-build", "queued-build",
+                                 "mac-session", "just-sent", "first-release"})
             QVERIFY2(listed.contains(kept), kept);
         // The service's order (newest first) is kept.
         QVERIFY(listed.indexOf("just-sent") < listed.indexOf("first-release"));

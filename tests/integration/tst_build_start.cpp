@@ -86,9 +86,9 @@ private slots:
     {
         const QString archive = packProject("ok", true);
         QVERIFY(!archive.isEmpty());
-        const Fields fields{{"build_type", "ad-hoc"},  {"application", applicationKey_},
-                            {"app_version", "1.0.0"},  {"build_number", 1},
-                            {"mode", "release"},       {"target", "lib/main.dart"}};
+        const Fields fields{{"build_type", "ad-hoc"}, {"application", applicationKey_},
+                            {"app_version", "1.0.0"}, {"build_number", 1},
+                            {"mode", "release"},      {"target", "lib/main.dart"}};
         const auto started = QCoro::waitFor(BuildServices::buildStart(archive, fields));
         QVERIFY2(!started.hasError, qPrintable(started.detail));
         const Build& build = *started.data;
@@ -106,7 +106,8 @@ private slots:
         const auto builds = QCoro::waitFor(BuildServices::getBuilds());
         QCOMPARE(builds.data->first().key, build.key);
         // The simulator moves the new build on.
-        QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(BuildServices::getBuilds()).data->first().isInProgress(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QCoro::waitFor(BuildServices::getBuilds()).data->first().isInProgress(), 5000);
     }
 
     void refusals_data()
@@ -116,10 +117,18 @@ private slots:
         QTest::addColumn<QString>("application");
         QTest::addColumn<QString>("field");
 
-        QTest::newRow("no pubspec") << false << "configuration" << "" << "folder";
-        QTest::newRow("no application") << true << "development" << "" << "application";
-        QTest::newRow("unknown application") << true << "configuration" << "no-such-app" << "application";
-        QTest::newRow("unknown build type") << true << "nightly" << "" << "build_type";
+        QTest::newRow("no pubspec") << false << "configuration"
+                                    << ""
+                                    << "folder";
+        QTest::newRow("no application") << true << "development"
+                                        << ""
+                                        << "application";
+        QTest::newRow("unknown application") << true << "configuration"
+                                             << "no-such-app"
+                                             << "application";
+        QTest::newRow("unknown build type") << true << "nightly"
+                                            << ""
+                                            << "build_type";
     }
     void refusals()
     {
@@ -134,7 +143,8 @@ private slots:
         fields.append(std::pair<QString, QJsonValue>("mode", "release"));
         const auto refused = QCoro::waitFor(BuildServices::buildStart(archive, fields));
         QVERIFY(refused.hasError);
-        QVERIFY2(refused.errors.contains(field), qPrintable(QStringList(refused.errors.keys()).join(',')));
+        QVERIFY2(refused.errors.contains(field),
+                 qPrintable(QStringList(refused.errors.keys()).join(',')));
     }
 
     void damagedArchiveIsRefused()
@@ -142,11 +152,12 @@ private slots:
         const QString archive = packProject("damaged", true);
         QFile file(archive);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        file.seek(60); // inside the first entry's data (lib/main.dart, after its 52-byte local header)
+        file.seek(
+            60); // inside the first entry's data (lib/main.dart, after its 52-byte local header)
         file.write("XXXX");
         file.close();
-        const auto refused = QCoro::waitFor(
-            BuildServices::buildStart(archive, {{"build_type", "configuration"}, {"mode", "debug"}}));
+        const auto refused = QCoro::waitFor(BuildServices::buildStart(
+            archive, {{"build_type", "configuration"}, {"mode", "debug"}}));
         QVERIFY(refused.errors.contains("source"));
         QVERIFY(!lastUploadLine()["upload"].toObject()["crc_ok"].toBool());
     }

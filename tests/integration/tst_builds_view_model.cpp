@@ -35,7 +35,6 @@ private:
 
     ApplicationsProvider& applications() { return providers_->get<ApplicationsProvider>(); }
 
-
     // A fresh small Flutter-like project folder; `pubspec` empty leaves it out.
     QString makeProject(const QByteArray& pubspec = "name: app\nversion: 1.0.0+1\n")
     {
@@ -124,8 +123,9 @@ private slots:
     void folderFillsTheForm()
     {
         const QString folder = makeProject("name: app\nversion: 2.0.1+17\n");
-        writeTestFile(folder + "/.quorix",
-              "build-type=ad-hoc\nmode=profile\napp-version=1.2\nbuild-number=3\nflavor=prod\n");
+        writeTestFile(
+            folder + "/.quorix",
+            "build-type=ad-hoc\nmode=profile\napp-version=1.2\nbuild-number=3\nflavor=prod\n");
         choose(folder);
         QCOMPARE(model_->folderPath(), folder);
         QCOMPARE(model_->folderField->text(), folder);
@@ -166,7 +166,8 @@ private slots:
         model_->setDotQuorix(false);
 
         writeTestFile(folder + "/assets/big.bin", QByteArray(100000, 'b'));
-        QTRY_VERIFY_WITH_TIMEOUT(model_->preview() && model_->preview()->fileCount == listed.fileCount + 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model_->preview() && model_->preview()->fileCount == listed.fileCount + 1, 5000);
         QCOMPARE(model_->preview()->largest.first().first, QStringLiteral("assets/big.bin"));
     }
 
@@ -301,12 +302,24 @@ private slots:
 
         const L10n l;
         QTest::newRow("iOS version of three numbers")
-            << "11.0.1" << "" << "" << "lib/main.dart" << l.buildsStartFormMinimalIOSVersionWrongFormat();
+            << "11.0.1"
+            << ""
+            << ""
+            << "lib/main.dart" << l.buildsStartFormMinimalIOSVersionWrongFormat();
         QTest::newRow("app version of two numbers")
-            << "" << "1.4" << "" << "lib/main.dart" << l.buildsStartFormAppVersionWrongFormat();
-        QTest::newRow("build number not a number")
-            << "" << "" << "12a" << "lib/main.dart" << "\"12a\" is not a valid signed integer";
-        QTest::newRow("no target") << "" << "" << "" << "" << l.buildsStartFormTargetValidator();
+            << ""
+            << "1.4"
+            << ""
+            << "lib/main.dart" << l.buildsStartFormAppVersionWrongFormat();
+        QTest::newRow("build number not a number") << ""
+                                                   << ""
+                                                   << "12a"
+                                                   << "lib/main.dart"
+                                                   << "\"12a\" is not a valid signed integer";
+        QTest::newRow("no target") << ""
+                                   << ""
+                                   << ""
+                                   << "" << l.buildsStartFormTargetValidator();
     }
     void advancedSettingsFormats()
     {
@@ -518,11 +531,13 @@ private slots:
         AppleProvider& accounts = providers_->get<AppleProvider>();
         QTRY_VERIFY(accounts.hasDeveloperAccounts());
         const QString bundleId = QStringLiteral("com.quorix.vanishing");
-        QVERIFY(!QCoro::waitFor(ApplicationServices::createApplication(
-                                    bundleId, accounts.developerAccounts()->first().key, "Vanishing"))
-                     .hasError);
+        QVERIFY(
+            !QCoro::waitFor(ApplicationServices::createApplication(
+                                bundleId, accounts.developerAccounts()->first().key, "Vanishing"))
+                 .hasError);
         const auto created = [this, &bundleId]() -> std::optional<Application> {
-            for (const Application& application : applications().applications().value_or(QList<Application>{}))
+            for (const Application& application :
+                 applications().applications().value_or(QList<Application>{}))
                 if (application.bundleId == bundleId)
                     return application;
             return std::nullopt;
@@ -562,7 +577,8 @@ private slots:
         const L10n l10n;
         QCOMPARE(messages_, QStringList{l10n.buildsStartPackingUnreadable(
                                 "lib/secret.dart", l10n.buildsStartUnreadablePermissionDenied())});
-        QVERIFY(messages_.first().contains("\"lib/secret.dart\" cannot be read (permission denied)"));
+        QVERIFY(
+            messages_.first().contains("\"lib/secret.dart\" cannot be read (permission denied)"));
         QVERIFY(opened_.isEmpty());
         QVERIFY(!model_->startCancelled());
         QCOMPARE(startRequests(), sent);

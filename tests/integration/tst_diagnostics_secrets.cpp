@@ -42,7 +42,8 @@ class TestDiagnosticsSecrets : public QObject {
     LocalServiceProcess service;
     FakePlatform platform;
     std::unique_ptr<DiagnosticsFile> diagnostics;
-    QStringList secrets{password, wrongPassword, newAccountPassword, QString::fromLatin1(privateKeyBody)};
+    QStringList secrets{password, wrongPassword, newAccountPassword,
+                        QString::fromLatin1(privateKeyBody)};
 
     void failNext(const QString& path)
     {
@@ -95,9 +96,11 @@ private slots:
 
     void signUp()
     {
-        QVERIFY(!QCoro::waitFor(UserService::registerUser("new@quorix.local", newAccountPassword, "newcomer"))
+        QVERIFY(!QCoro::waitFor(
+                     UserService::registerUser("new@quorix.local", newAccountPassword, "newcomer"))
                      .hasError);
-        QVERIFY(QCoro::waitFor(UserService::registerUser("new@quorix.local", newAccountPassword, "newcomer"))
+        QVERIFY(QCoro::waitFor(
+                    UserService::registerUser("new@quorix.local", newAccountPassword, "newcomer"))
                     .hasError);
     }
 
@@ -109,12 +112,12 @@ private slots:
         file.write(privateKey);
         file.close();
         const QString issuer = QStringLiteral("6f1c0e2a-3b4d-4c5e-8f90-a1b2c3d4e5f6");
-        QVERIFY(!QCoro::waitFor(AppleServices::developerAccountAdd(keyFile, issuer, "ABCDE12345", "Main",
-                                                                    "ZZZZZ00000"))
+        QVERIFY(!QCoro::waitFor(AppleServices::developerAccountAdd(keyFile, issuer, "ABCDE12345",
+                                                                   "Main", "ZZZZZ00000"))
                      .hasError);
         failNext(QStringLiteral("/api/v1/developer-accounts/"));
-        QVERIFY(QCoro::waitFor(AppleServices::developerAccountAdd(keyFile, issuer, "ABCDE12345", "Main",
-                                                                   "ZZZZZ00000"))
+        QVERIFY(QCoro::waitFor(AppleServices::developerAccountAdd(keyFile, issuer, "ABCDE12345",
+                                                                  "Main", "ZZZZZ00000"))
                     .hasError);
         QVERIFY(!QCoro::waitFor(AppleServices::getDeveloperAccountList()).hasError);
     }

@@ -81,7 +81,8 @@ Script redirect(const QByteArray& status, const QByteArray& location)
                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 }
 
-QByteArray user(const QByteArray& username = "\"demo\"", const QByteArray& email = "\"demo@quorix.local\"",
+QByteArray user(const QByteArray& username = "\"demo\"",
+                const QByteArray& email = "\"demo@quorix.local\"",
                 const QByteArray& type = "\"individual\"")
 {
     return "{\"username\":" + username + ",\"email\":" + email + ",\"type\":" + type + "}";
@@ -89,7 +90,8 @@ QByteArray user(const QByteArray& username = "\"demo\"", const QByteArray& email
 
 QByteArray questionWithAnswerId(const QByteArray& id)
 {
-    return "[{\"question\":\"Team size?\",\"answers\":[{\"id\":" + id + ",\"answer\":\"Just me\"}]}]";
+    return "[{\"question\":\"Team size?\",\"answers\":[{\"id\":" + id +
+           ",\"answer\":\"Just me\"}]}]";
 }
 
 QByteArray build(const QByteArray& key, const QByteArray& status = "in_progress")
@@ -100,18 +102,21 @@ QByteArray build(const QByteArray& key, const QByteArray& status = "in_progress"
 
 QByteArray team(const QByteArray& key)
 {
-    return "{\"key\":" + key + ",\"name\":\"Team\",\"manager\":null,\"members\":[],\"applications\":[],"
+    return "{\"key\":" + key +
+           ",\"name\":\"Team\",\"manager\":null,\"members\":[],\"applications\":[],"
            "\"apple_developer_accounts\":[]}";
 }
 
 QByteArray developerAccount(const QByteArray& key)
 {
-    return "{\"key\":" + key + ",\"name\":\"A\",\"apple_id\":\"T1\",\"api_key_id\":\"K1\",\"manager\":\"demo\"}";
+    return "{\"key\":" + key +
+           ",\"name\":\"A\",\"apple_id\":\"T1\",\"api_key_id\":\"K1\",\"manager\":\"demo\"}";
 }
 
 QByteArray application(const QByteArray& key)
 {
-    return "{\"key\":" + key + ",\"name\":\"App\",\"apple_name\":\"App\",\"bundle_id\":\"io.q.app\"}";
+    return "{\"key\":" + key +
+           ",\"name\":\"App\",\"apple_name\":\"App\",\"bundle_id\":\"io.q.app\"}";
 }
 
 // A list answer of three records of which the middle one holds `middle` as its key.
@@ -175,13 +180,16 @@ template <class Work> QString withinStreamCap(Work work)
 
 QString readLogStream()
 {
-    std::unique_ptr<BuildEventStream> stream(BuildServices::buildSSEClient(QStringLiteral("k"), nullptr));
+    std::unique_ptr<BuildEventStream> stream(
+        BuildServices::buildSSEClient(QStringLiteral("k"), nullptr));
     int events = 0;
     QObject::connect(stream.get(), &BuildEventStream::eventReceived, [&events] { ++events; });
     QSignalSpy ended(stream.get(), &BuildEventStream::ended);
     if (!ended.wait(10000))
         return QStringLiteral("stream still open");
-    return QStringLiteral("stream %1 after %2 events").arg(stream->failed() ? "failed" : "ended").arg(events);
+    return QStringLiteral("stream %1 after %2 events")
+        .arg(stream->failed() ? "failed" : "ended")
+        .arg(events);
 }
 
 QString followBuild()
@@ -201,9 +209,10 @@ QString followBuild()
     using Shortfall = BuildDetailViewModel::FullLogShortfall;
     const Shortfall shortfall = model.fullLogShortfall();
     return QStringLiteral("%1, stream %2, log \"%3\", IPA %4%5")
-        .arg(model.lastBuildInfo() ? model.lastBuildInfo()->statusCode.value_or(QString()).text() : QStringLiteral("none"),
-             model.isStreamingLogs() ? QStringLiteral("open") : QStringLiteral("closed"), model.logs().text(),
-             model.ipaUrl().value_or(QStringLiteral("none")),
+        .arg(model.lastBuildInfo() ? model.lastBuildInfo()->statusCode.value_or(QString()).text()
+                                   : QStringLiteral("none"),
+             model.isStreamingLogs() ? QStringLiteral("open") : QStringLiteral("closed"),
+             model.logs().text(), model.ipaUrl().value_or(QStringLiteral("none")),
              shortfall == Shortfall::incomplete ? QStringLiteral(", full log incomplete")
              : shortfall == Shortfall::cut      ? QStringLiteral(", full log cut")
                                                 : QString());
@@ -224,15 +233,17 @@ template <class T, class Show> QString outcomeOf(const APIResponse<T>& response,
         QStringList errors;
         for (auto it = response.errors.begin(); it != response.errors.end(); ++it)
             errors << it.key() + "=" + it.value();
-        return QStringLiteral("refused \"%1\" %2").arg(response.detail, errors.join(QLatin1Char(',')));
+        return QStringLiteral("refused \"%1\" %2")
+            .arg(response.detail, errors.join(QLatin1Char(',')));
     }
     return show(*response.data);
 }
 
 QString showBuild(const Build& build)
 {
-    return QStringLiteral("build %1 %2").arg(build.key.value_or(QStringLiteral("none")),
-                                             build.statusCode.value_or(QStringLiteral("none")).text());
+    return QStringLiteral("build %1 %2")
+        .arg(build.key.value_or(QStringLiteral("none")),
+             build.statusCode.value_or(QStringLiteral("none")).text());
 }
 
 QString keyOf(const Build& build)
@@ -259,9 +270,12 @@ QString downloadPatch()
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("quorix.patch"));
-    const auto response = QCoro::waitFor(BuildConfigurationServices::downloadPatch(QStringLiteral("k"), target));
-    QString outcome = outcomeOf(response, [](qint64 written) { return QStringLiteral("%1 bytes").arg(written); });
-    const QStringList expected = response.hasError ? QStringList() : QStringList{QStringLiteral("quorix.patch")};
+    const auto response =
+        QCoro::waitFor(BuildConfigurationServices::downloadPatch(QStringLiteral("k"), target));
+    QString outcome =
+        outcomeOf(response, [](qint64 written) { return QStringLiteral("%1 bytes").arg(written); });
+    const QStringList expected =
+        response.hasError ? QStringList() : QStringList{QStringLiteral("quorix.patch")};
     const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     if (left != expected || (!response.hasError && QFileInfo(target).size() != *response.data))
         outcome += ", folder holds " + left.join(QLatin1Char(','));
@@ -294,8 +308,9 @@ QString outcomeOf(Call call)
     case Call::upload: {
         QTemporaryDir folder;
         writeTestFile(folder.filePath(QStringLiteral(".app.zip")), QByteArray(64 * 1024, 'z'));
-        return outcomeOf(QCoro::waitFor(BuildServices::buildStart(folder.filePath(QStringLiteral(".app.zip")),
-                                                                  {{QStringLiteral("name"), QStringLiteral("n")}})),
+        return outcomeOf(QCoro::waitFor(BuildServices::buildStart(
+                             folder.filePath(QStringLiteral(".app.zip")),
+                             {{QStringLiteral("name"), QStringLiteral("n")}})),
                          showBuild);
     }
     case Call::builds:
@@ -303,9 +318,11 @@ QString outcomeOf(Call call)
     case Call::teams:
         return outcomeOf(QCoro::waitFor(TeamServices::getTeams()), keysOf<Team>);
     case Call::developerAccounts:
-        return outcomeOf(QCoro::waitFor(AppleServices::getDeveloperAccountList()), keysOf<DeveloperAccount>);
+        return outcomeOf(QCoro::waitFor(AppleServices::getDeveloperAccountList()),
+                         keysOf<DeveloperAccount>);
     case Call::applications:
-        return outcomeOf(QCoro::waitFor(ApplicationServices::getApplicationList()), keysOf<Application>);
+        return outcomeOf(QCoro::waitFor(ApplicationServices::getApplicationList()),
+                         keysOf<Application>);
     case Call::download:
         return downloadPatch();
     case Call::logStream:
@@ -331,8 +348,8 @@ private:
     ScriptedHttpServer elsewhere_; // another origin, which a redirect may name
     FakePlatform platform_;
 
-    static void row(const char* name, Call call, const QList<Script>& script, const QString& outcome,
-                    const QList<Script>& elsewhere = {})
+    static void row(const char* name, Call call, const QList<Script>& script,
+                    const QString& outcome, const QList<Script>& elsewhere = {})
     {
         QTest::newRow(name) << call << script << elsewhere << outcome;
     }
@@ -370,26 +387,35 @@ private slots:
     void answers_data()
     {
         QTest::addColumn<Call>("call");
-        QTest::addColumn<QList<Script>>("script");     // the service's answers, in turn
-        QTest::addColumn<QList<Script>>("elsewhere");  // the other origin's answers
+        QTest::addColumn<QList<Script>>("script");    // the service's answers, in turn
+        QTest::addColumn<QList<Script>>("elsewhere"); // the other origin's answers
         QTest::addColumn<QString>("outcome");
-
 
         // Wrong JSON types for every kind of field.
         row("text field holds a number", Call::user, {ok(user("42"))}, "defaultError");
         row("text field holds null", Call::user, {ok(user("\"demo\"", "null"))}, "defaultError");
-        row("text field holds an array", Call::user, {ok(user("\"demo\"", "\"a@b.c\"", "[\"team\"]"))}, "defaultError");
-        row("text field holds an object", Call::user, {ok(user("{\"first\":\"de\"}"))}, "defaultError");
-        row("text field missing", Call::user, {ok("{\"username\":\"demo\",\"type\":\"individual\"}")}, "defaultError");
+        row("text field holds an array", Call::user,
+            {ok(user("\"demo\"", "\"a@b.c\"", "[\"team\"]"))}, "defaultError");
+        row("text field holds an object", Call::user, {ok(user("{\"first\":\"de\"}"))},
+            "defaultError");
+        row("text field missing", Call::user,
+            {ok("{\"username\":\"demo\",\"type\":\"individual\"}")}, "defaultError");
         row("record is an array", Call::user, {ok("[" + user() + "]")}, "defaultError");
         row("record is a text", Call::user, {ok("\"demo\"")}, "defaultError");
         row("record is a number", Call::user, {ok("12")}, "defaultError");
-        row("unknown members are ignored", Call::user, {ok("{\"extra\":[1,{}],\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")}, "user demo");
-        row("number field holds a text", Call::questions, {ok(questionWithAnswerId("\"1\""))}, "defaultError");
-        row("number field holds a boolean", Call::questions, {ok(questionWithAnswerId("true"))}, "defaultError");
-        row("number field holds a fraction", Call::questions, {ok(questionWithAnswerId("1.5"))}, "defaultError");
-        row("number field beyond an int", Call::questions, {ok(questionWithAnswerId("18446744073709551616"))}, "defaultError");
-        row("list field holds an object", Call::questions, {ok("[{\"question\":\"Q\",\"answers\":{\"id\":1}}]")}, "defaultError");
+        row("unknown members are ignored", Call::user,
+            {ok("{\"extra\":[1,{}],\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")},
+            "user demo");
+        row("number field holds a text", Call::questions, {ok(questionWithAnswerId("\"1\""))},
+            "defaultError");
+        row("number field holds a boolean", Call::questions, {ok(questionWithAnswerId("true"))},
+            "defaultError");
+        row("number field holds a fraction", Call::questions, {ok(questionWithAnswerId("1.5"))},
+            "defaultError");
+        row("number field beyond an int", Call::questions,
+            {ok(questionWithAnswerId("18446744073709551616"))}, "defaultError");
+        row("list field holds an object", Call::questions,
+            {ok("[{\"question\":\"Q\",\"answers\":{\"id\":1}}]")}, "defaultError");
         row("token holds a number", Call::token, {ok("{\"token\":12345}")}, "defaultError");
         row("token holds null", Call::token, {ok("{\"token\":null}")}, "defaultError");
 
@@ -397,84 +423,159 @@ private slots:
         row("NaN", Call::questions, {ok(questionWithAnswerId("NaN"))}, "formatError");
         row("Infinity", Call::questions, {ok(questionWithAnswerId("Infinity"))}, "formatError");
         row("huge number", Call::questions, {ok(questionWithAnswerId("1e400"))}, "formatError");
-        row("huge number in an unread member", Call::user, {ok("{\"n\":1e400,\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")}, "formatError");
-        row("duplicate keys", Call::user, {ok("{\"username\":\"first\",\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")}, "user demo");
+        row("huge number in an unread member", Call::user,
+            {ok("{\"n\":1e400,\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":\"t\"}")},
+            "formatError");
+        row("duplicate keys", Call::user,
+            {ok("{\"username\":\"first\",\"username\":\"demo\",\"email\":\"d@q.l\",\"type\":"
+                "\"t\"}")},
+            "user demo");
 
         // Broken and monstrous JSON.
         row("truncated inside a text", Call::user, {ok("{\"username\":\"de")}, "formatError");
         row("truncated after a member", Call::user, {ok("{\"username\":\"demo\",")}, "formatError");
-        row("body shorter than announced", Call::user, {bytes("HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n" + user())}, "socketError");
+        row("body shorter than announced", Call::user,
+            {bytes("HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n" + user())},
+            "socketError");
         row("10,000 nested arrays", Call::user, {ok(nested(10000, "[", "]"))}, "formatError");
-        row("10,000 nested objects in an error", Call::user, {bytes(answer("400 Bad Request", "{\"a\":" + nested(9999, "{\"a\":", "}") + "}"))}, "formatError");
+        row("10,000 nested objects in an error", Call::user,
+            {bytes(answer("400 Bad Request", "{\"a\":" + nested(9999, "{\"a\":", "}") + "}"))},
+            "formatError");
 
         // Character sets.
         row("invalid UTF-8", Call::user, {ok(user("\"de\xff\xfemo\""))}, "formatError");
-        row("Latin-1 declared as UTF-8", Call::user, {ok(user("\"Jos\xe9\""), "application/json; charset=utf-8")}, "formatError");
-        row("overlong UTF-8", Call::user, {ok(user("\"\xc0\xaf" "etc\""))}, "formatError");
+        row("Latin-1 declared as UTF-8", Call::user,
+            {ok(user("\"Jos\xe9\""), "application/json; charset=utf-8")}, "formatError");
+        row("overlong UTF-8", Call::user,
+            {ok(user("\"\xc0\xaf"
+                     "etc\""))},
+            "formatError");
         row("UTF-8 encoded surrogate", Call::user, {ok(user("\"\xed\xa0\x80\""))}, "formatError");
         row("UTF-16 body", Call::user, {ok(QByteArray("\xff\xfe{\0}\0", 6))}, "formatError");
         row("NUL byte in the body", Call::user, {ok(user() + QByteArray(1, '\0'))}, "formatError");
-        row("unknown charset", Call::user, {ok(user(), "application/json; charset=x-klingon")}, "user demo");
-        row("escaped lone surrogate", Call::user, {ok(user("\"\\ud800demo\""))}, "user " + QString(QChar(0xd800)) + "demo");
+        row("unknown charset", Call::user, {ok(user(), "application/json; charset=x-klingon")},
+            "user demo");
+        row("escaped lone surrogate", Call::user, {ok(user("\"\\ud800demo\""))},
+            "user " + QString(QChar(0xd800)) + "demo");
 
         // Statuses and bodies that do not fit.
-        row("HTML 502", Call::user, {bytes(answer("502 Bad Gateway", "<html><body>Bad gateway</body></html>", "text/html"))}, "formatError");
+        row("HTML 502", Call::user,
+            {bytes(
+                answer("502 Bad Gateway", "<html><body>Bad gateway</body></html>", "text/html"))},
+            "formatError");
         row("200 with an empty body", Call::user, {ok("", "")}, "defaultError");
-        row("204 where a record is expected", Call::user, {bytes(answer("204 No Content", "", ""))}, "defaultError");
-        row("500 with a detail", Call::user, {bytes(answer("500 Internal Server Error", "{\"detail\":\"Server error.\"}"))}, "refused \"Server error.\" detail=Server error.");
-        row("error member holds an object", Call::token, {bytes(answer("400 Bad Request", "{\"email\":{\"code\":7}}"))}, "refused \"\" email={\"code\":7}");
-        row("error detail holds a number", Call::user, {bytes(answer("401 Unauthorized", "{\"detail\":401}"))}, "defaultError");
-        row("error body is an array", Call::user, {bytes(answer("400 Bad Request", "[\"bad\"]"))}, "defaultError");
-        row("error member holds an empty array", Call::token, {bytes(answer("400 Bad Request", "{\"password\":[]}"))}, "defaultError");
-        row("status line that is not HTTP", Call::user, {bytes("SSH-2.0-OpenSSH_9.2\r\n\r\n")}, "socketError");
+        row("204 where a record is expected", Call::user, {bytes(answer("204 No Content", "", ""))},
+            "defaultError");
+        row("500 with a detail", Call::user,
+            {bytes(answer("500 Internal Server Error", "{\"detail\":\"Server error.\"}"))},
+            "refused \"Server error.\" detail=Server error.");
+        row("error member holds an object", Call::token,
+            {bytes(answer("400 Bad Request", "{\"email\":{\"code\":7}}"))},
+            "refused \"\" email={\"code\":7}");
+        row("error detail holds a number", Call::user,
+            {bytes(answer("401 Unauthorized", "{\"detail\":401}"))}, "defaultError");
+        row("error body is an array", Call::user, {bytes(answer("400 Bad Request", "[\"bad\"]"))},
+            "defaultError");
+        row("error member holds an empty array", Call::token,
+            {bytes(answer("400 Bad Request", "{\"password\":[]}"))}, "defaultError");
+        row("status line that is not HTTP", Call::user, {bytes("SSH-2.0-OpenSSH_9.2\r\n\r\n")},
+            "socketError");
         row("status out of range", Call::user, {bytes(answer("999 Strange", "{}"))}, "formatError");
 
         // Builds the client could not address.
         row("build without a key", Call::build, {ok(build(QByteArray()))}, "formatError");
         row("build with an empty key", Call::build, {ok(build("\"\""))}, "formatError");
-        row("stop answer without a key", Call::stop, {ok(build(QByteArray(), "stopped"))}, "formatError");
-        row("started build without a key", Call::upload, {bytes(answer("201 Created", build(QByteArray())))}, "formatError");
+        row("stop answer without a key", Call::stop, {ok(build(QByteArray(), "stopped"))},
+            "formatError");
+        row("started build without a key", Call::upload,
+            {bytes(answer("201 Created", build(QByteArray())))}, "formatError");
 
         // Lists holding a record of an unexpected shape show the others.
         const auto anyBuild = [](const QByteArray& key) { return build(key); };
-        row("builds list with a record of another shape", Call::builds, {ok(listWithMiddleKey(anyBuild, "7"))}, "keys a,c");
-        row("builds list with a build without a key", Call::builds, {ok("[" + build("\"a\"") + "," + build(QByteArray()) + "]")}, "keys a");
-        row("builds list of which no record can be read", Call::builds, {ok("[" + build("7") + "," + build(QByteArray()) + "]")}, "formatError");
+        row("builds list with a record of another shape", Call::builds,
+            {ok(listWithMiddleKey(anyBuild, "7"))}, "keys a,c");
+        row("builds list with a build without a key", Call::builds,
+            {ok("[" + build("\"a\"") + "," + build(QByteArray()) + "]")}, "keys a");
+        row("builds list of which no record can be read", Call::builds,
+            {ok("[" + build("7") + "," + build(QByteArray()) + "]")}, "formatError");
         row("empty builds list", Call::builds, {ok("[]")}, "keys ");
-        row("teams list with a record of another shape", Call::teams, {ok(listWithMiddleKey(team, "null"))}, "keys a,c");
-        row("developer accounts list with a record of another shape", Call::developerAccounts, {ok(listWithMiddleKey(developerAccount, "[]"))}, "keys a,c");
-        row("applications list with a record of another shape", Call::applications, {ok(listWithMiddleKey(application, "{}"))}, "keys a,c");
-        row("applications list of which no record can be read", Call::applications, {ok("[1,\"app\"]")}, "formatError");
+        row("teams list with a record of another shape", Call::teams,
+            {ok(listWithMiddleKey(team, "null"))}, "keys a,c");
+        row("developer accounts list with a record of another shape", Call::developerAccounts,
+            {ok(listWithMiddleKey(developerAccount, "[]"))}, "keys a,c");
+        row("applications list with a record of another shape", Call::applications,
+            {ok(listWithMiddleKey(application, "{}"))}, "keys a,c");
+        row("applications list of which no record can be read", Call::applications,
+            {ok("[1,\"app\"]")}, "formatError");
 
         // The service takes its time before it answers: the upload is stored,
         // the file prepared, the build stopped. An upload is sent once.
-        row("upload answered after the no-progress limit", Call::upload, {after(2000ms, answer("201 Created", build("\"b1\"")))}, "build b1 in_progress");
+        row("upload answered after the no-progress limit", Call::upload,
+            {after(2000ms, answer("201 Created", build("\"b1\"")))}, "build b1 in_progress");
         row("upload never answered", Call::upload, {ScriptedHttpServer::silence()}, "timeOutError");
-        row("connection closed after the upload", Call::upload, {HostileAnswers::hangUp()}, "socketError");
-        row("stop answered after the JSON time limit", Call::stop, {after(3000ms, answer("200 OK", build("\"k\"", "stopped")))}, "build k stopped");
-        row("download prepared longer than the no-progress limit", Call::download, {after(2000ms, answer("200 OK", "diff\n", "text/x-diff"))}, "5 bytes");
-        row("download never starts", Call::download, {ScriptedHttpServer::silence()}, "timeOutError");
+        row("connection closed after the upload", Call::upload, {HostileAnswers::hangUp()},
+            "socketError");
+        row("stop answered after the JSON time limit", Call::stop,
+            {after(3000ms, answer("200 OK", build("\"k\"", "stopped")))}, "build k stopped");
+        row("download prepared longer than the no-progress limit", Call::download,
+            {after(2000ms, answer("200 OK", "diff\n", "text/x-diff"))}, "5 bytes");
+        row("download never starts", Call::download, {ScriptedHttpServer::silence()},
+            "timeOutError");
 
         // Downloads: only a whole 2xx body becomes the file.
-        row("download refused", Call::download, {bytes(answer("400 Bad Request", "{\"non_field_errors\":[\"There is no patch for this build.\"]}"))}, "refused \"\" non_field_errors=There is no patch for this build.");
-        row("download redirected without a Location", Call::download, {bytes("HTTP/1.1 302 Found\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello")}, "defaultError");
-        row("download answered 300", Call::download, {bytes(answer("300 Multiple Choices", "diff\n", "text/x-diff"))}, "defaultError");
-        row("download cut short", Call::download, {bytes("HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n" + QByteArray(100, 'p'))}, "socketError");
-        row("download announced larger than the cap", Call::download, {HostileAnswers::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 1000000001\r\n\r\n" + QByteArray(4096, 'p'), 5000)}, "defaultError");
+        row("download refused", Call::download,
+            {bytes(answer("400 Bad Request",
+                          "{\"non_field_errors\":[\"There is no patch for this build.\"]}"))},
+            "refused \"\" non_field_errors=There is no patch for this build.");
+        row("download redirected without a Location", Call::download,
+            {bytes("HTTP/1.1 302 Found\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello")},
+            "defaultError");
+        row("download answered 300", Call::download,
+            {bytes(answer("300 Multiple Choices", "diff\n", "text/x-diff"))}, "defaultError");
+        row("download cut short", Call::download,
+            {bytes("HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n" +
+                   QByteArray(100, 'p'))},
+            "socketError");
+        row("download announced larger than the cap", Call::download,
+            {HostileAnswers::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 1000000001\r\n\r\n" +
+                                            QByteArray(4096, 'p'),
+                                        5000)},
+            "defaultError");
 
         // Answers too large to keep.
         const QByteArray hundredMegabytes = QByteArray::number(100 * 1024 * 1024);
-        row("100 MB answer", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + hundredMegabytes + "\r\n\r\n[", QByteArray(64 * 1024, ' '), 100 * 1024 * 1024)}, "defaultError");
-        row("100 MB answer without a length", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[", QByteArray(64 * 1024, ' '), 100 * 1024 * 1024)}, "defaultError");
+        row("100 MB answer", Call::user,
+            {HostileAnswers::endless(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                    hundredMegabytes + "\r\n\r\n[",
+                QByteArray(64 * 1024, ' '), 100 * 1024 * 1024)},
+            "defaultError");
+        row("100 MB answer without a length", Call::user,
+            {HostileAnswers::endless(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[",
+                QByteArray(64 * 1024, ' '), 100 * 1024 * 1024)},
+            "defaultError");
         const HostileAnswers::GzipBomb bomb = HostileAnswers::gzipBomb();
-        row("gzip bomb", Call::user, {HostileAnswers::endless("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" + bomb.head, bomb.chunk, qint64(4096) * bomb.chunk.size())}, "defaultError");
+        row("gzip bomb", Call::user,
+            {HostileAnswers::endless(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: "
+                "gzip\r\nConnection: close\r\n\r\n" +
+                    bomb.head,
+                bomb.chunk, qint64(4096) * bomb.chunk.size())},
+            "defaultError");
 
         // Connections that break or stall.
-        row("answer trickled one byte at a time", Call::user, {ScriptedHttpServer::trickled(answer("200 OK", user()), 150, 40ms)}, "timeOutError");
-        row("accepts and never answers", Call::user, {ScriptedHttpServer::silence()}, "timeOutError");
-        row("download stalls mid-body", Call::download, {HostileAnswers::stallAfter(answer("200 OK", QByteArray(4096, 'p'), "application/zip"), 1000)}, "timeOutError");
+        row("answer trickled one byte at a time", Call::user,
+            {ScriptedHttpServer::trickled(answer("200 OK", user()), 150, 40ms)}, "timeOutError");
+        row("accepts and never answers", Call::user, {ScriptedHttpServer::silence()},
+            "timeOutError");
+        row("download stalls mid-body", Call::download,
+            {HostileAnswers::stallAfter(answer("200 OK", QByteArray(4096, 'p'), "application/zip"),
+                                        1000)},
+            "timeOutError");
         const QByteArray whole = answer("200 OK", user());
-        row("reset mid-body", Call::user, {HostileAnswers::resetAfter(whole, whole.indexOf("\r\n\r\n") + 20)}, "socketError");
+        row("reset mid-body", Call::user,
+            {HostileAnswers::resetAfter(whole, whole.indexOf("\r\n\r\n") + 20)}, "socketError");
         row("closed without an answer", Call::user, {HostileAnswers::hangUp()}, "socketError");
 
         // Redirects.
@@ -482,45 +583,88 @@ private slots:
         for (int i = 0; i < 10; ++i)
             loop << redirect("302 Found", "/api/v1/my-account/");
         row("redirect loop", Call::user, loop, "defaultError");
-        row("redirect within the service", Call::user, {redirect("301 Moved Permanently", "/api/v2/my-account/"), ok(user())}, "user demo");
-        row("redirect to another host", Call::user, {redirect("307 Temporary Redirect", elsewhereUrl("/account"))}, "user demo", {ok(user())});
-        row("download redirected to storage elsewhere", Call::download, {redirect("302 Found", elsewhereUrl("/bucket/quorix.patch?signature=s3cr3t"))}, "5 bytes", {ok("diff\n", "text/x-diff")});
-        row("redirect to a file", Call::user, {redirect("302 Found", "file:///etc/passwd")}, "defaultError");
-        row("redirect of a POST is not followed", Call::token, {redirect("302 Found", elsewhereUrl("/token"))}, "defaultError", {ok("{\"token\":\"stolen\"}")});
+        row("redirect within the service", Call::user,
+            {redirect("301 Moved Permanently", "/api/v2/my-account/"), ok(user())}, "user demo");
+        row("redirect to another host", Call::user,
+            {redirect("307 Temporary Redirect", elsewhereUrl("/account"))}, "user demo",
+            {ok(user())});
+        row("download redirected to storage elsewhere", Call::download,
+            {redirect("302 Found", elsewhereUrl("/bucket/quorix.patch?signature=s3cr3t"))},
+            "5 bytes", {ok("diff\n", "text/x-diff")});
+        row("redirect to a file", Call::user, {redirect("302 Found", "file:///etc/passwd")},
+            "defaultError");
+        row("redirect of a POST is not followed", Call::token,
+            {redirect("302 Found", elsewhereUrl("/token"))}, "defaultError",
+            {ok("{\"token\":\"stolen\"}")});
         row("download redirected in a loop", Call::download, loop, "defaultError");
-        row("download redirected to a file", Call::download, {redirect("302 Found", "file:///etc/passwd")}, "defaultError");
+        row("download redirected to a file", Call::download,
+            {redirect("302 Found", "file:///etc/passwd")}, "defaultError");
 
         // Event streams that do not end as they should.
-        const QByteArray eventStream = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
+        const QByteArray eventStream =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
         const QByteArray logEvent = "event: log\ndata: \"Compiling\\n\"\n\n";
-        row("event stream line of 50 MB without an end", Call::logStream, {HostileAnswers::endless(eventStream + logEvent + "data: \"", QByteArray(64 * 1024, 'x'), 50'000'000)}, "stream failed after 1 events");
-        row("event of 50 MB in short data lines", Call::logStream, {HostileAnswers::endless(eventStream + logEvent + "event: log\n", "data: " + QByteArray(1024, 'x') + "\n", 50'000'000)}, "stream failed after 1 events");
-        row("event stream moved within the service", Call::logStream, {redirect("301 Moved Permanently", "/events/builds/k/logs/"), bytes(eventStream + logEvent)}, "stream ended after 1 events");
-        row("event stream redirected to another origin", Call::logStream, {redirect("307 Temporary Redirect", elsewhereUrl("/stream/k"))}, "stream ended after 1 events", {bytes(eventStream + logEvent)});
-        row("event stream redirected to a file", Call::logStream, {redirect("302 Found", "file:///etc/passwd")}, "stream failed after 0 events");
+        row("event stream line of 50 MB without an end", Call::logStream,
+            {HostileAnswers::endless(eventStream + logEvent + "data: \"",
+                                     QByteArray(64 * 1024, 'x'), 50'000'000)},
+            "stream failed after 1 events");
+        row("event of 50 MB in short data lines", Call::logStream,
+            {HostileAnswers::endless(eventStream + logEvent + "event: log\n",
+                                     "data: " + QByteArray(1024, 'x') + "\n", 50'000'000)},
+            "stream failed after 1 events");
+        row("event stream moved within the service", Call::logStream,
+            {redirect("301 Moved Permanently", "/events/builds/k/logs/"),
+             bytes(eventStream + logEvent)},
+            "stream ended after 1 events");
+        row("event stream redirected to another origin", Call::logStream,
+            {redirect("307 Temporary Redirect", elsewhereUrl("/stream/k"))},
+            "stream ended after 1 events", {bytes(eventStream + logEvent)});
+        row("event stream redirected to a file", Call::logStream,
+            {redirect("302 Found", "file:///etc/passwd")}, "stream failed after 0 events");
         QList<Script> streamLoop;
         for (int i = 0; i < 10; ++i)
             streamLoop << redirect("302 Found", "/events/builds/k/logs");
-        row("event stream redirected in a loop", Call::logStream, streamLoop, "stream failed after 0 events");
+        row("event stream redirected in a loop", Call::logStream, streamLoop,
+            "stream failed after 0 events");
         const QByteArray buildEnded = "event: status\ndata: succeeded\n\n";
-        const QByteArray ended = "{\"key\":\"k\",\"name\":\"hostile\",\"build_type\":\"Ad Hoc\",\"status\":\"Succeeded\",\"status_code\":\"succeeded\"}";
-        row("events forever after the build ended", Call::followedBuild, {HostileAnswers::routed(service_, {
-            {"/events/builds/k/logs", HostileAnswers::endless(eventStream + buildEnded, logEvent.repeated(2000), std::numeric_limits<qint64>::max())},
-            {"/api/v1/builds/k/", bytes(answer("200 OK", ended)).responder},
-            {"/api/v1/builds/k/logs/", bytes(answer("200 OK", "\"Compiling\\nBuild finished\"")).responder},
-            {"/api/v1/builds/k/ipa/", ScriptedHttpServer::trickled(answer("200 OK", "{\"url\":\"https://files.example/k.ipa\"}"), 2, 100ms)}})},
-            "succeeded, stream closed, log \"Compiling\nBuild finished\", IPA https://files.example/k.ipa");
+        const QByteArray ended = "{\"key\":\"k\",\"name\":\"hostile\",\"build_type\":\"Ad "
+                                 "Hoc\",\"status\":\"Succeeded\",\"status_code\":\"succeeded\"}";
+        row("events forever after the build ended", Call::followedBuild,
+            {HostileAnswers::routed(
+                service_,
+                {{"/events/builds/k/logs",
+                  HostileAnswers::endless(eventStream + buildEnded, logEvent.repeated(2000),
+                                          std::numeric_limits<qint64>::max())},
+                 {"/api/v1/builds/k/", bytes(answer("200 OK", ended)).responder},
+                 {"/api/v1/builds/k/logs/",
+                  bytes(answer("200 OK", "\"Compiling\\nBuild finished\"")).responder},
+                 {"/api/v1/builds/k/ipa/",
+                  ScriptedHttpServer::trickled(
+                      answer("200 OK", "{\"url\":\"https://files.example/k.ipa\"}"), 2, 100ms)}})},
+            "succeeded, stream closed, log \"Compiling\nBuild finished\", IPA "
+            "https://files.example/k.ipa");
         const auto endedWithFullLog = [&](const Script& fullLog) {
-            return QList<Script>{HostileAnswers::routed(service_, {
-                {"/events/builds/k/logs", HostileAnswers::endless(eventStream + buildEnded, logEvent.repeated(2000), std::numeric_limits<qint64>::max())},
-                {"/api/v1/builds/k/", bytes(answer("200 OK", ended)).responder},
-                {"/api/v1/builds/k/logs/", fullLog.responder},
-                {"/api/v1/builds/k/ipa/", bytes(answer("200 OK", "{\"url\":\"https://files.example/k.ipa\"}")).responder}})};
+            return QList<Script>{HostileAnswers::routed(
+                service_,
+                {{"/events/builds/k/logs",
+                  HostileAnswers::endless(eventStream + buildEnded, logEvent.repeated(2000),
+                                          std::numeric_limits<qint64>::max())},
+                 {"/api/v1/builds/k/", bytes(answer("200 OK", ended)).responder},
+                 {"/api/v1/builds/k/logs/", fullLog.responder},
+                 {"/api/v1/builds/k/ipa/",
+                  bytes(answer("200 OK", "{\"url\":\"https://files.example/k.ipa\"}"))
+                      .responder}})};
         };
-        row("full log cut short after its first lines", Call::followedBuild, endedWithFullLog(bytes("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\nConnection: close\r\n\r\n\"Compiling\\nLinking")),
-            "succeeded, stream closed, log \"Compiling\nLinking\", IPA https://files.example/k.ipa, full log incomplete");
-        row("full log refused", Call::followedBuild, endedWithFullLog(bytes(answer("404 Not Found", "{\"detail\":\"Not found.\"}"))),
-            "succeeded, stream closed, log \"Log file does not exist\", IPA https://files.example/k.ipa");
+        row("full log cut short after its first lines", Call::followedBuild,
+            endedWithFullLog(
+                bytes("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                      "500\r\nConnection: close\r\n\r\n\"Compiling\\nLinking")),
+            "succeeded, stream closed, log \"Compiling\nLinking\", IPA "
+            "https://files.example/k.ipa, full log incomplete");
+        row("full log refused", Call::followedBuild,
+            endedWithFullLog(bytes(answer("404 Not Found", "{\"detail\":\"Not found.\"}"))),
+            "succeeded, stream closed, log \"Log file does not exist\", IPA "
+            "https://files.example/k.ipa");
     }
 
     void answers()
@@ -537,10 +681,12 @@ private slots:
 
         QTEST(outcomeOf(call), "outcome");
         for (const QByteArray& request : elsewhere_.requests())
-            QVERIFY2(!request.toLower().contains("authorization"), "the token went to another host");
+            QVERIFY2(!request.toLower().contains("authorization"),
+                     "the token went to another host");
         if (call == Call::upload) {
-            const auto uploads = std::count_if(service_.requests().begin(), service_.requests().end(),
-                                               [](const QByteArray& request) { return request.startsWith("POST "); });
+            const auto uploads = std::count_if(
+                service_.requests().begin(), service_.requests().end(),
+                [](const QByteArray& request) { return request.startsWith("POST "); });
             QCOMPARE(uploads, 1);
         }
     }

@@ -25,8 +25,7 @@ struct Subject {
     QByteArray record; // one record of the list, as the service sends it
 };
 
-template <class Provider, class Fetch>
-QCoro::Task<> fetchOnce(Provider* provider, Fetch fetch)
+template <class Provider, class Fetch> QCoro::Task<> fetchOnce(Provider* provider, Fetch fetch)
 {
     co_await (provider->*fetch)();
 }
@@ -49,20 +48,24 @@ Subject subject(List list)
 {
     switch (list) {
     case List::accounts:
-        return subject<AppleProvider>(&AppleProvider::fetchDeveloperAccounts, &AppleProvider::developerAccounts,
-                                      R"({"key":"k1","name":"Main","apple_id":"A1B2C3D4E5","api_key_id":"KEY1234567",
+        return subject<AppleProvider>(
+            &AppleProvider::fetchDeveloperAccounts, &AppleProvider::developerAccounts,
+            R"({"key":"k1","name":"Main","apple_id":"A1B2C3D4E5","api_key_id":"KEY1234567",
                                           "manager":"demo","applications":[]})");
     case List::applications:
-        return subject<ApplicationsProvider>(&ApplicationsProvider::fetchApplications, &ApplicationsProvider::applications,
-                                             R"({"key":"a1","name":"One","apple_name":"One","bundle_id":"com.one",
+        return subject<ApplicationsProvider>(
+            &ApplicationsProvider::fetchApplications, &ApplicationsProvider::applications,
+            R"({"key":"a1","name":"One","apple_name":"One","bundle_id":"com.one",
                                                  "account":null})");
     case List::builds:
         return subject<BuildProvider>(&BuildProvider::fetchBuilds, &BuildProvider::builds,
                                       R"({"key":"b1","name":"First","status_code":"succeeded"})");
     case List::teams:
-        return subject<TeamProvider>(&TeamProvider::fetchTeams, &TeamProvider::teams, R"({"key":"t1","name":"Ops"})");
+        return subject<TeamProvider>(&TeamProvider::fetchTeams, &TeamProvider::teams,
+                                     R"({"key":"t1","name":"Ops"})");
     case List::apiKeys:
-        return subject<ProfileProvider>(&ProfileProvider::fetchApiKeys, &ProfileProvider::apiKeys, R"("key-one")");
+        return subject<ProfileProvider>(&ProfileProvider::fetchApiKeys, &ProfileProvider::apiKeys,
+                                        R"("key-one")");
     }
     return {};
 }
@@ -139,9 +142,10 @@ private slots:
         QFETCH(List, list);
         QFETCH(bool, olderAnswersFirst);
         Subject subject = ::subject(list);
-        for (const QByteArray& stale : {ScriptedHttpServer::answer("HTTP/1.1 503 Service Unavailable",
-                                                                   R"({"detail":"Down for a moment."})"),
-                                        ok("[]")}) {
+        for (const QByteArray& stale :
+             {ScriptedHttpServer::answer("HTTP/1.1 503 Service Unavailable",
+                                         R"({"detail":"Down for a moment."})"),
+              ok("[]")}) {
             held_.clear();
             QCoro::Task<> older = heldFetch(subject);
             QCoro::Task<> newer = heldFetch(subject);

@@ -36,7 +36,10 @@ struct HttpAnswer {
     QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
     QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
     // The first message of a field error, as the client shows it.
-    QString firstError(const QString& field) const { return object().value(field).toArray().first().toString(); }
+    QString firstError(const QString& field) const
+    {
+        return object().value(field).toArray().first().toString();
+    }
 };
 
 QByteArray base64Url(const QByteArray& bytes)
@@ -49,17 +52,19 @@ QByteArray compact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QByteArray signedToken(const QJsonObject& header, const QJsonObject& payload, const QByteArray& secret)
+QByteArray signedToken(const QJsonObject& header, const QJsonObject& payload,
+                       const QByteArray& secret)
 {
     const QByteArray input = base64Url(compact(header)) + '.' + base64Url(compact(payload));
-    return input + '.'
-           + base64Url(QMessageAuthenticationCode::hash(input, secret, QCryptographicHash::Sha256));
+    return input + '.' +
+           base64Url(QMessageAuthenticationCode::hash(input, secret, QCryptographicHash::Sha256));
 }
 
 const QJsonObject kHs256Header{{"alg", "HS256"}, {"typ", "JWT"}};
 
 // A token as the service would sign it for the demo account (id 1), with chosen times.
-QByteArray demoToken(qint64 originalIssuedAt, qint64 expiresAt, const QByteArray& secret = kSecret, int userId = 1)
+QByteArray demoToken(qint64 originalIssuedAt, qint64 expiresAt, const QByteArray& secret = kSecret,
+                     int userId = 1)
 {
     return signedToken(kHs256Header,
                        {{"user_id", userId},
@@ -73,7 +78,8 @@ QByteArray demoToken(qint64 originalIssuedAt, qint64 expiresAt, const QByteArray
 QJsonObject payloadOf(const QByteArray& token)
 {
     const QByteArray part = token.split('.').value(1);
-    return QJsonDocument::fromJson(QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding)).object();
+    return QJsonDocument::fromJson(QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding))
+        .object();
 }
 
 qint64 now()
@@ -81,7 +87,7 @@ qint64 now()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-}  // namespace
+} // namespace
 
 class LocalServiceTest : public QObject {
     Q_OBJECT
@@ -124,19 +130,23 @@ private slots:
     void refusesBadOptions();
 
 private:
-    HttpAnswer send(const QUrl& base, const QByteArray& verb, const QString& path, const QByteArray& body = {},
-                    const QByteArray& authorization = {}, std::chrono::milliseconds wait = std::chrono::seconds(10));
+    HttpAnswer send(const QUrl& base, const QByteArray& verb, const QString& path,
+                    const QByteArray& body = {}, const QByteArray& authorization = {},
+                    std::chrono::milliseconds wait = std::chrono::seconds(10));
     HttpAnswer post(const QString& path, const QJsonObject& body, const QByteArray& token = {})
     {
-        return send(service_.baseUrl(), "POST", path, compact(body), token.isEmpty() ? QByteArray() : "JWT " + token);
+        return send(service_.baseUrl(), "POST", path, compact(body),
+                    token.isEmpty() ? QByteArray() : "JWT " + token);
     }
     HttpAnswer get(const QString& path, const QByteArray& token = {})
     {
-        return send(service_.baseUrl(), "GET", path, {}, token.isEmpty() ? QByteArray() : "JWT " + token);
+        return send(service_.baseUrl(), "GET", path, {},
+                    token.isEmpty() ? QByteArray() : "JWT " + token);
     }
     HttpAnswer signIn(const QUrl& base, const QString& email, const QString& password)
     {
-        return send(base, "POST", "/api-token-auth/", compact({{"email", email}, {"password", password}}));
+        return send(base, "POST", "/api-token-auth/",
+                    compact({{"email", email}, {"password", password}}));
     }
 
     QNetworkAccessManager network_;
@@ -184,10 +194,14 @@ void LocalServiceTest::initTestCase()
     QCOMPARE(demo.status, 200);
     demoToken_ = demo.object().value("token").toString().toUtf8();
 
-    const QJsonObject other{{"email", "other@quorix.test"}, {"username", "other"}, {"password", "other-password"}};
+    const QJsonObject other{
+        {"email", "other@quorix.test"}, {"username", "other"}, {"password", "other-password"}};
     QCOMPARE(post("/api/v1/register/", other).status, 201);
-    otherAccountToken_ =
-        signIn(service_.baseUrl(), "other@quorix.test", "other-password").object().value("token").toString().toUtf8();
+    otherAccountToken_ = signIn(service_.baseUrl(), "other@quorix.test", "other-password")
+                             .object()
+                             .value("token")
+                             .toString()
+                             .toUtf8();
     QVERIFY(!otherAccountToken_.isEmpty());
 
     const HttpAnswer questions = get("/api/v1/onboarding-questions/", demoToken_);
@@ -200,17 +214,19 @@ void LocalServiceTest::signInIssuesSignedToken()
     const QList<QByteArray> parts = demoToken_.split('.');
     QCOMPARE(parts.size(), 3);
     const QJsonObject header =
-        QJsonDocument::fromJson(QByteArray::fromBase64(parts[0], QByteArray::Base64UrlEncoding)).object();
+        QJsonDocument::fromJson(QByteArray::fromBase64(parts[0], QByteArray::Base64UrlEncoding))
+            .object();
     QCOMPARE(header, kHs256Header);
-    QCOMPARE(parts[2], base64Url(QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], kSecret,
-                                                                  QCryptographicHash::Sha256)));
+    QCOMPARE(parts[2], base64Url(QMessageAuthenticationCode::hash(
+                           parts[0] + '.' + parts[1], kSecret, QCryptographicHash::Sha256)));
     const QJsonObject payload = payloadOf(demoToken_);
     QCOMPARE(payload.value("email").toString(), kDemoEmail);
     QVERIFY(payload.value("exp").toInteger() > payload.value("orig_iat").toInteger());
 
     const HttpAnswer account = get("/api/v1/my-account/", demoToken_);
     QCOMPARE(account.status, 200);
-    QCOMPARE(account.object(), (QJsonObject{{"username", "demo"}, {"email", kDemoEmail}, {"type", "free"}}));
+    QCOMPARE(account.object(),
+             (QJsonObject{{"username", "demo"}, {"email", kDemoEmail}, {"type", "free"}}));
 }
 
 void LocalServiceTest::signInRefusals_data()
@@ -220,18 +236,23 @@ void LocalServiceTest::signInRefusals_data()
     QTest::addColumn<QString>("message");
 
     const QString refused = QStringLiteral("Unable to log in with provided credentials.");
-    QTest::newRow("wrong password") << compact({{"email", kDemoEmail}, {"password", "wrong-password"}})
-                                    << "non_field_errors" << refused;
-    QTest::newRow("unknown e-mail") << compact({{"email", "nobody@quorix.local"}, {"password", kDemoPassword}})
-                                    << "non_field_errors" << refused;
+    QTest::newRow("wrong password")
+        << compact({{"email", kDemoEmail}, {"password", "wrong-password"}}) << "non_field_errors"
+        << refused;
+    QTest::newRow("unknown e-mail")
+        << compact({{"email", "nobody@quorix.local"}, {"password", kDemoPassword}})
+        << "non_field_errors" << refused;
     QTest::newRow("e-mail in other letter case")
-        << compact({{"email", "Demo@Quorix.local"}, {"password", kDemoPassword}}) << "non_field_errors" << refused;
+        << compact({{"email", "Demo@Quorix.local"}, {"password", kDemoPassword}})
+        << "non_field_errors" << refused;
     QTest::newRow("password with an extra blank")
-        << compact({{"email", kDemoEmail}, {"password", kDemoPassword + " "}}) << "non_field_errors" << refused;
+        << compact({{"email", kDemoEmail}, {"password", kDemoPassword + " "}}) << "non_field_errors"
+        << refused;
     QTest::newRow("missing e-mail") << compact({{"password", kDemoPassword}}) << "email"
                                     << "This field is required.";
-    QTest::newRow("blank password") << compact({{"email", kDemoEmail}, {"password", ""}}) << "password"
-                                    << "This field may not be blank.";
+    QTest::newRow("blank password")
+        << compact({{"email", kDemoEmail}, {"password", ""}}) << "password"
+        << "This field may not be blank.";
 }
 
 void LocalServiceTest::signInRefusals()
@@ -269,15 +290,18 @@ void LocalServiceTest::refusedTokens_data()
     QJsonObject raised = payloadOf(demoToken_);
     raised.insert("user_id", 2);
 
-    QTest::newRow("signed with another secret") << demoToken(now(), now() + 60, "another-secret") << undecodable;
+    QTest::newRow("signed with another secret")
+        << demoToken(now(), now() + 60, "another-secret") << undecodable;
     QTest::newRow("payload changed after signing")
         << parts[0] + '.' + base64Url(compact(raised)) + '.' + parts[2] << undecodable;
-    QTest::newRow("unsigned") << base64Url(compact({{"alg", "none"}, {"typ", "JWT"}})) + '.' + parts[1] + '.'
+    QTest::newRow("unsigned") << base64Url(compact({{"alg", "none"}, {"typ", "JWT"}})) + '.' +
+                                     parts[1] + '.'
                               << undecodable;
     QTest::newRow("signature cut short") << demoToken_.chopped(2) << undecodable;
     QTest::newRow("not a token") << QByteArray("not-a-token") << undecodable;
     QTest::newRow("expired") << demoToken(now() - 100, now() - 1) << "Signature has expired.";
-    QTest::newRow("account unknown") << demoToken(now(), now() + 60, kSecret, 9999) << "User not found.";
+    QTest::newRow("account unknown")
+        << demoToken(now(), now() + 60, kSecret, 9999) << "User not found.";
 }
 
 void LocalServiceTest::refusedTokens()
@@ -289,7 +313,8 @@ void LocalServiceTest::refusedTokens()
     QCOMPARE(account.status, 401);
     QCOMPARE(account.object().value("detail").toString(), detail);
 
-    const HttpAnswer refresh = post("/api-token-refresh/", {{"token", QString::fromUtf8(token)}}, token);
+    const HttpAnswer refresh =
+        post("/api-token-refresh/", {{"token", QString::fromUtf8(token)}}, token);
     QCOMPARE(refresh.status, 401);
     QCOMPARE(refresh.object().value("detail").toString(), detail);
 }
@@ -302,9 +327,11 @@ void LocalServiceTest::missingCredentials_data()
     const QString notProvided = QStringLiteral("Authentication credentials were not provided.");
     QTest::newRow("no header") << QByteArray() << notProvided;
     QTest::newRow("other scheme") << "Bearer " + demoToken_ << notProvided;
-    QTest::newRow("scheme without token") << QByteArray("JWT") << "Invalid Authorization header. No credentials provided.";
-    QTest::newRow("token with a space") << "JWT " + demoToken_ + " extra"
-                                        << "Invalid Authorization header. Credentials string should not contain spaces.";
+    QTest::newRow("scheme without token")
+        << QByteArray("JWT") << "Invalid Authorization header. No credentials provided.";
+    QTest::newRow("token with a space")
+        << "JWT " + demoToken_ + " extra"
+        << "Invalid Authorization header. Credentials string should not contain spaces.";
 }
 
 void LocalServiceTest::missingCredentials()
@@ -332,11 +359,13 @@ void LocalServiceTest::zeroLifetimeTokensExpireAtOnce()
     QCOMPARE(token.status, 200);
     const QByteArray authorization = "JWT " + token.object().value("token").toString().toUtf8();
 
-    const HttpAnswer account = send(shortLived.baseUrl(), "GET", "/api/v1/my-account/", {}, authorization);
+    const HttpAnswer account =
+        send(shortLived.baseUrl(), "GET", "/api/v1/my-account/", {}, authorization);
     QCOMPARE(account.status, 401);
     QCOMPARE(account.object().value("detail").toString(), "Signature has expired.");
-    const HttpAnswer refresh = send(shortLived.baseUrl(), "POST", "/api-token-refresh/",
-                                    compact({{"token", token.object().value("token")}}), authorization);
+    const HttpAnswer refresh =
+        send(shortLived.baseUrl(), "POST", "/api-token-refresh/",
+             compact({{"token", token.object().value("token")}}), authorization);
     QCOMPARE(refresh.status, 401);
 }
 
@@ -346,13 +375,17 @@ void LocalServiceTest::refreshBodyRefusals_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no token") << QJsonObject() << "token" << "This field is required.";
+    QTest::newRow("no token") << QJsonObject() << "token"
+                              << "This field is required.";
     QTest::newRow("not a token") << QJsonObject{{"token", "abc"}} << "non_field_errors"
                                  << "Error decoding signature.";
-    QTest::newRow("expired token") << QJsonObject{{"token", QString::fromUtf8(demoToken(now() - 100, now() - 1))}}
-                                   << "non_field_errors" << "Signature has expired.";
-    QTest::newRow("another account's token") << QJsonObject{{"token", QString::fromUtf8(otherAccountToken_)}}
-                                             << "non_field_errors" << "The token belongs to another account.";
+    QTest::newRow("expired token")
+        << QJsonObject{{"token", QString::fromUtf8(demoToken(now() - 100, now() - 1))}}
+        << "non_field_errors"
+        << "Signature has expired.";
+    QTest::newRow("another account's token")
+        << QJsonObject{{"token", QString::fromUtf8(otherAccountToken_)}} << "non_field_errors"
+        << "The token belongs to another account.";
 }
 
 void LocalServiceTest::refreshBodyRefusals()
@@ -368,16 +401,20 @@ void LocalServiceTest::refreshBodyRefusals()
 
 void LocalServiceTest::registeredAccountCanSignIn()
 {
-    const QJsonObject newcomer{{"email", "newcomer@quorix.test"}, {"username", "newcomer"}, {"password", "pass word 1"}};
+    const QJsonObject newcomer{
+        {"email", "newcomer@quorix.test"}, {"username", "newcomer"}, {"password", "pass word 1"}};
     const HttpAnswer registered = post("/api/v1/register/", newcomer);
     QCOMPARE(registered.status, 201);
-    QCOMPARE(registered.object(), (QJsonObject{{"email", "newcomer@quorix.test"}, {"username", "newcomer"}}));
+    QCOMPARE(registered.object(),
+             (QJsonObject{{"email", "newcomer@quorix.test"}, {"username", "newcomer"}}));
 
     const HttpAnswer token = signIn(service_.baseUrl(), "newcomer@quorix.test", "pass word 1");
     QCOMPARE(token.status, 200);
-    const HttpAnswer account = get("/api/v1/my-account/", token.object().value("token").toString().toUtf8());
+    const HttpAnswer account =
+        get("/api/v1/my-account/", token.object().value("token").toString().toUtf8());
     QCOMPARE(account.object(),
-             (QJsonObject{{"username", "newcomer"}, {"email", "newcomer@quorix.test"}, {"type", "free"}}));
+             (QJsonObject{
+                 {"username", "newcomer"}, {"email", "newcomer@quorix.test"}, {"type", "free"}}));
 }
 
 void LocalServiceTest::registerRefusals_data()
@@ -391,25 +428,33 @@ void LocalServiceTest::registerRefusals_data()
     };
     QTest::newRow("e-mail taken") << form(kDemoEmail, "fresh1", "long-enough") << "email"
                                   << "A user with that email already exists.";
-    QTest::newRow("e-mail taken in other letter case") << form("DEMO@Quorix.Local", "fresh2", "long-enough") << "email"
-                                                       << "A user with that email already exists.";
-    QTest::newRow("username taken") << form("fresh3@quorix.test", "Demo", "long-enough") << "username"
-                                    << "A user with that username already exists.";
+    QTest::newRow("e-mail taken in other letter case")
+        << form("DEMO@Quorix.Local", "fresh2", "long-enough") << "email"
+        << "A user with that email already exists.";
+    QTest::newRow("username taken")
+        << form("fresh3@quorix.test", "Demo", "long-enough") << "username"
+        << "A user with that username already exists.";
     QTest::newRow("username taken and password short")
-        << form("fresh4@quorix.test", "demo", "short") << "username" << "A user with that username already exists.";
-    QTest::newRow("password of seven characters") << form("fresh5@quorix.test", "fresh5", "1234567") << "password"
-                                                  << "This password is too short. It must contain at least 8 characters.";
-    QTest::newRow("e-mail without @") << form("fresh6.quorix.test", "fresh6", "long-enough") << "email"
-                                      << "Enter a valid email address.";
-    QTest::newRow("e-mail without domain") << form("fresh7@quorix", "fresh7", "long-enough") << "email"
-                                           << "Enter a valid email address.";
-    QTest::newRow("username with a space") << form("fresh8@quorix.test", "fresh 8", "long-enough") << "username"
-                                           << "Enter a valid username. This value may contain only letters, numbers, "
-                                              "and @/./+/-/_ characters.";
+        << form("fresh4@quorix.test", "demo", "short") << "username"
+        << "A user with that username already exists.";
+    QTest::newRow("password of seven characters")
+        << form("fresh5@quorix.test", "fresh5", "1234567") << "password"
+        << "This password is too short. It must contain at least 8 characters.";
+    QTest::newRow("e-mail without @")
+        << form("fresh6.quorix.test", "fresh6", "long-enough") << "email"
+        << "Enter a valid email address.";
+    QTest::newRow("e-mail without domain")
+        << form("fresh7@quorix", "fresh7", "long-enough") << "email"
+        << "Enter a valid email address.";
+    QTest::newRow("username with a space")
+        << form("fresh8@quorix.test", "fresh 8", "long-enough") << "username"
+        << "Enter a valid username. This value may contain only letters, numbers, "
+           "and @/./+/-/_ characters.";
     QTest::newRow("blank username") << form("fresh9@quorix.test", "  ", "long-enough") << "username"
                                     << "This field may not be blank.";
-    QTest::newRow("missing password") << QJsonObject{{"email", "fresh10@quorix.test"}, {"username", "fresh10"}}
-                                      << "password" << "This field is required.";
+    QTest::newRow("missing password")
+        << QJsonObject{{"email", "fresh10@quorix.test"}, {"username", "fresh10"}} << "password"
+        << "This field is required.";
 }
 
 void LocalServiceTest::registerRefusals()
@@ -422,7 +467,9 @@ void LocalServiceTest::registerRefusals()
     QCOMPARE(answer.status, 400);
     QVERIFY2(answer.object().value(field).toArray().contains(message), answer.body.constData());
     // Nothing was created: the refused credentials do not sign in.
-    QCOMPARE(signIn(service_.baseUrl(), body.value("email").toString(), body.value("password").toString()).status,
+    QCOMPARE(signIn(service_.baseUrl(), body.value("email").toString(),
+                    body.value("password").toString())
+                 .status,
              400);
 }
 
@@ -453,17 +500,21 @@ int answerId(const QJsonArray& questions, int question, int answer)
     return questions[question]["answers"][answer]["id"].toInt();
 }
 
-}  // namespace
+} // namespace
 
 void LocalServiceTest::onboardingAnswersAccepted()
 {
-    const QJsonArray first{answerId(questions_, 0, 0), answerId(questions_, 1, 0), answerId(questions_, 2, 0)};
-    const HttpAnswer answer = post("/api/v1/onboarding-answers/", {{"answers", first}}, otherAccountToken_);
+    const QJsonArray first{answerId(questions_, 0, 0), answerId(questions_, 1, 0),
+                           answerId(questions_, 2, 0)};
+    const HttpAnswer answer =
+        post("/api/v1/onboarding-answers/", {{"answers", first}}, otherAccountToken_);
     QCOMPARE(answer.status, 201);
     QCOMPARE(answer.object(), QJsonObject());
 
-    const QJsonArray last{answerId(questions_, 0, 3), answerId(questions_, 1, 3), answerId(questions_, 2, 3)};
-    QCOMPARE(post("/api/v1/onboarding-answers/", {{"answers", last}}, otherAccountToken_).status, 201);
+    const QJsonArray last{answerId(questions_, 0, 3), answerId(questions_, 1, 3),
+                          answerId(questions_, 2, 3)};
+    QCOMPARE(post("/api/v1/onboarding-answers/", {{"answers", last}}, otherAccountToken_).status,
+             201);
 }
 
 void LocalServiceTest::onboardingAnswersRefused_data()
@@ -478,10 +529,11 @@ void LocalServiceTest::onboardingAnswersRefused_data()
     QTest::newRow("two of three") << QJsonObject{{"answers", QJsonArray{a, b}}};
     QTest::newRow("one too many") << QJsonObject{{"answers", QJsonArray{a, b, c, c}}};
     QTest::newRow("questions swapped") << QJsonObject{{"answers", QJsonArray{b, a, c}}};
-    QTest::newRow("same question twice") << QJsonObject{{"answers", QJsonArray{a, answerId(questions_, 0, 1), c}}};
+    QTest::newRow("same question twice")
+        << QJsonObject{{"answers", QJsonArray{a, answerId(questions_, 0, 1), c}}};
     QTest::newRow("unknown id") << QJsonObject{{"answers", QJsonArray{a, b, 9999}}};
-    QTest::newRow("ids as texts") << QJsonObject{{"answers", QJsonArray{QString::number(a), QString::number(b),
-                                                                        QString::number(c)}}};
+    QTest::newRow("ids as texts") << QJsonObject{
+        {"answers", QJsonArray{QString::number(a), QString::number(b), QString::number(c)}}};
     QTest::newRow("not a list") << QJsonObject{{"answers", a}};
 }
 
@@ -500,10 +552,12 @@ void LocalServiceTest::appcastServedVerbatim()
     QVERIFY(dir.isValid());
     const QByteArray appcast =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-        "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\r\n"
+        "<rss version=\"2.0\" "
+        "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\r\n"
         "<channel><title>Quorix Desktop \xc3\xa9</title>\r\n"
         "<item><title>Version 1.0.5</title><sparkle:version>1.0.5</sparkle:version>"
-        "<enclosure url=\"https://example.invalid/quorix-1.0.5.dmg\" sparkle:version=\"1.0.5\" sparkle:os=\"macos\" "
+        "<enclosure url=\"https://example.invalid/quorix-1.0.5.dmg\" sparkle:version=\"1.0.5\" "
+        "sparkle:os=\"macos\" "
         "sparkle:minimumSystemVersion=\"12.0\"/><sparkle:criticalUpdate/></item>\r\n"
         "</channel></rss>";
     QFile file(dir.filePath("appcast.xml"));
@@ -555,7 +609,8 @@ void LocalServiceTest::requestLogHoldsNoSecrets()
     LocalServiceProcess logged;
     QVERIFY(logged.start({"--log-requests", logPath, "--secret", kSecret}));
 
-    const QByteArray token = signIn(logged.baseUrl(), kDemoEmail, kDemoPassword).object()["token"].toString().toUtf8();
+    const QByteArray token =
+        signIn(logged.baseUrl(), kDemoEmail, kDemoPassword).object()["token"].toString().toUtf8();
     QVERIFY(!token.isEmpty());
     send(logged.baseUrl(), "GET", "/api/v1/my-account/", {}, "JWT " + token);
     send(logged.baseUrl(), "GET", "/nowhere/?password=" + kDemoPassword);
@@ -571,16 +626,18 @@ void LocalServiceTest::requestLogHoldsNoSecrets()
     // Each line is written once its answer has gone out.
     QTRY_COMPARE(lines().size(), 3);
 
-    const QList<QJsonObject> expected{{{"method", "POST"}, {"path", "/api-token-auth/"}, {"status", 200}},
-                                      {{"method", "GET"}, {"path", "/api/v1/my-account/"}, {"status", 200}},
-                                      {{"method", "GET"}, {"path", "/nowhere/"}, {"status", 404}}};
+    const QList<QJsonObject> expected{
+        {{"method", "POST"}, {"path", "/api-token-auth/"}, {"status", 200}},
+        {{"method", "GET"}, {"path", "/api/v1/my-account/"}, {"status", 200}},
+        {{"method", "GET"}, {"path", "/nowhere/"}, {"status", 404}}};
     // A line is written after its answer has gone out, so the next request's
     // line may come first.
     QList<QJsonObject> written;
     for (const QByteArray& line : lines())
         written.append(QJsonDocument::fromJson(line).object());
     for (const QJsonObject& line : expected)
-        QVERIFY2(written.contains(line), QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+        QVERIFY2(written.contains(line),
+                 QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
     QFile file(logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray all = file.readAll();
@@ -610,12 +667,16 @@ void LocalServiceTest::scaleSeedAnswersLongListsWhole()
 {
     LocalServiceProcess seeded;
     QVERIFY(seeded.start({"--seed", "scale"}));
-    const QByteArray token =
-        signIn(seeded.baseUrl(), kDemoEmail, kDemoPassword).object().value("token").toString().toUtf8();
+    const QByteArray token = signIn(seeded.baseUrl(), kDemoEmail, kDemoPassword)
+                                 .object()
+                                 .value("token")
+                                 .toString()
+                                 .toUtf8();
     QVERIFY(!token.isEmpty());
     // Long answers take their time on a busy machine.
     const auto list = [&](const QString& path) {
-        const HttpAnswer answer = send(seeded.baseUrl(), "GET", path, {}, "JWT " + token, std::chrono::minutes(2));
+        const HttpAnswer answer =
+            send(seeded.baseUrl(), "GET", path, {}, "JWT " + token, std::chrono::minutes(2));
         if (answer.status != 200)
             qWarning() << path << "answered" << answer.status;
         return answer.status == 200 ? answer.array() : QJsonArray();
@@ -637,7 +698,8 @@ void LocalServiceTest::scaleSeedAnswersLongListsWhole()
     const QJsonArray teams = list("/api/v1/teams/");
     QCOMPARE(teams.size(), 1000);
     for (const QJsonValue& team : teams) {
-        QCOMPARE(team.toObject().value("manager").toObject().value("username").toString(), QStringLiteral("demo"));
+        QCOMPARE(team.toObject().value("manager").toObject().value("username").toString(),
+                 QStringLiteral("demo"));
         QCOMPARE(team.toObject().value("members").toArray().size(), 2);
         QCOMPARE(team.toObject().value("applications").toArray().size(), 1);
     }

@@ -40,13 +40,14 @@ template <class T> T await(QCoro::Task<T> task)
     return result.value_or(T{});
 }
 
-
-QByteArray read(const QString& path) {
+QByteArray read(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray git(const QString& folder, const QStringList& arguments) {
+QByteArray git(const QString& folder, const QStringList& arguments)
+{
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("git"),
@@ -62,7 +63,8 @@ const QByteArray infoPlist =
 
 // A small project, and the patch a build machine made of it: an edited
 // Info.plist and a new file under ios/.
-QByteArray machinePatch(const QString& project) {
+QByteArray machinePatch(const QString& project)
+{
     git(project, {QStringLiteral("init"), QStringLiteral("-q")});
     git(project, {QStringLiteral("add"), QStringLiteral("-A")});
     git(project, {QStringLiteral("commit"), QStringLiteral("-qm"), QStringLiteral("base")});
@@ -85,7 +87,8 @@ class TestPatchAndDownload : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(server_.listen());
         qputenv("QUORIX_BASE_URL",
                 QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
@@ -93,7 +96,8 @@ private slots:
         locator().registerSingleton<AccessToken>(std::make_shared<FixedAccessToken>());
     }
 
-    void downloadReplacesTheFileOnlyWhenComplete() {
+    void downloadReplacesTheFileOnlyWhenComplete()
+    {
         QTemporaryDir folder;
         const QString target = folder.filePath("quorix.patch");
         writeTestFile(target, "good old patch");
@@ -119,7 +123,8 @@ private slots:
                  QStringList{QStringLiteral("quorix.patch")});
     }
 
-    void downloadRefusalLeavesNoFile() {
+    void downloadRefusalLeavesNoFile()
+    {
         QTemporaryDir folder;
         const QString target = folder.filePath("quorix.patch");
         server_.enqueue(ScriptedHttpServer::answer(
@@ -132,7 +137,8 @@ private slots:
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
-    void patchIsCheckedCountedAndApplied() {
+    void patchIsCheckedCountedAndApplied()
+    {
         QTemporaryDir machine;
         writeTestFile(machine.filePath("ios/Runner/Info.plist"), infoPlist);
         writeTestFile(machine.filePath("pubspec.yaml"), "name: app\n");
@@ -160,7 +166,8 @@ private slots:
         QCOMPARE(read(project + "/ios/Runner/Notes.md"), QByteArray("one\ntwo\n"));
     }
 
-    void conflictingPatchLeavesTheProjectUnchanged() {
+    void conflictingPatchLeavesTheProjectUnchanged()
+    {
         QTemporaryDir machine;
         writeTestFile(machine.filePath("ios/Runner/Info.plist"), infoPlist);
         const QByteArray patch = machinePatch(machine.path());

@@ -53,7 +53,8 @@ private slots:
 private:
     HttpAnswer send(const QUrl& url, const QByteArray& verb = "GET", const QByteArray& body = {},
                     bool withToken = true);
-    HttpAnswer api(const QString& path, const QByteArray& verb = "GET", const QJsonObject& body = {})
+    HttpAnswer api(const QString& path, const QByteArray& verb = "GET",
+                   const QJsonObject& body = {})
     {
         return send(service_.baseUrl().resolved(QUrl(path)), verb, QJsonDocument(body).toJson());
     }
@@ -67,11 +68,12 @@ private:
     QString configuration_;
 };
 
-HttpAnswer ProductionServiceTest::send(const QUrl& url, const QByteArray& verb, const QByteArray& body,
-                                       bool withToken)
+HttpAnswer ProductionServiceTest::send(const QUrl& url, const QByteArray& verb,
+                                       const QByteArray& body, bool withToken)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     if (withToken && !token_.isEmpty())
         request.setRawHeader("Authorization", "JWT " + token_);
@@ -86,7 +88,8 @@ HttpAnswer ProductionServiceTest::send(const QUrl& url, const QByteArray& verb, 
         answer.body = reply->readAll();
         answer.location = reply->rawHeader("Location");
         bool announced = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        const qint64 length =
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
         answer.announcedLength = announced ? length : -1;
     }
     reply->deleteLater();
@@ -95,8 +98,10 @@ HttpAnswer ProductionServiceTest::send(const QUrl& url, const QByteArray& verb, 
 
 QString ProductionServiceTest::startedBuild(const QString& buildType, const QString& status)
 {
-    const QString key =
-        api("/local-service/builds/", "POST", {{"build_type", buildType}}).object().value("key").toString();
+    const QString key = api("/local-service/builds/", "POST", {{"build_type", buildType}})
+                            .object()
+                            .value("key")
+                            .toString();
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (api("/api/v1/builds/" + key + "/").object().value("status_code").toString() == status)
@@ -109,10 +114,13 @@ QString ProductionServiceTest::startedBuild(const QString& buildType, const QStr
 void ProductionServiceTest::initTestCase()
 {
     // Every behaviour on, with the waits shortened after the profile.
-    QVERIFY(service_.start({"--profile", "production", "--build-seconds", "1", "--store-seconds", "0",
-                            "--prepare-seconds", "0.2", "--async-stop", "0.5", "--drop-streams-every", "3"}));
+    QVERIFY(service_.start({"--profile", "production", "--build-seconds", "1", "--store-seconds",
+                            "0", "--prepare-seconds", "0.2", "--async-stop", "0.5",
+                            "--drop-streams-every", "3"}));
     token_ = send(service_.baseUrl().resolved(QUrl("/api-token-auth/")), "POST",
-                  QJsonDocument(QJsonObject{{"email", "demo@quorix.local"}, {"password", "demo-password"}}).toJson())
+                  QJsonDocument(
+                      QJsonObject{{"email", "demo@quorix.local"}, {"password", "demo-password"}})
+                      .toJson())
                  .object()
                  .value("token")
                  .toString()
@@ -127,7 +135,7 @@ void ProductionServiceTest::initTestCase()
 void ProductionServiceTest::downloadsAreRedirectedToStorage_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("build");  // the succeeded ad hoc build, else the configuration build
+    QTest::addColumn<bool>("build"); // the succeeded ad hoc build, else the configuration build
     QTest::newRow("full log") << "/api/v1/builds/%1/logs/" << true;
     QTest::newRow("IPA") << "/files/ipa/%1/Runner.ipa" << true;
     QTest::newRow("patch") << "/api/v1/builds/%1/patch/" << false;
@@ -169,7 +177,9 @@ void ProductionServiceTest::generatedFullLogHasItsSize()
 {
     QFETCH(qint64, bytes);
 
-    QCOMPARE(api("/local-service/builds/" + succeeded_ + "/full-log/", "POST", {{"bytes", bytes}}).status, 200);
+    QCOMPARE(api("/local-service/builds/" + succeeded_ + "/full-log/", "POST", {{"bytes", bytes}})
+                 .status,
+             200);
     const HttpAnswer redirect = api("/api/v1/builds/" + succeeded_ + "/logs/");
     const HttpAnswer log = send(QUrl(QString::fromUtf8(redirect.location)), "GET", {}, false);
     QCOMPARE(log.status, 200);
@@ -190,7 +200,8 @@ void ProductionServiceTest::stopLandsLater()
 {
     const QString key = startedBuild("configuration", "config");
     QVERIFY(!key.isEmpty());
-    QNetworkRequest streamRequest(service_.baseUrl().resolved(QUrl("/events/builds/" + key + "/logs")));
+    QNetworkRequest streamRequest(
+        service_.baseUrl().resolved(QUrl("/events/builds/" + key + "/logs")));
     streamRequest.setRawHeader("Authorization", "JWT " + token_);
     QNetworkReply* stream = network_.get(streamRequest);
     QByteArray events;
@@ -204,13 +215,15 @@ void ProductionServiceTest::stopLandsLater()
     QTRY_VERIFY_WITH_TIMEOUT(events.contains("event: status\ndata: stopped\n"), 10000);
     QTRY_VERIFY(stream->isFinished());
     QCOMPARE(stream->error(), QNetworkReply::NoError);
-    QCOMPARE(api("/api/v1/builds/" + key + "/").object().value("status_code").toString(), QStringLiteral("stopped"));
+    QCOMPARE(api("/api/v1/builds/" + key + "/").object().value("status_code").toString(),
+             QStringLiteral("stopped"));
     stream->deleteLater();
 }
 
 void ProductionServiceTest::eventStreamsAreCut()
 {
-    QNetworkRequest request(service_.baseUrl().resolved(QUrl("/events/builds/" + configuration_ + "/logs")));
+    QNetworkRequest request(
+        service_.baseUrl().resolved(QUrl("/events/builds/" + configuration_ + "/logs")));
     request.setRawHeader("Authorization", "JWT " + token_);
     QNetworkReply* stream = network_.get(request);
     QTRY_VERIFY_WITH_TIMEOUT(stream->isFinished(), 10000);

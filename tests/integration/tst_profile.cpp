@@ -5,8 +5,8 @@
 #include "profile/provider/profile_provider.h"
 #include "profile/view_models/generate_api_key_view_model.h"
 #include "profile/view_models/profile_detail_view_model.h"
-#include "shared_providers.h"
 #include "service_sign_in.h"
+#include "shared_providers.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -62,15 +62,12 @@ class TestProfile : public QObject {
 
     void failNext(int status, const QString& path)
     {
-        const auto armed = QCoro::waitFor(APIRequest::post(
-            QStringLiteral("local-service/fail-next/"),
-            {{"status", status}, {"path", path}}, false));
+        const auto armed =
+            QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/fail-next/"),
+                                            {{"status", status}, {"path", path}}, false));
         QVERIFY(!armed.hasError);
     }
-    void waitForList()
-    {
-        QTRY_VERIFY(!profile().loading());
-    }
+    void waitForList() { QTRY_VERIFY(!profile().loading()); }
     // What a client holding the key gets from an endpoint.
     int statusWithApiKey(const QString& path, const QString& key)
     {

@@ -31,7 +31,10 @@ public:
         });
     }
 
-    QByteArray address() const { return "http://127.0.0.1:" + QByteArray::number(server_.serverPort()); }
+    QByteArray address() const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(server_.serverPort());
+    }
 
 private:
     void serve(QTcpSocket* client)
@@ -67,9 +70,12 @@ private:
 
         auto* upstream = new QTcpSocket(client);
         client->setProperty("upstream", true);
-        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
-        connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
-        connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+        connect(upstream, &QTcpSocket::readyRead, client,
+                [client, upstream] { client->write(upstream->readAll()); });
+        connect(client, &QTcpSocket::readyRead, upstream,
+                [client, upstream] { upstream->write(client->readAll()); });
+        connect(upstream, &QTcpSocket::disconnected, client,
+                [client] { client->disconnectFromHost(); });
         connect(upstream, &QTcpSocket::connected, upstream,
                 [upstream, upstreamHead, rest] { upstream->write(upstreamHead + rest); });
         upstream->connectToHost(QHostAddress::LocalHost, quint16(target.port()));
@@ -119,8 +125,7 @@ private slots:
         const auto token = signIn();
         QVERIFY(!token.hasError);
         QVERIFY(!token.data->token.isEmpty());
-        QCOMPARE(proxy.forwarded,
-                 QStringList{"POST " + serviceAddress() + "/api-token-auth/"});
+        QCOMPARE(proxy.forwarded, QStringList{"POST " + serviceAddress() + "/api-token-auth/"});
     }
 
     void noProxyListsAddressesReachedDirectly()

@@ -5,6 +5,7 @@
 // the machine's changes brought back as a patch applied by real git or as a
 // zip file of the code.
 
+#include "build_machine_kind.h"
 #include "builds/models/rustdesk_address.h"
 #include "builds/packaging/project_archiver.h"
 #include "builds/packaging/project_listing.h"
@@ -14,7 +15,6 @@
 #include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "commons/http/api_request.h"
-#include "build_machine_kind.h"
 #include "digest_target.h"
 #include "fake_platform.h"
 #include "local_service_process.h"
@@ -45,7 +45,6 @@ const QByteArray localPlist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "\t<string>Remote</string>\n"
                               "</dict>\n"
                               "</plist>\n";
-
 
 QByteArray read(const QString& path)
 {
@@ -198,8 +197,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(service_.start(QStringList{"--build-seconds", "0.5", "--log-requests", requestLog()} +
-                               BuildMachineKind::serviceArguments()));
+        QVERIFY(
+            service_.start(QStringList{"--build-seconds", "0.5", "--log-requests", requestLog()} +
+                           BuildMachineKind::serviceArguments()));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         // A cut download ends sooner than the 60 s of a user's, yet the service
         // may take seconds to zip a project before its first byte on a loaded

@@ -65,7 +65,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QDir(dir.path()).mkpath("run"));
-        QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void aSecondStartHandsOverToTheFirstAndEnds()
@@ -82,7 +83,8 @@ private slots:
         QCOMPARE(sockets().size(), 1); // left by the copy killed above
         const int startsBefore = linesContaining("against http://127.0.0.1:9");
         auto next = start();
-        QTRY_COMPARE_WITH_TIMEOUT(linesContaining("against http://127.0.0.1:9"), startsBefore + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(linesContaining("against http://127.0.0.1:9"), startsBefore + 1,
+                                  10000);
         QCOMPARE(next->state(), QProcess::Running);
         handOver();
         stop(*next);

@@ -31,7 +31,8 @@ Responder json(const QByteArray& body)
 
 QByteArray build(const QByteArray& status)
 {
-    return "{\"key\":\"k\",\"name\":\"slow\",\"build_type\":\"Configuration\",\"status_code\":\"" + status + "\"}";
+    return "{\"key\":\"k\",\"name\":\"slow\",\"build_type\":\"Configuration\",\"status_code\":\"" +
+           status + "\"}";
 }
 
 const QByteArray eventStream =
@@ -58,8 +59,9 @@ private:
 
     int requestsStartingWith(const QByteArray& start) const
     {
-        return int(std::count_if(service_.requests().begin(), service_.requests().end(),
-                                 [&start](const QByteArray& request) { return request.startsWith(start); }));
+        return int(std::count_if(
+            service_.requests().begin(), service_.requests().end(),
+            [&start](const QByteArray& request) { return request.startsWith(start); }));
     }
 
 private slots:
@@ -87,10 +89,12 @@ private slots:
     // twice.
     void uploadWithoutAnswerMayHaveStartedTheBuild()
     {
-        service_.enqueue(HostileAnswers::routed(service_, {
-            {"/api/v1/flutter-versions/", json("{\"stable\":[\"3.22.0\"],\"beta\":[]}")},
-            {"/api/v1/builds/", ScriptedHttpServer::silence()},
-        }));
+        service_.enqueue(HostileAnswers::routed(
+            service_,
+            {
+                {"/api/v1/flutter-versions/", json("{\"stable\":[\"3.22.0\"],\"beta\":[]}")},
+                {"/api/v1/builds/", ScriptedHttpServer::silence()},
+            }));
         ApplicationsProvider applications;
         BuildsViewModel model(applications);
         QTRY_VERIFY(model.flutterVersions().has_value());
@@ -142,12 +146,13 @@ private slots:
             *stopAsked = true;
             json(build("in_progress"))(socket);
         };
-        service_.enqueue(HostileAnswers::routed(service_, {
-            {"/events/builds/k/logs", stream},
-            {"/api/v1/builds/k/", fetch},
-            {"/api/v1/builds/k/stop/", stop},
-            {"/api/v1/builds/k/logs/", json("\"Machine ready\"")},
-        }));
+        service_.enqueue(HostileAnswers::routed(
+            service_, {
+                          {"/events/builds/k/logs", stream},
+                          {"/api/v1/builds/k/", fetch},
+                          {"/api/v1/builds/k/stop/", stop},
+                          {"/api/v1/builds/k/logs/", json("\"Machine ready\"")},
+                      }));
         BuildProvider provider;
         BuildDetailViewModel model(provider, runningConfigurationBuild(), std::nullopt, false);
         QTRY_VERIFY(model.lastBuildInfo() && model.lastBuildInfo()->isConfig());
@@ -169,12 +174,14 @@ private slots:
     // again, not an empty error toast and a stuck screen.
     void stopWithoutAnswerKeepsFollowingTheBuild()
     {
-        service_.enqueue(HostileAnswers::routed(service_, {
-            {"/events/builds/k/logs", [](QTcpSocket* socket) { socket->write(eventStream); }},
-            {"/api/v1/builds/k/", json(build("config"))},
-            {"/api/v1/builds/k/stop/", ScriptedHttpServer::silence()},
-            {"/api/v1/builds/k/logs/", json("\"Machine ready\"")},
-        }));
+        service_.enqueue(HostileAnswers::routed(
+            service_,
+            {
+                {"/events/builds/k/logs", [](QTcpSocket* socket) { socket->write(eventStream); }},
+                {"/api/v1/builds/k/", json(build("config"))},
+                {"/api/v1/builds/k/stop/", ScriptedHttpServer::silence()},
+                {"/api/v1/builds/k/logs/", json("\"Machine ready\"")},
+            }));
         BuildProvider provider;
         BuildDetailViewModel model(provider, runningConfigurationBuild(), std::nullopt, false);
         QTRY_VERIFY(model.lastBuildInfo());

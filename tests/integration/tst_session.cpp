@@ -101,7 +101,8 @@ private:
 
     void storeDemoToken()
     {
-        const auto token = QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
+        const auto token =
+            QCoro::waitFor(TokenManager::generateNewToken("demo@quorix.local", "demo-password"));
         QVERIFY(!token.hasError);
         QVERIFY(QCoro::waitFor(TokenManager::writeToken(*token.data)));
     }
@@ -159,9 +160,11 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("nonFieldError");
-        QTest::newRow("trimmed and lower-cased") << "  DEMO@Quorix.Local \t" << "demo-password" << true << "";
-        QTest::newRow("password sent as typed") << "demo@quorix.local" << " demo-password" << false
-                                                 << "Unable to log in with provided credentials.";
+        QTest::newRow("trimmed and lower-cased") << "  DEMO@Quorix.Local \t"
+                                                 << "demo-password" << true << "";
+        QTest::newRow("password sent as typed")
+            << "demo@quorix.local"
+            << " demo-password" << false << "Unable to log in with provided credentials.";
     }
 
     void signIn()
@@ -235,7 +238,8 @@ private slots:
         bool succeeded = false;
         QCoro::waitFor(form.onRegister([&succeeded] { succeeded = true; }));
         QVERIFY(succeeded);
-        QCOMPARE(providers->userProvider().connectedUser()->email, QStringLiteral("fresh@quorix.local"));
+        QCOMPARE(providers->userProvider().connectedUser()->email,
+                 QStringLiteral("fresh@quorix.local"));
     }
 
     void logoutNotifiesThreeTimesAndClearsTheTokenFirst()
@@ -247,8 +251,9 @@ private slots:
         QVERIFY(session.isConnected());
 
         QList<std::pair<bool, bool>> notifications; // connected, loggingOut
-        connect(&session, &UserProvider::changed, this,
-                [&] { notifications.append({session.isConnected(), session.loggingOut()}); });
+        connect(&session, &UserProvider::changed, this, [&] {
+            notifications.append({session.isConnected(), session.loggingOut()});
+        });
         bool tokenGoneAtSplash = false;
         SharedProviders watched([&] {
             tokenGoneAtSplash = !locator().isRegistered<TokenModel>() &&
@@ -256,7 +261,8 @@ private slots:
         });
         QCoro::waitFor(watched.userProvider().fetchCurrentUser());
         connect(&watched.userProvider(), &UserProvider::changed, this, [&] {
-            notifications.append({watched.userProvider().isConnected(), watched.userProvider().loggingOut()});
+            notifications.append(
+                {watched.userProvider().isConnected(), watched.userProvider().loggingOut()});
         });
         QCoro::waitFor(watched.userProvider().logout());
         const QList<std::pair<bool, bool>> expected{{false, false}, {false, true}, {false, false}};
@@ -279,7 +285,8 @@ private slots:
         bool succeeded = false;
         QVERIFY(!QCoro::waitFor(form.onSubmit([&succeeded] { succeeded = true; })));
         QVERIFY(!succeeded);
-        QCOMPARE((QList<bool>{controllers[0]->isValid(), controllers[1]->isValid(), controllers[2]->isValid()}),
+        QCOMPARE((QList<bool>{controllers[0]->isValid(), controllers[1]->isValid(),
+                              controllers[2]->isValid()}),
                  (QList<bool>{true, false, true}));
         QVERIFY(loggedRequests().isEmpty());
 

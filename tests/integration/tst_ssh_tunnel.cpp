@@ -33,13 +33,15 @@ struct Machine {
     QString password;
 };
 
-QByteArray randomBytes(int size) {
+QByteArray randomBytes(int size)
+{
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
     return bytes;
 }
 
-template <class T> bool waitFor(std::future<T>& future) {
+template <class T> bool waitFor(std::future<T>& future)
+{
     QElapsedTimer timer;
     timer.start();
     while (future.wait_for(0ms) != std::future_status::ready) {
@@ -51,7 +53,8 @@ template <class T> bool waitFor(std::future<T>& future) {
 }
 
 // The rows of a test that runs against both kinds of build machine.
-void addMachineRows() {
+void addMachineRows()
+{
     QTest::addColumn<QString>("machine");
     QTest::newRow("openssh") << QStringLiteral("openssh");
     QTest::newRow("libssh") << QStringLiteral("libssh");
@@ -93,12 +96,14 @@ private:
     QNetworkAccessManager network_;
 };
 
-void TestSshTunnel::initTestCase() {
+void TestSshTunnel::initTestCase()
+{
     QVERIFY(service_.start(BuildMachineKind::serviceArguments()));
 }
 
 QByteArray TestSshTunnel::request(const QByteArray& method, const QString& path,
-                                  const QByteArray& body) {
+                                  const QByteArray& body)
+{
     QNetworkRequest request(service_.baseUrl().resolved(QUrl(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply* reply = network_.sendCustomRequest(request, method, body);
@@ -109,7 +114,8 @@ QByteArray TestSshTunnel::request(const QByteArray& method, const QString& path,
     return reply->readAll();
 }
 
-Machine TestSshTunnel::startMachine(const QJsonObject& knobs) {
+Machine TestSshTunnel::startMachine(const QJsonObject& knobs)
+{
     const QJsonObject answer =
         QJsonDocument::fromJson(request("POST", QStringLiteral("/local-service/ssh-machines/"),
                                         QJsonDocument(knobs).toJson()))
@@ -118,14 +124,16 @@ Machine TestSshTunnel::startMachine(const QJsonObject& knobs) {
             answer.value("password").toString()};
 }
 
-QJsonObject TestSshTunnel::countersOf(const Machine& machine) {
+QJsonObject TestSshTunnel::countersOf(const Machine& machine)
+{
     return QJsonDocument::fromJson(
                request("GET", QStringLiteral("/local-service/ssh-machines/%1/").arg(machine.port)))
         .object();
 }
 
 std::unique_ptr<SshTunnel> TestSshTunnel::openTunnel(const Machine& machine, int localPort,
-                                                     int remotePort, const QString& pinned) {
+                                                     int remotePort, const QString& pinned)
+{
     SshTunnelSettings settings;
     settings.localHost = QStringLiteral("localhost");
     settings.localPort = localPort;
@@ -140,7 +148,8 @@ std::unique_ptr<SshTunnel> TestSshTunnel::openTunnel(const Machine& machine, int
     return tunnel;
 }
 
-int freePort() {
+int freePort()
+{
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -152,7 +161,8 @@ int freePort() {
     return ntohs(address.sin_port);
 }
 
-void TestSshTunnel::forwardsBothWaysWithHalfClose() {
+void TestSshTunnel::forwardsBothWaysWithHalfClose()
+{
     QFETCH(QString, machine);
     SKIP_UNLESS_SERVED(machine);
     const Machine server = startMachine({{"machine", machine}});
@@ -164,7 +174,8 @@ void TestSshTunnel::forwardsBothWaysWithHalfClose() {
     QCOMPARE(tunnel->state().remotePort, remotePort);
 
     const QByteArray payload = randomBytes(2 * 1024 * 1024);
-    auto answer = std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, payload);
+    auto answer =
+        std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, payload);
     QVERIFY(waitFor(answer));
     const QByteArray received = answer.get();
     QCOMPARE(received.size(), 32 + reply.size());
@@ -176,7 +187,8 @@ void TestSshTunnel::forwardsBothWaysWithHalfClose() {
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::closed, 5000);
 }
 
-void TestSshTunnel::carriesFiftyConcurrentConnections() {
+void TestSshTunnel::carriesFiftyConcurrentConnections()
+{
     QFETCH(QString, machine);
     SKIP_UNLESS_SERVED(machine);
     const Machine server = startMachine({{"machine", machine}});
@@ -190,8 +202,8 @@ void TestSshTunnel::carriesFiftyConcurrentConnections() {
     std::vector<std::future<QByteArray>> answers;
     for (int i = 0; i < 50; ++i) {
         payloads.push_back(randomBytes(100 * 1024 + i * 4096));
-        answers.push_back(
-            std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, payloads.back()));
+        answers.push_back(std::async(std::launch::async, DigestTarget::exchange, server.host,
+                                     remotePort, payloads.back()));
     }
     for (int i = 0; i < 50; ++i) {
         QVERIFY(waitFor(answers[i]));
@@ -203,7 +215,8 @@ void TestSshTunnel::carriesFiftyConcurrentConnections() {
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 }
 
-void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried_data() {
+void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried_data()
+{
     QTest::addColumn<QJsonObject>("knobs");
     QTest::newRow("openssh") << QJsonObject{{"machine", "openssh"}};
     // Its answer to the forward and the connection's channel open reach the
@@ -214,7 +227,8 @@ void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried_data() {
 
 // A program on the build machine that connects as soon as the port listens,
 // before the client has read the answer to its forward request.
-void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried() {
+void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried()
+{
     QFETCH(QJsonObject, knobs);
     SKIP_UNLESS_SERVED(knobs.value("machine").toString());
     const Machine server = startMachine(knobs);
@@ -229,7 +243,8 @@ void TestSshTunnel::connectionAsSoonAsThePortListensIsCarried() {
     QTRY_COMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 }
 
-void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses() {
+void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses()
+{
     QFETCH(QString, machine);
     SKIP_UNLESS_SERVED(machine);
     const Machine server = startMachine({{"machine", machine}});
@@ -238,8 +253,8 @@ void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses() {
     auto tunnel = openTunnel(server, localPort, remotePort);
     QTRY_COMPARE_WITH_TIMEOUT(tunnel->state().phase, TunnelState::Phase::forwarding, 10000);
 
-    auto refused =
-        std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, QByteArray("hello"));
+    auto refused = std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort,
+                              QByteArray("hello"));
     QVERIFY(waitFor(refused));
     QVERIFY(refused.get().isEmpty());
     QTRY_VERIFY(!tunnel->state().localError.isEmpty());
@@ -247,7 +262,8 @@ void TestSshTunnel::keepsForwardingWhenTheLocalTargetRefuses() {
 }
 
 // OpenSSH answers every keep-alive with a failure; the session goes on.
-void TestSshTunnel::keepAlivesKeepTheSession() {
+void TestSshTunnel::keepAlivesKeepTheSession()
+{
     QFETCH(QString, machine);
     SKIP_UNLESS_SERVED(machine);
     const Machine server = startMachine({{"machine", machine}});
@@ -264,18 +280,19 @@ void TestSshTunnel::keepAlivesKeepTheSession() {
     QTest::qWait(3000);
     const int sent = countersOf(server).value("keepalives").toInt() - before;
     const int intervals = static_cast<int>(elapsed.elapsed() / 100);
-    QVERIFY2(sent * 10 >= intervals * 7, qPrintable(QStringLiteral("%1 keep-alives in %2 intervals")
-                                                        .arg(sent)
-                                                        .arg(intervals)));
+    QVERIFY2(sent * 10 >= intervals * 7,
+             qPrintable(QStringLiteral("%1 keep-alives in %2 intervals").arg(sent).arg(intervals)));
     QCOMPARE(tunnel->state().phase, TunnelState::Phase::forwarding);
 
-    auto answer = std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort, QByteArray("ping"));
+    auto answer = std::async(std::launch::async, DigestTarget::exchange, server.host, remotePort,
+                             QByteArray("ping"));
     QVERIFY(waitFor(answer));
     QCOMPARE(answer.get(), DigestTarget::sha256("ping") + reply);
     QCOMPARE(countersOf(server).value("connections").toInt(), 1);
 }
 
-void TestSshTunnel::wrongPasswordFailsTheTunnel() {
+void TestSshTunnel::wrongPasswordFailsTheTunnel()
+{
     QFETCH(QString, machine);
     SKIP_UNLESS_SERVED(machine);
     const Machine server = startMachine({{"machine", machine}, {"wrong_password", true}});
@@ -287,7 +304,8 @@ void TestSshTunnel::wrongPasswordFailsTheTunnel() {
     QCOMPARE(countersOf(server).value("forwards").toInt(), 0);
 }
 
-void TestSshTunnel::changedHostKeyIsRefusedBeforeThePassword() {
+void TestSshTunnel::changedHostKeyIsRefusedBeforeThePassword()
+{
     const Machine machine = startMachine({{"machine", "libssh"}, {"changing_host_key", true}});
     auto first = openTunnel(machine, freePort(), freePort());
     QSignalSpy accepted(first.get(), &SshTunnel::hostKeyAccepted);

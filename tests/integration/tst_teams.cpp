@@ -36,7 +36,8 @@ class TestTeams : public QObject {
     void signInAs(const QString& user)
     {
         providers = std::make_unique<SharedProviders>([] {});
-        QVERIFY(signInAtService(providers->userProvider(), user + "@quorix.local", user + "-password"));
+        QVERIFY(
+            signInAtService(providers->userProvider(), user + "@quorix.local", user + "-password"));
     }
     template <class T> T value(QCoro::Task<APIResponse<T>> task)
     {
@@ -71,7 +72,8 @@ class TestTeams : public QObject {
         if (!log.open(QIODevice::ReadOnly))
             return {};
         const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-        return lines.mid(since).filter(QRegularExpression("/(applications|developer-accounts)/[^/]+/teams/"));
+        return lines.mid(since).filter(
+            QRegularExpression("/(applications|developer-accounts)/[^/]+/teams/"));
     }
     qsizetype logSize()
     {
@@ -87,8 +89,8 @@ class TestTeams : public QObject {
     }
     std::unique_ptr<TeamDetailViewModel> openDetail(const Team& team)
     {
-        auto detail = std::make_unique<TeamDetailViewModel>(
-            team, providers->get<TeamProvider>(), providers->userProvider());
+        auto detail = std::make_unique<TeamDetailViewModel>(team, providers->get<TeamProvider>(),
+                                                            providers->userProvider());
         [&] { QTRY_VERIFY(!detail->isLoading()); }();
         return detail;
     }
@@ -100,7 +102,8 @@ class TestTeams : public QObject {
         [&] { QTRY_VERIFY(!dialog->isLoading()); }();
         return dialog;
     }
-    CheckBoxController* row(TeamManageViewModel& dialog, const QStringList& names, const QString& name)
+    CheckBoxController* row(TeamManageViewModel& dialog, const QStringList& names,
+                            const QString& name)
     {
         return dialog.checkBoxListViewController()->controllers().value(names.indexOf(name));
     }
@@ -164,7 +167,8 @@ private slots:
         QVERIFY(QCoro::waitFor(TeamServices::removeMemberToTeam(team, "alice")).hasError);
 
         signInAs("demo");
-        QCOMPARE(value(TeamServices::removeMemberToTeam(team, "alice")).members, QStringList{"demo"});
+        QCOMPARE(value(TeamServices::removeMemberToTeam(team, "alice")).members,
+                 QStringList{"demo"});
         QVERIFY(!QCoro::waitFor(TeamServices::deleteTeam(team)).hasError);
         QVERIFY(QCoro::waitFor(TeamServices::getTeam(team.key)).hasError);
     }
@@ -190,7 +194,8 @@ private slots:
         CheckBoxController* locked = row(*dialog, names, "Quorix Demo");
         QVERIFY(locked->isLocked());
         QCOMPARE(locked->value(), true);
-        QCOMPARE(*locked->isLockedMessage(), "available via the account " + accountNamed("Main").toString());
+        QCOMPARE(*locked->isLockedMessage(),
+                 "available via the account " + accountNamed("Main").toString());
         QVERIFY(!row(*dialog, names, "Client App")->isLocked());
     }
 
@@ -230,10 +235,13 @@ private slots:
         row(*dialog, names, "Quorix Demo")->setValue(true);
         row(*dialog, names, "Weather")->setValue(true);
         // Linked meanwhile by someone else: the service refuses it as a whole.
-        QVERIFY(!value(TeamServices::linkApplication(applicationNamed("Quorix Demo"), detail->team())).isEmpty());
+        QVERIFY(
+            !value(TeamServices::linkApplication(applicationNamed("Quorix Demo"), detail->team()))
+                 .isEmpty());
 
         QVERIFY(!QCoro::waitFor(dialog->onSaveApplicationListSubmit()));
-        const QList<std::optional<QString>> errors = dialog->checkBoxListViewController()->rowErrors();
+        const QList<std::optional<QString>> errors =
+            dialog->checkBoxListViewController()->rowErrors();
         QVERIFY(errors[names.indexOf("Quorix Demo")].has_value());
         QVERIFY(!errors[names.indexOf("Weather")].has_value());
         QCOMPARE(value(TeamServices::getTeam(detail->team().key)).applications.size(), 2);
@@ -275,7 +283,9 @@ private slots:
         const QStringList names = dialog->rowNames();
         row(*dialog, names, "Client App")->setValue(true);
         // The shared list changes under the open dialog.
-        QVERIFY(!QCoro::waitFor(ApplicationServices::applicationDelete(applicationNamed("Quorix Demo").key)).hasError);
+        QVERIFY(!QCoro::waitFor(
+                     ApplicationServices::applicationDelete(applicationNamed("Quorix Demo").key))
+                     .hasError);
         QCoro::waitFor(providers->get<ApplicationsProvider>().fetchApplications());
 
         QVERIFY(QCoro::waitFor(dialog->onSaveApplicationListSubmit()));
@@ -294,7 +304,8 @@ private slots:
         QCoro::waitFor(accounts.fetchDeveloperAccounts());
         TeamManageAccountsViewModel dialog(accounts, detail.get());
         QVERIFY(dialog.isLoading());
-        QCOMPARE(dialog.loadError(), "An error has occured during the fetch of the developer accounts");
+        QCOMPARE(dialog.loadError(),
+                 "An error has occured during the fetch of the developer accounts");
         QCoro::waitFor(accounts.fetchDeveloperAccounts());
         QVERIFY(!dialog.isLoading());
         QVERIFY(!dialog.loadError());

@@ -17,8 +17,8 @@ private:
     static QString keyringLookup()
     {
         QProcess lookup;
-        lookup.start(QStringLiteral("secret-tool"),
-                     {"lookup", "server", "quorix-desktop-tests", "user", TokenManager::storageKey});
+        lookup.start(QStringLiteral("secret-tool"), {"lookup", "server", "quorix-desktop-tests",
+                                                     "user", TokenManager::storageKey});
         lookup.waitForFinished(5000);
         return QString::fromUtf8(lookup.readAllStandardOutput());
     }
@@ -52,7 +52,8 @@ private slots:
     void unreadableStoredValueGivesNoToken()
     {
         auto storage = locator().get<SecureStorage>();
-        QVERIFY(QCoro::waitFor(storage->write(TokenManager::storageKey, QStringLiteral("{\"token\":5}"))));
+        QVERIFY(QCoro::waitFor(
+            storage->write(TokenManager::storageKey, QStringLiteral("{\"token\":5}"))));
         QVERIFY(!QCoro::waitFor(TokenManager::readToken()));
     }
 
@@ -68,8 +69,8 @@ private slots:
 
     void wrongCredentialsAreRefusedWithFieldErrors()
     {
-        const auto generated = QCoro::waitFor(
-            TokenManager::generateNewToken(QStringLiteral("demo@quorix.local"), QStringLiteral("wrong")));
+        const auto generated = QCoro::waitFor(TokenManager::generateNewToken(
+            QStringLiteral("demo@quorix.local"), QStringLiteral("wrong")));
         QVERIFY(generated.hasError);
         QVERIFY(generated.errors.contains(QStringLiteral("non_field_errors")));
         QVERIFY(!locator().isRegistered<TokenModel>());
@@ -77,8 +78,8 @@ private slots:
 
     void signInRenewAndFetchTheAccount()
     {
-        const auto generated = QCoro::waitFor(
-            TokenManager::generateNewToken(QStringLiteral("demo@quorix.local"), QStringLiteral("demo-password")));
+        const auto generated = QCoro::waitFor(TokenManager::generateNewToken(
+            QStringLiteral("demo@quorix.local"), QStringLiteral("demo-password")));
         QVERIFY(!generated.hasError);
         QVERIFY(QCoro::waitFor(TokenManager::writeToken(*generated.data)));
 

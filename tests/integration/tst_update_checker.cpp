@@ -22,8 +22,10 @@ QByteArray appcast(const QByteArray& items)
 {
     return ScriptedHttpServer::answer(
         "HTTP/1.1 200 OK",
-        "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
-        "<channel>" + items + "</channel></rss>",
+        "<rss version=\"2.0\" "
+        "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+        "<channel>" +
+            items + "</channel></rss>",
         "application/rss+xml");
 }
 
@@ -55,7 +57,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server_.listen());
-        qputenv("QUORIX_BASE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
+        qputenv("QUORIX_BASE_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(server_.port()));
     }
 
     void init()
@@ -74,35 +77,48 @@ private slots:
         QTest::addColumn<bool>("blocking");
         QTest::addColumn<QString>("newest"); // empty: none
 
-        QTest::newRow("newer") << appcast(item("1.0.3") + item("1.0.5")) << "1.0.4" << "" << true << false << "1.0.5";
-        QTest::newRow("equal") << appcast(item("1.0.4")) << "1.0.4" << "" << false << false << "1.0.4";
-        QTest::newRow("older") << appcast(item("1.0.3")) << "1.0.4" << "" << false << false << "1.0.3";
+        QTest::newRow("newer") << appcast(item("1.0.3") + item("1.0.5")) << "1.0.4"
+                               << "" << true << false << "1.0.5";
+        QTest::newRow("equal") << appcast(item("1.0.4")) << "1.0.4"
+                               << "" << false << false << "1.0.4";
+        QTest::newRow("older") << appcast(item("1.0.3")) << "1.0.4"
+                               << "" << false << false << "1.0.3";
         QTest::newRow("pre-release of the installed version")
-            << appcast(item("1.0.4-beta.1")) << "1.0.4" << "" << false << false << "1.0.4-beta.1";
+            << appcast(item("1.0.4-beta.1")) << "1.0.4"
+            << "" << false << false << "1.0.4-beta.1";
         QTest::newRow("newer on this system only")
             << appcast(item("2.0.0", "macos") + item("1.0.5", "linux") + item("3.0.0", "windows"))
-            << "1.0.4" << "" << true << false << "1.0.5";
-        QTest::newRow("other systems only") << appcast(item("2.0.0", "macos")) << "1.0.4" << "" << false << false << "";
-        QTest::newRow("critical newer blocks")
-            << appcast(item("1.0.5", {}, true)) << "1.0.4" << "" << true << true << "1.0.5";
+            << "1.0.4"
+            << "" << true << false << "1.0.5";
+        QTest::newRow("other systems only") << appcast(item("2.0.0", "macos")) << "1.0.4"
+                                            << "" << false << false << "";
+        QTest::newRow("critical newer blocks") << appcast(item("1.0.5", {}, true)) << "1.0.4"
+                                               << "" << true << true << "1.0.5";
         QTest::newRow("critical already installed, newer does not block")
-            << appcast(item("1.0.4", {}, true) + item("1.0.6")) << "1.0.4" << "" << true << false << "1.0.6";
+            << appcast(item("1.0.4", {}, true) + item("1.0.6")) << "1.0.4"
+            << "" << true << false << "1.0.6";
         QTest::newRow("critical between installed and newest blocks")
-            << appcast(item("1.0.5", {}, true) + item("1.1.0")) << "1.0.4" << "" << true << true << "1.1.0";
-        QTest::newRow("ignored version not offered")
-            << appcast(item("1.0.5")) << "1.0.4" << "1.0.5" << false << false << "1.0.5";
+            << appcast(item("1.0.5", {}, true) + item("1.1.0")) << "1.0.4"
+            << "" << true << true << "1.1.0";
+        QTest::newRow("ignored version not offered") << appcast(item("1.0.5")) << "1.0.4"
+                                                     << "1.0.5" << false << false << "1.0.5";
         QTest::newRow("version above the ignored one offered")
-            << appcast(item("1.0.5") + item("1.0.6")) << "1.0.4" << "1.0.5" << true << false << "1.0.6";
+            << appcast(item("1.0.5") + item("1.0.6")) << "1.0.4"
+            << "1.0.5" << true << false << "1.0.6";
         QTest::newRow("ignored but blocking still offered")
-            << appcast(item("1.0.5", {}, true)) << "1.0.4" << "1.0.5" << true << true << "1.0.5";
-        QTest::newRow("unreadable installed version")
-            << appcast(item("1.0.5")) << "dev" << "" << false << false << "1.0.5";
-        QTest::newRow("not xml")
-            << ScriptedHttpServer::answer("HTTP/1.1 200 OK", "{\"version\":\"9.0.0\"}") << "1.0.4" << "" << false
-            << false << "";
+            << appcast(item("1.0.5", {}, true)) << "1.0.4"
+            << "1.0.5" << true << true << "1.0.5";
+        QTest::newRow("unreadable installed version") << appcast(item("1.0.5")) << "dev"
+                                                      << "" << false << false << "1.0.5";
+        QTest::newRow("not xml") << ScriptedHttpServer::answer("HTTP/1.1 200 OK",
+                                                               "{\"version\":\"9.0.0\"}")
+                                 << "1.0.4"
+                                 << "" << false << false << "";
         QTest::newRow("http error with an appcast body")
-            << appcast(item("9.0.0")).replace("200 OK", "404 Not Found") << "1.0.4" << "" << false << false << "";
-        QTest::newRow("connection dropped") << QByteArray() << "1.0.4" << "" << false << false << "";
+            << appcast(item("9.0.0")).replace("200 OK", "404 Not Found") << "1.0.4"
+            << "" << false << false << "";
+        QTest::newRow("connection dropped") << QByteArray() << "1.0.4"
+                                            << "" << false << false << "";
     }
     void decision()
     {
@@ -130,7 +146,8 @@ private slots:
     {
         checkAgainst(appcast(item("1.0.5")));
         QCOMPARE(server_.requests().size(), 1);
-        QVERIFY(server_.requests().first().startsWith("GET /quorix-desktop/quorix-desktop-appcast/ HTTP/1.1\r\n"));
+        QVERIFY(server_.requests().first().startsWith(
+            "GET /quorix-desktop/quorix-desktop-appcast/ HTTP/1.1\r\n"));
     }
 
     void unreachableAppcast()
@@ -161,8 +178,9 @@ private slots:
     {
         platform_.packageInfo->name = QStringLiteral("Quorix");
         const UpdateDecision decision = checkAgainst(appcast(item("v1.1.0-beta.2")));
-        QCOMPARE(decision.message, QStringLiteral("A new version of Quorix is available! Version v1.1.0-beta.2 is "
-                                                  "now available-you have 1.0.4."));
+        QCOMPARE(decision.message,
+                 QStringLiteral("A new version of Quorix is available! Version v1.1.0-beta.2 is "
+                                "now available-you have 1.0.4."));
     }
 
     void localEnvironmentPromptsOnceWithoutUpdate()
@@ -194,9 +212,12 @@ private slots:
         QTest::addColumn<bool>("canOpen");
         QTest::addColumn<bool>("critical");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("opens and closes") << true << false << int(UpdatePromptActions::Outcome::closeDialog);
-        QTest::newRow("blocking keeps the dialog") << true << true << int(UpdatePromptActions::Outcome::keepDialog);
-        QTest::newRow("cannot open") << false << false << int(UpdatePromptActions::Outcome::closeDialog);
+        QTest::newRow("opens and closes")
+            << true << false << int(UpdatePromptActions::Outcome::closeDialog);
+        QTest::newRow("blocking keeps the dialog")
+            << true << true << int(UpdatePromptActions::Outcome::keepDialog);
+        QTest::newRow("cannot open")
+            << false << false << int(UpdatePromptActions::Outcome::closeDialog);
     }
     void updateNowOpensTheNewestRelease()
     {
@@ -204,12 +225,14 @@ private slots:
         QFETCH(bool, critical);
         QFETCH(int, outcome);
         platform_.urlOpener->nextCanOpen = canOpen;
-        const UpdateDecision decision = checkAgainst(appcast(item("1.0.6") + item("1.0.5", {}, critical)));
+        const UpdateDecision decision =
+            checkAgainst(appcast(item("1.0.6") + item("1.0.5", {}, critical)));
 
         QCOMPARE(int(UpdatePromptActions::updateNow(decision)), outcome);
 
-        const QList<QUrl> expected = canOpen ? QList{QUrl(QStringLiteral("https://example.test/quorix-1.0.6.tar.gz"))}
-                                             : QList<QUrl>{};
+        const QList<QUrl> expected =
+            canOpen ? QList{QUrl(QStringLiteral("https://example.test/quorix-1.0.6.tar.gz"))}
+                    : QList<QUrl>{};
         QCOMPARE(platform_.urlOpener->opened, expected);
     }
 
@@ -240,7 +263,8 @@ private slots:
         const UpdateDecision offered = checkAgainst(appcast(item("1.0.5")));
         QVERIFY(offered.due);
 
-        QCOMPARE(UpdatePromptActions::ignore(offered), UpdatePromptActions::Outcome::closeDialogAndContinue);
+        QCOMPARE(UpdatePromptActions::ignore(offered),
+                 UpdatePromptActions::Outcome::closeDialogAndContinue);
 
         QVERIFY(!checkAgainst(appcast(item("1.0.5"))).due);
         QVERIFY(checkAgainst(appcast(item("1.0.6"))).due);
@@ -249,7 +273,8 @@ private slots:
     void laterChangesNothing()
     {
         const UpdateDecision offered = checkAgainst(appcast(item("1.0.5")));
-        QCOMPARE(UpdatePromptActions::later(offered), UpdatePromptActions::Outcome::closeDialogAndContinue);
+        QCOMPARE(UpdatePromptActions::later(offered),
+                 UpdatePromptActions::Outcome::closeDialogAndContinue);
         QVERIFY(checkAgainst(appcast(item("1.0.5"))).due);
         QVERIFY(platform_.urlOpener->opened.isEmpty());
     }

@@ -10,12 +10,12 @@ namespace {
 // operate. A generic container, a pane or a plain label that takes the focus
 // or a press is not among them.
 const QSet<QAccessible::Role> interactiveRoles{
-    QAccessible::Button,      QAccessible::CheckBox,      QAccessible::RadioButton,
-    QAccessible::ComboBox,    QAccessible::EditableText,  QAccessible::Link,
-    QAccessible::PageTab,     QAccessible::Row,           QAccessible::Cell,
+    QAccessible::Button,       QAccessible::CheckBox,     QAccessible::RadioButton,
+    QAccessible::ComboBox,     QAccessible::EditableText, QAccessible::Link,
+    QAccessible::PageTab,      QAccessible::Row,          QAccessible::Cell,
     QAccessible::ColumnHeader, QAccessible::List,         QAccessible::ListItem,
-    QAccessible::MenuItem,    QAccessible::SpinBox,       QAccessible::ScrollBar,
-    QAccessible::Table,       QAccessible::StaticText,    QAccessible::Dialog,
+    QAccessible::MenuItem,     QAccessible::SpinBox,      QAccessible::ScrollBar,
+    QAccessible::Table,        QAccessible::StaticText,   QAccessible::Dialog,
 };
 
 bool isInteractive(QAccessibleInterface* object)
@@ -24,8 +24,8 @@ bool isInteractive(QAccessibleInterface* object)
         return true;
     if (QAccessibleActionInterface* actions = object->actionInterface()) {
         const QStringList names = actions->actionNames();
-        return names.contains(QAccessibleActionInterface::pressAction())
-            || names.contains(QAccessibleActionInterface::toggleAction());
+        return names.contains(QAccessibleActionInterface::pressAction()) ||
+               names.contains(QAccessibleActionInterface::toggleAction());
     }
     return false;
 }
@@ -33,10 +33,12 @@ bool isInteractive(QAccessibleInterface* object)
 QString describe(QAccessibleInterface* object)
 {
     QObject* o = object->object();
-    const QString type = o ? QString::fromLatin1(o->metaObject()->className()) : QStringLiteral("?");
+    const QString type =
+        o ? QString::fromLatin1(o->metaObject()->className()) : QStringLiteral("?");
     const QString name = o ? o->objectName() : QString();
     QString path = name;
-    for (QObject* parent = o ? o->parent() : nullptr; parent && path.size() < 120; parent = parent->parent())
+    for (QObject* parent = o ? o->parent() : nullptr; parent && path.size() < 120;
+         parent = parent->parent())
         if (!parent->objectName().isEmpty()) {
             path = parent->objectName() + QLatin1Char('/') + path;
             break;
@@ -44,8 +46,7 @@ QString describe(QAccessibleInterface* object)
     return QStringLiteral("%1 (%2, role 0x%3)").arg(path, type).arg(int(object->role()), 0, 16);
 }
 
-template <class Visit>
-void walk(QAccessibleInterface* object, Visit&& visit, int depth = 0)
+template <class Visit> void walk(QAccessibleInterface* object, Visit&& visit, int depth = 0)
 {
     if (!object || !object->isValid() || object->state().invisible || depth > 60)
         return;

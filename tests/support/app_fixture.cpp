@@ -38,7 +38,8 @@ void AppFixture::start(Splash splash, QSize size)
     app->show();
 }
 
-bool AppFixture::startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments, QSize size)
+bool AppFixture::startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments,
+                               QSize size)
 {
     if (!service.start(serviceArguments))
         return false;

@@ -22,6 +22,7 @@ public:
     // it, and opens the app in the dark theme, signed in as the demo user, on
     // the home screen. False when the service did not start or the sign-in
     // failed.
-    bool startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments, QSize size);
+    bool startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments,
+                       QSize size);
     void stop();
 };

@@ -34,4 +34,4 @@ QByteArray identificationOf(const QString& host, int port)
     return socket.readLine().trimmed();
 }
 
-}  // namespace BuildMachineKind
+} // namespace BuildMachineKind

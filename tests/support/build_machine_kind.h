@@ -19,4 +19,4 @@ QString opensshSkipReason();
 // when none came within 5 s.
 QByteArray identificationOf(const QString& host, int port);
 
-}  // namespace BuildMachineKind
+} // namespace BuildMachineKind

@@ -16,7 +16,8 @@ bool sendAll(int fd, const QByteArray& bytes)
 {
     qsizetype offset = 0;
     while (offset < bytes.size()) {
-        const ssize_t sent = ::send(fd, bytes.constData() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(fd, bytes.constData() + offset, bytes.size() - offset, MSG_NOSIGNAL);
         if (sent <= 0)
             return false;
         offset += sent;
@@ -54,9 +55,10 @@ int connectTo(const QString& host, int port)
     return fd;
 }
 
-}  // namespace
+} // namespace
 
-DigestTarget::DigestTarget(QByteArray reply) : reply_(std::move(reply))
+DigestTarget::DigestTarget(QByteArray reply)
+    : reply_(std::move(reply))
 {
     listenFd_ = listenOnLoopback(128, port_);
     acceptThread_ = std::thread([this] { acceptLoop(); });
@@ -91,7 +93,8 @@ QByteArray DigestTarget::exchange(const QString& host, int port, const QByteArra
     return exchangeOn(connectTo(host, port), payload);
 }
 
-QByteArray DigestTarget::exchangeOnceListening(const QString& host, int port, const QByteArray& payload)
+QByteArray DigestTarget::exchangeOnceListening(const QString& host, int port,
+                                               const QByteArray& payload)
 {
     QElapsedTimer timer;
     timer.start();

@@ -25,7 +25,8 @@ public:
     static QByteArray exchange(const QString& host, int port, const QByteArray& payload);
     // The same, connecting as soon as host:port listens (trying for up to 10 s),
     // and exchanging once.
-    static QByteArray exchangeOnceListening(const QString& host, int port, const QByteArray& payload);
+    static QByteArray exchangeOnceListening(const QString& host, int port,
+                                            const QByteArray& payload);
     static QByteArray sha256(const QByteArray& bytes);
 
 private:

@@ -33,7 +33,8 @@ QCoro::Task<std::optional<bool>> MemorySecureStorage::containsKey(QString key)
     co_return items.contains(key);
 }
 
-QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFile(QString title, QStringList, QString startFolder)
+QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFile(QString title, QStringList,
+                                                              QString startFolder)
 {
     titles.append(title);
     startFolders.append(startFolder);

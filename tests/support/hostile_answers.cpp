@@ -64,7 +64,8 @@ Responder routed(ScriptedHttpServer& server, QList<std::pair<QByteArray, Respond
         if (best)
             best->second(socket);
         else
-            ScriptedHttpServer::trickled(ScriptedHttpServer::answer("HTTP/1.1 404 Not Found", ""), 1, {})(socket);
+            ScriptedHttpServer::trickled(ScriptedHttpServer::answer("HTTP/1.1 404 Not Found", ""),
+                                         1, {})(socket);
     };
 }
 

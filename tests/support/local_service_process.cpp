@@ -17,7 +17,7 @@ QString defaultProgram()
 #endif
 }
 
-}  // namespace
+} // namespace
 
 LocalServiceProcess::LocalServiceProcess(QString program)
     : program_(program.isEmpty() ? defaultProgram() : std::move(program))
@@ -36,15 +36,18 @@ bool LocalServiceProcess::start(const QStringList& extraArgs)
         qWarning() << "LocalServiceProcess: no program (QUORIX_LOCAL_SERVICE_PATH is not defined)";
         return false;
     }
-    process_.start(program_, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extraArgs);
+    process_.start(program_,
+                   QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extraArgs);
     if (!process_.waitForStarted(kStartTimeoutMs))
         return false;
 
     const QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!process_.canReadLine() && process_.state() == QProcess::Running && !deadline.hasExpired())
+    while (!process_.canReadLine() && process_.state() == QProcess::Running &&
+           !deadline.hasExpired())
         process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
 
-    static const QRegularExpression listening(QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$"));
+    static const QRegularExpression listening(
+        QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$"));
     const auto match = listening.match(QString::fromUtf8(process_.readLine()).trimmed());
     if (!match.hasMatch()) {
         process_.kill();

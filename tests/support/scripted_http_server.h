@@ -35,7 +35,8 @@ public:
         enqueue(trickled(std::move(rawResponse), pieces, interval));
     }
     static Responder silence();
-    static Responder trickled(QByteArray rawResponse, int pieces, std::chrono::milliseconds interval);
+    static Responder trickled(QByteArray rawResponse, int pieces,
+                              std::chrono::milliseconds interval);
     const QList<QByteArray>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
     void clearScript() { responses_.clear(); }

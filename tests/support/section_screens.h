@@ -13,8 +13,7 @@ QWidget* sectionScreen(RouteId section);
 
 // A named child of `screen`, once the layouts asked for have run (a screen
 // shown since the event loop last turned is not laid out yet).
-template <class T = QWidget>
-T* findOnScreen(QWidget* screen, const QString& name)
+template <class T = QWidget> T* findOnScreen(QWidget* screen, const QString& name)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return screen ? screen->findChild<T*>(name) : nullptr;

@@ -10,8 +10,8 @@ bool walksProductionService()
 QStringList walkServiceArguments(QStringList arguments)
 {
     if (walksProductionService())
-        arguments << QStringList{"--profile",       "production", "--store-seconds",      "2",
-                                 "--prepare-seconds", "2",        "--async-stop",         "2",
-                                 "--drop-streams-every", "8"};
+        arguments << QStringList{
+            "--profile",    "production", "--store-seconds",      "2", "--prepare-seconds", "2",
+            "--async-stop", "2",          "--drop-streams-every", "8"};
     return arguments;
 }

@@ -34,7 +34,8 @@ print(json.dumps({"ok": ok, "zip64": b'PK\x06\x06' in tail, "count": count, "ent
 QJsonObject run(const QString& archivePath, const QString& depth)
 {
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kScript), archivePath, depth});
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(kScript), archivePath, depth});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
@@ -56,5 +57,6 @@ bool ZipInspector::unzipAccepts(const QString& archivePath)
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tqq"), archivePath});
-    return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+    return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit &&
+           unzip.exitCode() == 0;
 }

@@ -14,8 +14,10 @@ QJsonValue parse(const QByteArray& json)
     return QJsonDocument::fromJson("[" + json + "]").array().first();
 }
 
-const QByteArray account = R"({"key":"k1","name":"Main","apple_id":"A1B2C3D4E5","api_key_id":"KEY1234567","manager":"demo")";
-const QByteArray application = R"({"key":"a1","name":"Demo","apple_name":"XC demo","bundle_id":"com.quorix.demo")";
+const QByteArray account =
+    R"({"key":"k1","name":"Main","apple_id":"A1B2C3D4E5","api_key_id":"KEY1234567","manager":"demo")";
+const QByteArray application =
+    R"({"key":"a1","name":"Demo","apple_name":"XC demo","bundle_id":"com.quorix.demo")";
 
 } // namespace
 
@@ -31,13 +33,26 @@ private slots:
 
         QTest::newRow("no applications") << account + "}" << true << 0;
         QTest::newRow("null applications") << account + R"(,"applications":null})" << true << 0;
-        QTest::newRow("nested applications") << account + R"(,"applications":[)" + application + "}," + application + "}]}" << true << 2;
-        QTest::newRow("other keys ignored") << account + R"(,"api_issuer_id":"x","extra":1})" << true << 0;
-        QTest::newRow("applications not a list") << account + R"(,"applications":{}})" << false << 0;
-        QTest::newRow("malformed nested application") << account + R"(,"applications":[{"key":"a1"}]})" << false << 0;
-        QTest::newRow("missing manager") << QByteArray(R"({"key":"k1","name":"Main","apple_id":"A","api_key_id":"B"})") << false << 0;
-        QTest::newRow("number as key") << QByteArray(R"({"key":1,"name":"Main","apple_id":"A","api_key_id":"B","manager":"m"})") << false << 0;
-        QTest::newRow("null name") << QByteArray(R"({"key":"k1","name":null,"apple_id":"A","api_key_id":"B","manager":"m"})") << false << 0;
+        QTest::newRow("nested applications")
+            << account + R"(,"applications":[)" + application + "}," + application + "}]}" << true
+            << 2;
+        QTest::newRow("other keys ignored")
+            << account + R"(,"api_issuer_id":"x","extra":1})" << true << 0;
+        QTest::newRow("applications not a list")
+            << account + R"(,"applications":{}})" << false << 0;
+        QTest::newRow("malformed nested application")
+            << account + R"(,"applications":[{"key":"a1"}]})" << false << 0;
+        QTest::newRow("missing manager")
+            << QByteArray(R"({"key":"k1","name":"Main","apple_id":"A","api_key_id":"B"})") << false
+            << 0;
+        QTest::newRow("number as key")
+            << QByteArray(
+                   R"({"key":1,"name":"Main","apple_id":"A","api_key_id":"B","manager":"m"})")
+            << false << 0;
+        QTest::newRow("null name")
+            << QByteArray(
+                   R"({"key":"k1","name":null,"apple_id":"A","api_key_id":"B","manager":"m"})")
+            << false << 0;
         QTest::newRow("not an object") << QByteArray(R"(["k1"])") << false << 0;
     }
 
@@ -64,15 +79,21 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("text");
 
-        const QString longForm = QStringLiteral(
-            "Application(name: Demo, key: a1, appleName: XC demo, bundleId: com.quorix.demo, account: null)");
+        const QString longForm = QStringLiteral("Application(name: Demo, key: a1, appleName: XC "
+                                                "demo, bundleId: com.quorix.demo, account: null)");
         QTest::newRow("without account") << application + "}" << true << longForm;
         QTest::newRow("null account") << application + R"(,"account":null})" << true << longForm;
-        QTest::newRow("with account") << application + R"(,"account":)" + account + "}}" << true << QStringLiteral("Main (k1)");
-        QTest::newRow("account not an object") << application + R"(,"account":"k1"})" << false << QString();
-        QTest::newRow("malformed account") << application + R"(,"account":{"key":"k1"}})" << false << QString();
-        QTest::newRow("missing bundle id") << QByteArray(R"({"key":"a1","name":"Demo","apple_name":"x"})") << false << QString();
-        QTest::newRow("boolean name") << QByteArray(R"({"key":"a1","name":true,"apple_name":"x","bundle_id":"b"})") << false << QString();
+        QTest::newRow("with account") << application + R"(,"account":)" + account + "}}" << true
+                                      << QStringLiteral("Main (k1)");
+        QTest::newRow("account not an object")
+            << application + R"(,"account":"k1"})" << false << QString();
+        QTest::newRow("malformed account")
+            << application + R"(,"account":{"key":"k1"}})" << false << QString();
+        QTest::newRow("missing bundle id")
+            << QByteArray(R"({"key":"a1","name":"Demo","apple_name":"x"})") << false << QString();
+        QTest::newRow("boolean name")
+            << QByteArray(R"({"key":"a1","name":true,"apple_name":"x","bundle_id":"b"})") << false
+            << QString();
     }
 
     void applicationFromJson()
@@ -88,10 +109,12 @@ private slots:
 
     void writingKeepsTheServiceKeys()
     {
-        const auto read = Application::fromJson(parse(application + R"(,"account":)" + account + R"(,"applications":[]}})"));
+        const auto read = Application::fromJson(
+            parse(application + R"(,"account":)" + account + R"(,"applications":[]}})"));
         QVERIFY(read);
         const QJsonObject written = read->toJson();
-        QCOMPARE(written.keys(), (QStringList{"account", "apple_name", "bundle_id", "key", "name"}));
+        QCOMPARE(written.keys(),
+                 (QStringList{"account", "apple_name", "bundle_id", "key", "name"}));
         QCOMPARE(written.value("account").toObject().keys(),
                  (QStringList{"api_key_id", "apple_id", "key", "manager", "name"}));
         QCOMPARE(Application::fromJson(written)->account->toString(), QStringLiteral("Main (k1)"));
@@ -103,8 +126,10 @@ private slots:
 
     void errorRecordsReadTheirFields()
     {
-        const QMap<QString, QString> errors{{"api_private_key", "bad key"}, {"apple_id", "bad team"},
-                                            {"non_field_errors", "refused"}, {"bundle_id", "taken"}};
+        const QMap<QString, QString> errors{{"api_private_key", "bad key"},
+                                            {"apple_id", "bad team"},
+                                            {"non_field_errors", "refused"},
+                                            {"bundle_id", "taken"}};
         const AppleAddErrors add = AppleAddErrors::fromErrors(errors);
         QCOMPARE(add.apiPrivateKey, QStringLiteral("bad key"));
         QCOMPARE(add.appleId, QStringLiteral("bad team"));

@@ -18,7 +18,8 @@ class TestBuild : public QObject {
 private slots:
     void readsEveryField()
     {
-        const auto build = parse(R"({"key":"k1","name":"n","application":"App","build_type":"Ad Hoc",
+        const auto build =
+            parse(R"({"key":"k1","name":"n","application":"App","build_type":"Ad Hoc",
             "creator":"demo","flutter_version":"3.24.5","min_sdk":"12.0","app_version":"1.2.3",
             "build_number":17,"mode":"release","target":"lib/main.dart","flavor":null,
             "status":"Succeeded","status_code":"succeeded","certificate":"c","profile":"p",
@@ -45,12 +46,16 @@ private slots:
         QTest::newRow("no build type") << QByteArray("{}") << true << "null";
         QTest::newRow("null build type") << QByteArray(R"({"build_type":null})") << true << "null";
         QTest::newRow("number build type") << QByteArray(R"({"build_type":3})") << true << "3";
-        QTest::newRow("ad-hoc identifier") << QByteArray(R"({"build_type":"ad-hoc"})") << true << "ad-hoc";
+        QTest::newRow("ad-hoc identifier")
+            << QByteArray(R"({"build_type":"ad-hoc"})") << true << "ad-hoc";
         QTest::newRow("number as text") << QByteArray(R"({"key":5})") << false << "";
         QTest::newRow("text build number") << QByteArray(R"({"build_number":"5"})") << false << "";
-        QTest::newRow("fractional build number") << QByteArray(R"({"build_number":1.5})") << false << "";
-        QTest::newRow("ignored key of wrong type") << QByteArray(R"({"substatus":{}})") << false << "";
-        QTest::newRow("ignored key null") << QByteArray(R"({"error_message":null})") << true << "null";
+        QTest::newRow("fractional build number")
+            << QByteArray(R"({"build_number":1.5})") << false << "";
+        QTest::newRow("ignored key of wrong type")
+            << QByteArray(R"({"substatus":{}})") << false << "";
+        QTest::newRow("ignored key null")
+            << QByteArray(R"({"error_message":null})") << true << "null";
     }
     void typeRules()
     {
@@ -97,23 +102,28 @@ private slots:
         QTest::addColumn<StatusColor>("color");
         QTest::addColumn<QString>("tests"); // the status tests that hold
 
-        QTest::newRow("created") << QByteArray(R"({"status_code":"created"})") << StatusColor::purple << "";
-        QTest::newRow("waiting") << QByteArray(R"({"status_code":"waiting_instance"})") << StatusColor::pink
-                                 << "waiting running";
-        QTest::newRow("in progress") << QByteArray(R"({"status_code":"in_progress"})") << StatusColor::blue
-                                     << "progress running";
+        QTest::newRow("created") << QByteArray(R"({"status_code":"created"})")
+                                 << StatusColor::purple << "";
+        QTest::newRow("waiting") << QByteArray(R"({"status_code":"waiting_instance"})")
+                                 << StatusColor::pink << "waiting running";
+        QTest::newRow("in progress") << QByteArray(R"({"status_code":"in_progress"})")
+                                     << StatusColor::blue << "progress running";
         QTest::newRow("config") << QByteArray(R"({"status_code":"config"})") << StatusColor::purple
                                 << "config running";
-        QTest::newRow("succeeded") << QByteArray(R"({"status_code":"succeeded"})") << StatusColor::green
-                                   << "succeeded";
-        QTest::newRow("failed") << QByteArray(R"({"status_code":"failed"})") << StatusColor::red << "failed";
-        QTest::newRow("stopped") << QByteArray(R"({"status_code":"stopped"})") << StatusColor::orange
-                                 << "stopped";
-        QTest::newRow("archived") << QByteArray(R"({"status_code":"archived"})") << StatusColor::purple << "";
-        QTest::newRow("deleted") << QByteArray(R"({"status_code":"deleted"})") << StatusColor::purple << "";
-        QTest::newRow("unknown") << QByteArray(R"({"status_code":"queued"})") << StatusColor::purple << "";
-        QTest::newRow("other case") << QByteArray(R"({"status_code":"Succeeded"})") << StatusColor::purple
-                                    << "";
+        QTest::newRow("succeeded")
+            << QByteArray(R"({"status_code":"succeeded"})") << StatusColor::green << "succeeded";
+        QTest::newRow("failed") << QByteArray(R"({"status_code":"failed"})") << StatusColor::red
+                                << "failed";
+        QTest::newRow("stopped") << QByteArray(R"({"status_code":"stopped"})")
+                                 << StatusColor::orange << "stopped";
+        QTest::newRow("archived") << QByteArray(R"({"status_code":"archived"})")
+                                  << StatusColor::purple << "";
+        QTest::newRow("deleted") << QByteArray(R"({"status_code":"deleted"})")
+                                 << StatusColor::purple << "";
+        QTest::newRow("unknown") << QByteArray(R"({"status_code":"queued"})") << StatusColor::purple
+                                 << "";
+        QTest::newRow("other case")
+            << QByteArray(R"({"status_code":"Succeeded"})") << StatusColor::purple << "";
         QTest::newRow("absent") << QByteArray("{}") << StatusColor::purple << "";
     }
     void statusTests()
@@ -146,12 +156,14 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("formatted"); // "-" for none
 
-        QTest::newRow("utc") << QByteArray(R"({"finish_time":"2023-05-04T13:07:00Z"})") << "04/05/2023 13:07";
+        QTest::newRow("utc") << QByteArray(R"({"finish_time":"2023-05-04T13:07:00Z"})")
+                             << "04/05/2023 13:07";
         QTest::newRow("fraction") << QByteArray(R"({"finish_time":"2023-05-04T13:07:59.123456Z"})")
                                   << "04/05/2023 13:07";
         QTest::newRow("offset") << QByteArray(R"({"finish_time":"2023-05-04T15:07:00+02:00"})")
                                 << "04/05/2023 13:07";
-        QTest::newRow("no zone") << QByteArray(R"({"finish_time":"2023-12-31T23:59:00"})") << "31/12/2023 23:59";
+        QTest::newRow("no zone") << QByteArray(R"({"finish_time":"2023-12-31T23:59:00"})")
+                                 << "31/12/2023 23:59";
         QTest::newRow("absent") << QByteArray("{}") << "-";
         QTest::newRow("unreadable") << QByteArray(R"({"finish_time":"yesterday"})") << "-";
     }

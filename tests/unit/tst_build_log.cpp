@@ -74,7 +74,8 @@ private slots:
         QTest::newRow("a write larger than a block")
             << QList<Write>{{"first\n"}, {lines(block + 10, 80), block + 10}, {"after\n"}};
         QTest::newRow("writes that leave the end of a block unused") << cut(text, 39000, 40000);
-        QTest::newRow("only line feeds") << cut(QByteArray(2 * block + 5, '\n'), 32 * 1024, 32 * 1024 + 8);
+        QTest::newRow("only line feeds")
+            << cut(QByteArray(2 * block + 5, '\n'), 32 * 1024, 32 * 1024 + 8);
         QTest::newRow("UTF-8 cut by a block's end")
             << QList<Write>{{QByteArray(block - 1, 'a')}, {QStringView(u"é\nö").toUtf8()}};
         QTest::newRow("nothing") << QList<Write>{};

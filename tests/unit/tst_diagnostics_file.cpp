@@ -63,7 +63,8 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(QString, category);
-        QTEST(DiagnosticsFile::accepts(QtMsgType(type), category.toLatin1().constData()), "accepted");
+        QTEST(DiagnosticsFile::accepts(QtMsgType(type), category.toLatin1().constData()),
+              "accepted");
     }
 
     void ownCategoriesFromInfoUpGoToTheFileAndEverythingGoesOn()

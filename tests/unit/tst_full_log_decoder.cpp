@@ -52,37 +52,50 @@ private slots:
 
         const QByteArray rocket = "\xF0\x9F\x9A\x80";
         const QByteArray replacement = "\xEF\xBF\xBD";
-        QTest::newRow("plain") << QByteArray("\"Compiling lib/main.dart\"") << QByteArray("Compiling lib/main.dart")
-                               << State::complete;
-        QTest::newRow("blanks around") << QByteArray(" \r\n\t\"ok\" \n") << QByteArray("ok") << State::complete;
+        QTest::newRow("plain") << QByteArray("\"Compiling lib/main.dart\"")
+                               << QByteArray("Compiling lib/main.dart") << State::complete;
+        QTest::newRow("blanks around")
+            << QByteArray(" \r\n\t\"ok\" \n") << QByteArray("ok") << State::complete;
         QTest::newRow("empty") << QByteArray("\"\"") << QByteArray() << State::complete;
-        QTest::newRow("service line ends") << QByteArray("\"one\\\\ntwo\\\\n\"") << QByteArray("one\ntwo\n")
-                                           << State::complete;
-        QTest::newRow("JSON line feed") << QByteArray("\"a\\nb\"") << QByteArray("a\nb") << State::complete;
+        QTest::newRow("service line ends")
+            << QByteArray("\"one\\\\ntwo\\\\n\"") << QByteArray("one\ntwo\n") << State::complete;
+        QTest::newRow("JSON line feed")
+            << QByteArray("\"a\\nb\"") << QByteArray("a\nb") << State::complete;
         QTest::newRow("backslash before a line end")
             << QByteArray("\"path\\\\\\\\ndone\"") << QByteArray("path\\\ndone") << State::complete;
-        QTest::newRow("backslash without n") << QByteArray("\"a\\\\b\\\\\"") << QByteArray("a\\b\\") << State::complete;
-        QTest::newRow("one-letter escapes") << QByteArray("\"\\\"\\\\\\/\\b\\f\\r\\t\"") << QByteArray("\"\\/\b\f\r\t")
-                                            << State::complete;
-        QTest::newRow("unicode escapes") << QByteArray("\"\\u0041\\u00e9\\u20AC\"") << QByteArray("A\xC3\xA9\xE2\x82\xAC")
-                                         << State::complete;
-        QTest::newRow("surrogate pair") << QByteArray("\"go \\ud83d\\ude80!\"") << "go " + rocket + "!"
-                                        << State::complete;
-        QTest::newRow("raw UTF-8") << "\"go " + rocket + "\"" << "go " + rocket << State::complete;
-        QTest::newRow("lone high half") << QByteArray("\"\\ud83dx\"") << replacement + "x" << State::complete;
+        QTest::newRow("backslash without n")
+            << QByteArray("\"a\\\\b\\\\\"") << QByteArray("a\\b\\") << State::complete;
+        QTest::newRow("one-letter escapes") << QByteArray("\"\\\"\\\\\\/\\b\\f\\r\\t\"")
+                                            << QByteArray("\"\\/\b\f\r\t") << State::complete;
+        QTest::newRow("unicode escapes") << QByteArray("\"\\u0041\\u00e9\\u20AC\"")
+                                         << QByteArray("A\xC3\xA9\xE2\x82\xAC") << State::complete;
+        QTest::newRow("surrogate pair")
+            << QByteArray("\"go \\ud83d\\ude80!\"") << "go " + rocket + "!" << State::complete;
+        QTest::newRow("raw UTF-8") << "\"go " + rocket + "\""
+                                   << "go " + rocket << State::complete;
+        QTest::newRow("lone high half")
+            << QByteArray("\"\\ud83dx\"") << replacement + "x" << State::complete;
         QTest::newRow("lone high half before an escape")
-            << QByteArray("\"\\ud83d\\\\n\"") << replacement + "\n" << State::complete;
-        QTest::newRow("two high halves") << QByteArray("\"\\ud83d\\ud83d\\ude80\"") << replacement + rocket
-                                         << State::complete;
-        QTest::newRow("high half at the end") << QByteArray("\"\\ud83d\"") << replacement << State::complete;
-        QTest::newRow("lone low half") << QByteArray("\"\\ude80\"") << replacement << State::complete;
-        QTest::newRow("high half then a character") << QByteArray("\"\\ud83d\\u0041\"") << replacement + "A"
-                                                    << State::complete;
-        QTest::newRow("not a string") << QByteArray("{\"detail\": \"x\"}") << QByteArray() << State::malformed;
-        QTest::newRow("unknown escape") << QByteArray("\"ab\\q\"") << QByteArray("ab") << State::malformed;
-        QTest::newRow("bad hex digit") << QByteArray("\"\\u00g1\"") << QByteArray() << State::malformed;
-        QTest::newRow("text after the string") << QByteArray("\"a\" \"b\"") << QByteArray("a") << State::malformed;
-        QTest::newRow("cut short") << QByteArray("\"abc\\u00") << QByteArray("abc") << State::reading;
+            << QByteArray("\"\\ud83d\\\\n\"") << replacement + "\n"
+            << State::complete;
+        QTest::newRow("two high halves")
+            << QByteArray("\"\\ud83d\\ud83d\\ude80\"") << replacement + rocket << State::complete;
+        QTest::newRow("high half at the end")
+            << QByteArray("\"\\ud83d\"") << replacement << State::complete;
+        QTest::newRow("lone low half")
+            << QByteArray("\"\\ude80\"") << replacement << State::complete;
+        QTest::newRow("high half then a character")
+            << QByteArray("\"\\ud83d\\u0041\"") << replacement + "A" << State::complete;
+        QTest::newRow("not a string")
+            << QByteArray("{\"detail\": \"x\"}") << QByteArray() << State::malformed;
+        QTest::newRow("unknown escape")
+            << QByteArray("\"ab\\q\"") << QByteArray("ab") << State::malformed;
+        QTest::newRow("bad hex digit")
+            << QByteArray("\"\\u00g1\"") << QByteArray() << State::malformed;
+        QTest::newRow("text after the string")
+            << QByteArray("\"a\" \"b\"") << QByteArray("a") << State::malformed;
+        QTest::newRow("cut short")
+            << QByteArray("\"abc\\u00") << QByteArray("abc") << State::reading;
     }
 
     void decodesWhateverTheCuts()
@@ -107,10 +120,13 @@ private slots:
     // What a standard JSON reader makes of the same answer, with the service's line ends.
     void agreesWithAJsonReader()
     {
-        const QByteArray input = "\"Exported \\\"Runner.ipa\\\" \\\\ signed\\\\n\\u2713 Built \\ud83c\\udf89\\\\nC:\\\\\\\\n\\/\"";
-        const QString reference =
-            QJsonDocument::fromJson('[' + input + ']').array().first().toString().replace(QStringLiteral("\\n"),
-                                                                                         QStringLiteral("\n"));
+        const QByteArray input = "\"Exported \\\"Runner.ipa\\\" \\\\ signed\\\\n\\u2713 Built "
+                                 "\\ud83c\\udf89\\\\nC:\\\\\\\\n\\/\"";
+        const QString reference = QJsonDocument::fromJson('[' + input + ']')
+                                      .array()
+                                      .first()
+                                      .toString()
+                                      .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         QCOMPARE(QString::fromUtf8(decodeInPieces(input, {7, 8, 40}).text), reference);
     }
 };

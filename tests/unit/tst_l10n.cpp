@@ -85,14 +85,21 @@ private slots:
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("expected");
         const L10n l10n;
-        QTest::newRow("trailing blank") << l10n.loginSignUpMessage() << QStringLiteral("Don't have an account ? ");
-        QTest::newRow("label with value") << l10n.buildDetailApp() << QStringLiteral("Application: ");
-        QTest::newRow("leading blank") << l10n.buildsListWelcomeFeelingLostPart3() << QStringLiteral(" !");
-        QTest::newRow("screen subtitle") << l10n.buildsSubTitle() << QStringLiteral("Review your settings");
+        QTest::newRow("trailing blank")
+            << l10n.loginSignUpMessage() << QStringLiteral("Don't have an account ? ");
+        QTest::newRow("label with value")
+            << l10n.buildDetailApp() << QStringLiteral("Application: ");
+        QTest::newRow("leading blank")
+            << l10n.buildsListWelcomeFeelingLostPart3() << QStringLiteral(" !");
+        QTest::newRow("screen subtitle")
+            << l10n.buildsSubTitle() << QStringLiteral("Review your settings");
         QTest::newRow("quotes") << l10n.buildsStartFormModeValidator()
-                                << QStringLiteral("Select a mode in [\"Debug\", \"Profile\", \"Release\"]");
-        QTest::newRow("spelling kept") << l10n.buildsStartWarningBuildNumberError()
-                                       << QStringLiteral("An error occured during the fetch of the maximum build version. Please try again later.");
+                                << QStringLiteral(
+                                       "Select a mode in [\"Debug\", \"Profile\", \"Release\"]");
+        QTest::newRow("spelling kept")
+            << l10n.buildsStartWarningBuildNumberError()
+            << QStringLiteral("An error occured during the fetch of the maximum build version. "
+                              "Please try again later.");
         QTest::newRow("non-ASCII") << l10n.bottomCopyright() << QStringLiteral("© 2026 Quorix");
     }
 
@@ -116,18 +123,23 @@ private slots:
             const QByteArray table = installed ? "table/" : "default/";
             const L10n l10n;
             QTest::newRow(table + "apple delete")
-                << installed << l10n.appleListDeleteModalContent(QStringLiteral("Acme"), QStringLiteral("K1"))
-                << QStringLiteral("Everything related to the Developer Account Acme(K1) will be deleted. Are you sure you want to do this ?");
+                << installed
+                << l10n.appleListDeleteModalContent(QStringLiteral("Acme"), QStringLiteral("K1"))
+                << QStringLiteral("Everything related to the Developer Account Acme(K1) will be "
+                                  "deleted. Are you sure you want to do this ?");
             QTest::newRow(table + "build number without grouping")
                 << installed << l10n.buildsStartWarningBuildNumberContent(1234567, -42)
-                << QStringLiteral("You have specified 1234567 as build number but you have already made a publication "
-                                  "build with number -42. To change it, either modify the \"Build number\" field or "
+                << QStringLiteral("You have specified 1234567 as build number but you have already "
+                                  "made a publication "
+                                  "build with number -42. To change it, either modify the \"Build "
+                                  "number\" field or "
                                   "modify it in pubspec.yaml. Do you want to continue anyway?");
             QTest::newRow(table + "api key")
                 << installed << l10n.profileDeleteApiKeyModalContent(QStringLiteral("abc"))
                 << QStringLiteral("Are you sure to delete the API key abc ?");
             QTest::newRow(table + "manager")
-                << installed << l10n.teamDetailAdminTitle(QStringLiteral("ana"), QStringLiteral("ana@x.io"))
+                << installed
+                << l10n.teamDetailAdminTitle(QStringLiteral("ana"), QStringLiteral("ana@x.io"))
                 << QStringLiteral("Manager ana (ana@x.io)");
             QTest::newRow(table + "team delete")
                 << installed << l10n.teamDetailDeleteModalContent(QStringLiteral("Core"))
@@ -136,10 +148,13 @@ private slots:
                 << installed << l10n.teamDetailDeleteMemberModalContent(QStringLiteral("bob"))
                 << QStringLiteral("Are you sure to remove bob from the team ?");
             QTest::newRow(table + "locked application")
-                << installed << l10n.teamDetailUpdateApplicationsCheckboxLockedMessage(QStringLiteral("Acme (K1)"))
+                << installed
+                << l10n.teamDetailUpdateApplicationsCheckboxLockedMessage(
+                       QStringLiteral("Acme (K1)"))
                 << QStringLiteral("available via the account Acme (K1)");
             QTest::newRow(table + "values are not placeholders")
-                << installed << l10n.teamDetailAdminTitle(QStringLiteral("{1}%1"), QStringLiteral("{0}"))
+                << installed
+                << l10n.teamDetailAdminTitle(QStringLiteral("{1}%1"), QStringLiteral("{0}"))
                 << QStringLiteral("Manager {1}%1 ({0})");
             QTest::newRow(table + "one file")
                 << installed << l10n.buildsStartPreviewSummary(1, QStringLiteral("12 B"))
@@ -151,7 +166,8 @@ private slots:
                 << installed << l10n.buildDetailApplyPatchContent(21, QStringLiteral("/p"))
                 << QStringLiteral("The patch changes 21 files of /p:");
             QTest::newRow(table + "empty values")
-                << installed << l10n.teamDetailAdminTitle(QString(), QString()) << QStringLiteral("Manager  ()");
+                << installed << l10n.teamDetailAdminTitle(QString(), QString())
+                << QStringLiteral("Manager  ()");
         }
     }
 
@@ -169,7 +185,8 @@ private slots:
         QTest::addColumn<bool>("hasTable");
         QTest::newRow("en_US") << locale("en", "US") << QStringLiteral("en_US") << true;
         QTest::newRow("en") << locale("en") << QStringLiteral("en") << true;
-        QTest::newRow("lower-case country") << locale("EN", "gb") << QStringLiteral("en_GB") << true;
+        QTest::newRow("lower-case country")
+            << locale("EN", "gb") << QStringLiteral("en_GB") << true;
         QTest::newRow("unsupported") << locale("fr", "FR") << QStringLiteral("fr_FR") << false;
     }
 
@@ -245,13 +262,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("canonical");
-        QTest::newRow("already canonical") << "en_US" << "en_US";
-        QTest::newRow("hyphen and cases") << "EN-us" << "en_US";
-        QTest::newRow("shorter than 5 kept") << "EN-U" << "EN-U";
-        QTest::newRow("language only") << "en" << "en";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("no separator") << "ENGLISH" << "english";
-        QTest::newRow("script and region") << "zh-hant-tw" << "zh_HANT-TW";
+        QTest::newRow("already canonical") << "en_US"
+                                           << "en_US";
+        QTest::newRow("hyphen and cases") << "EN-us"
+                                          << "en_US";
+        QTest::newRow("shorter than 5 kept") << "EN-U"
+                                             << "EN-U";
+        QTest::newRow("language only") << "en"
+                                       << "en";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no separator") << "ENGLISH"
+                                      << "english";
+        QTest::newRow("script and region") << "zh-hant-tw"
+                                           << "zh_HANT-TW";
     }
 
     void canonicalizedLocale()
@@ -265,17 +289,28 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("canonical");
-        QTest::newRow("in") << "in" << "id";
-        QTest::newRow("iw") << "iw" << "he";
-        QTest::newRow("ji") << "ji" << "yi";
-        QTest::newRow("jw") << "jw" << "jv";
-        QTest::newRow("mo") << "mo" << "ro";
-        QTest::newRow("drh") << "drh" << "khk";
-        QTest::newRow("tnf") << "tnf" << "prs";
-        QTest::newRow("upper case") << "IW" << "he";
-        QTest::newRow("current code") << "en" << "en";
-        QTest::newRow("unknown kept as is") << "Xyz" << "Xyz";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("in") << "in"
+                            << "id";
+        QTest::newRow("iw") << "iw"
+                            << "he";
+        QTest::newRow("ji") << "ji"
+                            << "yi";
+        QTest::newRow("jw") << "jw"
+                            << "jv";
+        QTest::newRow("mo") << "mo"
+                            << "ro";
+        QTest::newRow("drh") << "drh"
+                             << "khk";
+        QTest::newRow("tnf") << "tnf"
+                             << "prs";
+        QTest::newRow("upper case") << "IW"
+                                    << "he";
+        QTest::newRow("current code") << "en"
+                                      << "en";
+        QTest::newRow("unknown kept as is") << "Xyz"
+                                            << "Xyz";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void canonicalLanguageCodes()
@@ -293,13 +328,17 @@ private slots:
         const QList<AppLocale> english{locale("en")};
         QTest::newRow("no device locale") << std::optional<AppLocale>() << english << locale("en");
         QTest::newRow("fr_FR") << std::optional(locale("fr", "FR")) << english << locale("en");
-        QTest::newRow("en_GB stays") << std::optional(locale("en", "GB")) << english << locale("en", "GB");
+        QTest::newRow("en_GB stays")
+            << std::optional(locale("en", "GB")) << english << locale("en", "GB");
         QTest::newRow("en stays") << std::optional(locale("en")) << english << locale("en");
         QTest::newRow("deprecated device code kept as given")
-            << std::optional(locale("iw", "IL")) << QList<AppLocale>{locale("he")} << locale("iw", "IL");
+            << std::optional(locale("iw", "IL")) << QList<AppLocale>{locale("he")}
+            << locale("iw", "IL");
         QTest::newRow("deprecated supported code")
-            << std::optional(locale("id", "ID")) << QList<AppLocale>{locale("en"), locale("in")} << locale("id", "ID");
-        QTest::newRow("no supported locale") << std::optional(locale("en", "US")) << QList<AppLocale>() << locale("en");
+            << std::optional(locale("id", "ID")) << QList<AppLocale>{locale("en"), locale("in")}
+            << locale("id", "ID");
+        QTest::newRow("no supported locale")
+            << std::optional(locale("en", "US")) << QList<AppLocale>() << locale("en");
     }
 
     void resolveLocale()
@@ -314,7 +353,8 @@ private slots:
     {
         QTest::addColumn<QLocale>("qlocale");
         QTest::addColumn<AppLocale>("expected");
-        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << locale("en", "GB");
+        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                               << locale("en", "GB");
         QTest::newRow("fr_CA") << QLocale(QLocale::French, QLocale::Canada) << locale("fr", "CA");
         QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel) << locale("he", "IL");
     }

@@ -60,7 +60,8 @@ private:
 
     ProjectListing scan() const
     {
-        return ProjectListing::scan(project_, IgnoreRules::parse("assets/\ndocs/*\nnotes.txt\n").withBuiltIns());
+        return ProjectListing::scan(
+            project_, IgnoreRules::parse("assets/\ndocs/*\nnotes.txt\n").withBuiltIns());
     }
 
 private slots:
@@ -92,7 +93,8 @@ private slots:
         QVERIFY(QFile::link(outside_, project_ + "/lib/linked"));
         QVERIFY(QFile::link(project_ + "/lib", project_ + "/lib/src/loop")); // a link back up
         QVERIFY(QFile::link(project_ + "/nowhere", project_ + "/lib/broken"));
-        for (const QString& directory : {project_ + "/lib/src", project_ + "/lib/src/deep", outside_})
+        for (const QString& directory :
+             {project_ + "/lib/src", project_ + "/lib/src/deep", outside_})
             QVERIFY(::chmod(QFile::encodeName(directory).constData(), 0750) == 0);
     }
 
@@ -102,15 +104,17 @@ private slots:
         QStringList names;
         for (const ProjectEntry& entry : listing.entries)
             names << entry.name;
-        QCOMPARE(names, (QStringList{"ios/run.sh", "lib/empty.txt", "lib/linked/", "lib/linked/shared.dart",
-                                     "lib/logo.PNG", "lib/main.dart", "lib/noise.bin", "lib/src/",
-                                     "lib/src/deep/", "lib/src/deep/widget.dart", "pubspec.yaml",
-                                     "sub/notes.txt"}));
-        QCOMPARE(listing.excluded, (QStringList{".app.zip", ".dart_tool/", "assets/", "build/", "buildscripts/",
-                                                "docs/", "notes.txt", "quorix.patch", "source.zip"}));
+        QCOMPARE(names, (QStringList{"ios/run.sh", "lib/empty.txt", "lib/linked/",
+                                     "lib/linked/shared.dart", "lib/logo.PNG", "lib/main.dart",
+                                     "lib/noise.bin", "lib/src/", "lib/src/deep/",
+                                     "lib/src/deep/widget.dart", "pubspec.yaml", "sub/notes.txt"}));
+        QCOMPARE(listing.excluded,
+                 (QStringList{".app.zip", ".dart_tool/", "assets/", "build/", "buildscripts/",
+                              "docs/", "notes.txt", "quorix.patch", "source.zip"}));
         QCOMPARE(listing.fileCount, 9);
-        QCOMPARE(listing.skipped, (QList<SkippedEntry>{{"lib/broken", SkippedEntry::Kind::brokenLink},
-                                                       {"lib/src/loop", SkippedEntry::Kind::linkLoop}}));
+        QCOMPARE(listing.skipped,
+                 (QList<SkippedEntry>{{"lib/broken", SkippedEntry::Kind::brokenLink},
+                                      {"lib/src/loop", SkippedEntry::Kind::linkLoop}}));
         QVERIFY(!listing.unreadable);
     }
 
@@ -168,7 +172,8 @@ private slots:
 
         ProjectArchiver::Options oneByteLess;
         oneByteLess.limit = size - 1;
-        QCOMPARE(ProjectArchiver::write(listing, archive(), oneByteLess).outcome, PackOutcome::tooLarge);
+        QCOMPARE(ProjectArchiver::write(listing, archive(), oneByteLess).outcome,
+                 PackOutcome::tooLarge);
         QVERIFY(!QFile::exists(archive()));
 
         ProjectArchiver::Options tiny;
@@ -187,7 +192,8 @@ private slots:
             if (progress.filesDone == 2)
                 cancel = true;
         };
-        QCOMPARE(ProjectArchiver::write(listing, archive(), options).outcome, PackOutcome::cancelled);
+        QCOMPARE(ProjectArchiver::write(listing, archive(), options).outcome,
+                 PackOutcome::cancelled);
         QVERIFY(!QFile::exists(archive()));
     }
 
@@ -198,7 +204,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot read"));
         const PackResult result = ProjectArchiver::write(listing, archive(), {});
         QCOMPARE(result.outcome, PackOutcome::failed);
-        QVERIFY(result.unreadable == (UnreadableEntry{"lib/empty.txt", UnreadableEntry::Reason::changed}));
+        QVERIFY(result.unreadable ==
+                (UnreadableEntry{"lib/empty.txt", UnreadableEntry::Reason::changed}));
         QVERIFY(!QFile::exists(archive()));
     }
 
@@ -210,16 +217,18 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("method");
         QTest::addColumn<double>("mostRatio"); // compressed size over size
-        const QByteArray text = QByteArray("final widget = Text('hello', style: theme.body);\n").repeated(75'000);
+        const QByteArray text =
+            QByteArray("final widget = Text('hello', style: theme.body);\n").repeated(75'000);
         const qint64 piece = ProjectArchiver::pieceSize;
         QTest::newRow("text over several pieces") << "lib/big.dart" << text << 8 << 0.1;
-        QTest::newRow("text of exactly two pieces") << "lib/two.dart" << text.left(2 * piece) << 8 << 0.1;
-        QTest::newRow("random data: stored blocks") << "assets/noise.bin" << incompressible(int(2.3 * piece)) << 8
-                                                    << 1.001;
-        QTest::newRow("random, then text") << "assets/mixed.bin" << incompressible(int(piece + 77)) + text << 8
-                                           << 0.5;
-        QTest::newRow("already compressed: stored entry") << "assets/photo.jpg" << incompressible(int(1.5 * piece))
-                                                          << 0 << 1.0;
+        QTest::newRow("text of exactly two pieces")
+            << "lib/two.dart" << text.left(2 * piece) << 8 << 0.1;
+        QTest::newRow("random data: stored blocks")
+            << "assets/noise.bin" << incompressible(int(2.3 * piece)) << 8 << 1.001;
+        QTest::newRow("random, then text")
+            << "assets/mixed.bin" << incompressible(int(piece + 77)) + text << 8 << 0.5;
+        QTest::newRow("already compressed: stored entry")
+            << "assets/photo.jpg" << incompressible(int(1.5 * piece)) << 0 << 1.0;
     }
     void largeFilesGoInPieces()
     {
@@ -259,19 +268,25 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QList<SkippedEntry>>("skipped");
         QTest::addColumn<QString>("unreadable");
-        QTest::newRow("unreadable file") << "unreadable" << int(PackOutcome::failed) << QList<SkippedEntry>{}
-                                         << "lib/secret.dart";
+        QTest::newRow("unreadable file") << "unreadable" << int(PackOutcome::failed)
+                                         << QList<SkippedEntry>{} << "lib/secret.dart";
         QTest::newRow("unreadable folder") << "unreadable folder" << int(PackOutcome::failed)
                                            << QList<SkippedEntry>{} << "lib/private/";
-        QTest::newRow("named pipe") << "fifo" << int(PackOutcome::ready)
-                                    << QList<SkippedEntry>{{"lib/pipe", SkippedEntry::Kind::namedPipe}} << "";
+        QTest::newRow("named pipe")
+            << "fifo" << int(PackOutcome::ready)
+            << QList<SkippedEntry>{{"lib/pipe", SkippedEntry::Kind::namedPipe}} << "";
         QTest::newRow("socket") << "socket" << int(PackOutcome::ready)
-                                << QList<SkippedEntry>{{"lib/agent.sock", SkippedEntry::Kind::socket}} << "";
+                                << QList<SkippedEntry>{{"lib/agent.sock",
+                                                        SkippedEntry::Kind::socket}}
+                                << "";
         QTest::newRow("device") << "device" << int(PackOutcome::ready)
-                                << QList<SkippedEntry>{{"lib/null", SkippedEntry::Kind::device}} << "";
-        QTest::newRow("symbolic-link loop") << "loop" << int(PackOutcome::ready)
-                                            << QList<SkippedEntry>{{"lib/self", SkippedEntry::Kind::linkLoop}} << "";
-        QTest::newRow("2 GiB sparse file") << "sparse" << int(PackOutcome::ready) << QList<SkippedEntry>{} << "";
+                                << QList<SkippedEntry>{{"lib/null", SkippedEntry::Kind::device}}
+                                << "";
+        QTest::newRow("symbolic-link loop")
+            << "loop" << int(PackOutcome::ready)
+            << QList<SkippedEntry>{{"lib/self", SkippedEntry::Kind::linkLoop}} << "";
+        QTest::newRow("2 GiB sparse file")
+            << "sparse" << int(PackOutcome::ready) << QList<SkippedEntry>{} << "";
     }
     void awkwardEntries()
     {
@@ -328,16 +343,18 @@ private slots:
         }
         QCOMPARE(int(result.outcome), outcome);
         if (!unreadable.isEmpty()) {
-            QVERIFY(result.unreadable == (UnreadableEntry{unreadable, UnreadableEntry::Reason::permissionDenied}));
+            QVERIFY(result.unreadable ==
+                    (UnreadableEntry{unreadable, UnreadableEntry::Reason::permissionDenied}));
             QVERIFY(!QFile::exists(archivePath));
             return;
         }
         QVERIFY(ZipInspector::unzipAccepts(archivePath));
         if (kind == "sparse") {
             // The bar moves all through the large file, not only when it ends.
-            const auto during = std::count_if(reported.begin(), reported.end(), [](const PackProgress& progress) {
-                return progress.bytesDone > 0 && progress.bytesDone < kSparseSize;
-            });
+            const auto during =
+                std::count_if(reported.begin(), reported.end(), [](const PackProgress& progress) {
+                    return progress.bytesDone > 0 && progress.bytesDone < kSparseSize;
+                });
             QVERIFY(during >= kSparseSize / ProjectArchiver::pieceSize - 1);
             QCOMPARE(reported.last().bytesDone, listing.totalBytes);
             QVERIFY(QFileInfo(archivePath).size() < 10'000'000);
@@ -352,7 +369,8 @@ private slots:
         ProjectListing listing;
         constexpr int kFiles = 65'600;
         for (int i = 0; i < kFiles; ++i)
-            listing.entries.append(ProjectEntry{QString::number(i), empty, false, 0, kModified, 0644});
+            listing.entries.append(
+                ProjectEntry{QString::number(i), empty, false, 0, kModified, 0644});
         listing.fileCount = kFiles;
         QCOMPARE(ProjectArchiver::write(listing, archive(), {}).outcome, PackOutcome::ready);
         const QJsonObject inspected = ZipInspector::inspectDirectory(archive());

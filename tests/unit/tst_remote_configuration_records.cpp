@@ -14,7 +14,8 @@
 
 namespace {
 
-QJsonObject completeDetails() {
+QJsonObject completeDetails()
+{
     return QJsonDocument::fromJson(R"({
         "key": "b1", "name": "My build", "host_ip": "127.0.0.2", "remote_desktop_status": "running",
         "rustdesk_id": "123 456 789", "rustdesk_password": "p&ss#w?rd x", "remote_desktop_port": 5900,
@@ -30,7 +31,8 @@ class TestRemoteConfigurationRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void readsCompleteConnectionDetails() {
+    void readsCompleteConnectionDetails()
+    {
         const auto model = BuildConnectModel::fromJson(completeDetails());
         QVERIFY(model);
         QCOMPARE(model->hostIp, QStringLiteral("127.0.0.2"));
@@ -40,7 +42,8 @@ private slots:
         QCOMPARE(model->stopTime, QDateTime(QDate(2026, 12, 15), QTime(21, 0), Qt::UTC));
     }
 
-    void refusesDetailsWithAMissingOrMistypedKey_data() {
+    void refusesDetailsWithAMissingOrMistypedKey_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value"); // undefined: the key is removed
         QTest::addColumn<QString>("named");
@@ -58,7 +61,8 @@ private slots:
             << "stop_time" << QJsonValue("tomorrow") << "stop_time";
     }
 
-    void refusesDetailsWithAMissingOrMistypedKey() {
+    void refusesDetailsWithAMissingOrMistypedKey()
+    {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, named);
@@ -73,7 +77,8 @@ private slots:
         QVERIFY(!BuildConnectModel::fromJson(QJsonValue(QJsonArray{}), &problem));
     }
 
-    void remotePortRule_data() {
+    void remotePortRule_data()
+    {
         QTest::addColumn<std::optional<int>>("remotePort");
         QTest::addColumn<int>("expected");
         QTest::newRow("none") << std::optional<int>() << 3000;
@@ -82,7 +87,8 @@ private slots:
         QTest::newRow("other") << std::optional<int>(8080) << 8080;
     }
 
-    void remotePortRule() {
+    void remotePortRule()
+    {
         QFETCH(std::optional<int>, remotePort);
         QFETCH(int, expected);
         QCOMPARE(
@@ -90,7 +96,8 @@ private slots:
             expected);
     }
 
-    void rustdeskAddressEncodesItsValues_data() {
+    void rustdeskAddressEncodesItsValues_data()
+    {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QByteArray>("expected");
@@ -106,7 +113,8 @@ private slots:
             << "50%+" << QByteArray("rustdesk://connection/new/1%2F2?password=50%25%2B");
     }
 
-    void rustdeskAddressEncodesItsValues() {
+    void rustdeskAddressEncodesItsValues()
+    {
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(QByteArray, expected);
@@ -115,7 +123,8 @@ private slots:
         QCOMPARE(QUrlQuery(address).queryItemValue("password", QUrl::FullyDecoded), password);
     }
 
-    void parsesGitNumstat() {
+    void parsesGitNumstat()
+    {
         static const char raw[] = "3\t1\tios/Runner/Info.plist\0"
                                   "12\t0\tios/Runner/Notes.md\0"
                                   "-\t-\tios/Runner/icon.png\0"

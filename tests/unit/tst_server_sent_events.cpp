@@ -6,12 +6,14 @@ namespace {
 
 using Events = QList<QStringList>; // each event as {id, event, data}
 
-Events read(const QList<QByteArray>& pieces, qsizetype maxLineBytes = HttpLimits::maxEventStreamBytes)
+Events read(const QList<QByteArray>& pieces,
+            qsizetype maxLineBytes = HttpLimits::maxEventStreamBytes)
 {
     Events events;
     ServerSentEventReader reader(
         [&events](const ServerSentEvent& event) {
-            events.append({QString::fromUtf8(event.id), QString::fromUtf8(event.event), QString::fromUtf8(event.data)});
+            events.append({QString::fromUtf8(event.id), QString::fromUtf8(event.event),
+                           QString::fromUtf8(event.data)});
         },
         maxLineBytes);
     for (const QByteArray& piece : pieces)
@@ -49,21 +51,22 @@ private slots:
                               << Events{{"7", "status", "in_progress\n"}};
         QTest::newRow("lone cr") << QByteArray("event: substatus\rdata: x\r\r")
                                  << Events{{"", "substatus", " x\n"}};
-        QTest::newRow("multi-byte character") << QByteArray("data: 10 \xE2\x82\xAC\n\n")
-                                              << Events{{"", "", " 10 " + euro + "\n"}};
-        QTest::newRow("several data lines") << QByteArray("data: a\ndata:b\ndata\n\n")
-                                            << Events{{"", "", " a\nb\n\n"}};
+        QTest::newRow("multi-byte character")
+            << QByteArray("data: 10 \xE2\x82\xAC\n\n") << Events{{"", "", " 10 " + euro + "\n"}};
+        QTest::newRow("several data lines")
+            << QByteArray("data: a\ndata:b\ndata\n\n") << Events{{"", "", " a\nb\n\n"}};
         QTest::newRow("event without fields") << QByteArray("\n") << Events{{"", "", ""}};
-        QTest::newRow("comment line") << QByteArray(": keep-alive\nevent: log\n\n")
-                                      << Events{{"", "log", ""}};
-        QTest::newRow("unknown fields and retry") << QByteArray("retry: 10\nfoo: bar\nevent:x\n\n")
-                                                  << Events{{"", "x", ""}};
+        QTest::newRow("comment line")
+            << QByteArray(": keep-alive\nevent: log\n\n") << Events{{"", "log", ""}};
+        QTest::newRow("unknown fields and retry")
+            << QByteArray("retry: 10\nfoo: bar\nevent:x\n\n") << Events{{"", "x", ""}};
         QTest::newRow("field without colon") << QByteArray("event\n\n") << Events{{"", "", ""}};
-        QTest::newRow("one blank only") << QByteArray("event:  two\n\n") << Events{{"", " two", ""}};
-        QTest::newRow("unfinished event is kept back") << QByteArray("event: log\n\nevent: status\n")
-                                                       << Events{{"", "log", ""}};
-        QTest::newRow("two events") << QByteArray("event: a\r\n\r\nevent: b\n\n")
-                                    << Events{{"", "a", ""}, {"", "b", ""}};
+        QTest::newRow("one blank only")
+            << QByteArray("event:  two\n\n") << Events{{"", " two", ""}};
+        QTest::newRow("unfinished event is kept back")
+            << QByteArray("event: log\n\nevent: status\n") << Events{{"", "log", ""}};
+        QTest::newRow("two events")
+            << QByteArray("event: a\r\n\r\nevent: b\n\n") << Events{{"", "a", ""}, {"", "b", ""}};
     }
 
     // The same events whatever the place at which the network cut the bytes.
@@ -87,20 +90,24 @@ private slots:
         const Events failed{{"<failed>"}};
         // The limit is 16 bytes, for a line and for one event's data.
         QTest::newRow("line of the limit, not ended") << QByteArray("data: 0123456789") << Events{};
-        QTest::newRow("line of the limit, ended") << QByteArray("data: 0123456789\n\n")
-                                                  << Events{{"", "", " 0123456789\n"}};
+        QTest::newRow("line of the limit, ended")
+            << QByteArray("data: 0123456789\n\n") << Events{{"", "", " 0123456789\n"}};
         QTest::newRow("one byte more") << QByteArray("data: 0123456789a\n\n") << failed;
-        QTest::newRow("CR LF not counted") << QByteArray("event: 012345678\r\n\r\n")
-                                           << Events{{"", "012345678", ""}};
-        QTest::newRow("without a line end") << QByteArray("data: ").append(QByteArray(100, 'x')) << failed;
+        QTest::newRow("CR LF not counted")
+            << QByteArray("event: 012345678\r\n\r\n") << Events{{"", "012345678", ""}};
+        QTest::newRow("without a line end")
+            << QByteArray("data: ").append(QByteArray(100, 'x')) << failed;
         QTest::newRow("events before it are kept, none after")
-            << QByteArray("event: a\n\nevent: 0123456789ab\n\nevent: b\n\n") << Events{{"", "a", ""}, {"<failed>"}};
+            << QByteArray("event: a\n\nevent: 0123456789ab\n\nevent: b\n\n")
+            << Events{{"", "a", ""}, {"<failed>"}};
         QTest::newRow("event data of the limit in short lines")
-            << QByteArray("data:abcdefg\ndata:abcdefg\n\n") << Events{{"", "", "abcdefg\nabcdefg\n"}};
+            << QByteArray("data:abcdefg\ndata:abcdefg\n\n")
+            << Events{{"", "", "abcdefg\nabcdefg\n"}};
         QTest::newRow("event data over the limit in short lines")
             << QByteArray("data:abcde\ndata:abcde\ndata:abcde\n\n") << failed;
         QTest::newRow("event data over the limit, never dispatched")
-            << QByteArray("event: a\n\ndata:abcde\ndata:abcde\ndata:abcde\ndata:abcde") << Events{{"", "a", ""}, {"<failed>"}};
+            << QByteArray("event: a\n\ndata:abcde\ndata:abcde\ndata:abcde\ndata:abcde")
+            << Events{{"", "a", ""}, {"<failed>"}};
         QTest::newRow("each event's data counts apart")
             << QByteArray("data:abcdefg\ndata:abcdefg\n\ndata:abcdefg\n\n")
             << Events{{"", "", "abcdefg\nabcdefg\n"}, {"", "", "abcdefg\n"}};

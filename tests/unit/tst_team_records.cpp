@@ -24,33 +24,38 @@ private slots:
         QTest::addColumn<int>("applications");
         QTest::addColumn<int>("accounts");
 
-        const char* account = R"({"key":"k1","name":"Main","apple_id":"A","api_key_id":"B","manager":"demo",
+        const char* account =
+            R"({"key":"k1","name":"Main","apple_id":"A","api_key_id":"B","manager":"demo",
                                   "applications":[{"key":"a1","name":"One","apple_name":"One","bundle_id":"b.one"}]})";
-        const char* application = R"({"key":"a2","name":"Two","apple_name":"Two","bundle_id":"b.two","account":null})";
+        const char* application =
+            R"({"key":"a2","name":"Two","apple_name":"Two","bundle_id":"b.two","account":null})";
         QTest::newRow("complete")
             << QByteArray(R"({"key":"t1","name":"Ops","manager":{"username":"demo","email":"d@q"},
-                              "members":["demo","alice"],"applications":[)") + application +
-                   "],\"apple_developer_accounts\":[" + account + "],\"extra\":1}"
+                              "members":["demo","alice"],"applications":[)") +
+                   application + "],\"apple_developer_accounts\":[" + account + "],\"extra\":1}"
             << true << true << QStringList{"demo", "alice"} << 1 << 1;
-        QTest::newRow("only key and name") << QByteArray(R"({"key":"t1","name":"Ops"})") << true << false
-                                           << QStringList() << 0 << 0;
-        QTest::newRow("nulls") << QByteArray(R"({"key":"t1","name":"Ops","manager":null,"members":null,
+        QTest::newRow("only key and name") << QByteArray(R"({"key":"t1","name":"Ops"})") << true
+                                           << false << QStringList() << 0 << 0;
+        QTest::newRow("nulls") << QByteArray(
+                                      R"({"key":"t1","name":"Ops","manager":null,"members":null,
                                                  "applications":null,"apple_developer_accounts":null})")
                                << true << false << QStringList() << 0 << 0;
-        QTest::newRow("no key") << QByteArray(R"({"name":"Ops"})") << false << false << QStringList() << 0 << 0;
-        QTest::newRow("name not a text") << QByteArray(R"({"key":"t1","name":3})") << false << false
-                                         << QStringList() << 0 << 0;
+        QTest::newRow("no key") << QByteArray(R"({"name":"Ops"})") << false << false
+                                << QStringList() << 0 << 0;
+        QTest::newRow("name not a text")
+            << QByteArray(R"({"key":"t1","name":3})") << false << false << QStringList() << 0 << 0;
         QTest::newRow("manager without e-mail")
-            << QByteArray(R"({"key":"t1","name":"Ops","manager":{"username":"demo"}})") << false << false
+            << QByteArray(R"({"key":"t1","name":"Ops","manager":{"username":"demo"}})") << false
+            << false << QStringList() << 0 << 0;
+        QTest::newRow("member not a text")
+            << QByteArray(R"({"key":"t1","name":"Ops","members":["a",2]})") << false << false
             << QStringList() << 0 << 0;
-        QTest::newRow("member not a text") << QByteArray(R"({"key":"t1","name":"Ops","members":["a",2]})")
-                                           << false << false << QStringList() << 0 << 0;
         QTest::newRow("malformed application")
-            << QByteArray(R"({"key":"t1","name":"Ops","applications":[{"key":"a"}]})") << false << false
-            << QStringList() << 0 << 0;
+            << QByteArray(R"({"key":"t1","name":"Ops","applications":[{"key":"a"}]})") << false
+            << false << QStringList() << 0 << 0;
         QTest::newRow("accounts not an array")
-            << QByteArray(R"({"key":"t1","name":"Ops","apple_developer_accounts":{}})") << false << false
-            << QStringList() << 0 << 0;
+            << QByteArray(R"({"key":"t1","name":"Ops","apple_developer_accounts":{}})") << false
+            << false << QStringList() << 0 << 0;
     }
 
     void fromJson()
@@ -77,7 +82,8 @@ private slots:
 
     void isManager()
     {
-        const Team managed = *read(R"({"key":"t","name":"n","manager":{"username":"demo","email":"e"}})");
+        const Team managed =
+            *read(R"({"key":"t","name":"n","manager":{"username":"demo","email":"e"}})");
         QVERIFY(managed.isManager(QStringLiteral("demo")));
         QVERIFY(!managed.isManager(QStringLiteral("Demo")));
         QVERIFY(!managed.isManager(std::nullopt));
@@ -89,7 +95,8 @@ private slots:
     void uniqueKeepsTheFirstOfEachIdentity()
     {
         QList<std::pair<QString, int>> list{{"a", 1}, {"b", 2}, {"a", 3}, {"c", 4}, {"b", 5}};
-        QList<std::pair<QString, int>>& same = unique(list, [](const auto& entry) { return entry.first; });
+        QList<std::pair<QString, int>>& same =
+            unique(list, [](const auto& entry) { return entry.first; });
         QCOMPARE(&same, &list);
         const QList<std::pair<QString, int>> expected{{"a", 1}, {"b", 2}, {"c", 4}};
         QCOMPARE(list, expected);

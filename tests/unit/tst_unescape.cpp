@@ -14,45 +14,66 @@ private slots:
         const QString replacement(QChar(0xFFFD));
         const QString euro(QChar(0x20AC));
 
-        QTest::newRow("plain") << "Compiling lib/main.dart" << "Compiling lib/main.dart";
-        QTest::newRow("tab") << "a" + bs + "tb" << "a\tb";
+        QTest::newRow("plain") << "Compiling lib/main.dart"
+                               << "Compiling lib/main.dart";
+        QTest::newRow("tab") << "a" + bs + "tb"
+                             << "a\tb";
         QTest::newRow("control letters") << bs + "r" + bs + "n" + bs + "f" + bs + "b" + bs + "v"
                                          << "\r\n\f\b\v";
         QTest::newRow("two backslashes") << bs + bs << bs;
-        QTest::newRow("other character") << bs + "q" << "q";
-        QTest::newRow("escaped quote and slash") << bs + "\"" + bs + "/" << "\"/";
+        QTest::newRow("other character") << bs + "q"
+                                         << "q";
+        QTest::newRow("escaped quote and slash") << bs + "\"" + bs + "/"
+                                                 << "\"/";
         QTest::newRow("lone trailing backslash") << "abc" + bs << "abc";
-        QTest::newRow("four digits") << bs + "u0041" << "A";
+        QTest::newRow("four digits") << bs + "u0041"
+                                     << "A";
         QTest::newRow("braced code point") << bs + "u{1F600}" << grinning;
         QTest::newRow("surrogate pair") << bs + "uD83D" + bs + "uDE00" << grinning;
-        QTest::newRow("digits that do not read stay") << bs + "uZZZZ!" << "ZZZZ!";
-        QTest::newRow("backslash among unread digits") << bs + "uZ" + bs + "tZZ" << "Z\tZZ";
-        QTest::newRow("too few after u") << bs + "u12" << "";
-        QTest::newRow("too few after u drops the rest") << "a" + bs + "u{9}" << "a";
-        QTest::newRow("braced group that does not read") << bs + "u{zz}x" << "x";
-        QTest::newRow("brace without group is text") << bs + "u{-1}ab" << "{-1}ab";
-        QTest::newRow("sign in four digits") << bs + "u+041" << "A";
-        QTest::newRow("negative four digits stay") << bs + "u-041" << "-041";
-        QTest::newRow("byte escape") << bs + "x41B" << "AB";
-        QTest::newRow("byte escape that does not read") << bs + "xZZB" << "B";
-        QTest::newRow("byte escape too short") << bs + "x4" << "";
+        QTest::newRow("digits that do not read stay") << bs + "uZZZZ!"
+                                                      << "ZZZZ!";
+        QTest::newRow("backslash among unread digits") << bs + "uZ" + bs + "tZZ"
+                                                       << "Z\tZZ";
+        QTest::newRow("too few after u") << bs + "u12"
+                                         << "";
+        QTest::newRow("too few after u drops the rest") << "a" + bs + "u{9}"
+                                                        << "a";
+        QTest::newRow("braced group that does not read") << bs + "u{zz}x"
+                                                         << "x";
+        QTest::newRow("brace without group is text") << bs + "u{-1}ab"
+                                                     << "{-1}ab";
+        QTest::newRow("sign in four digits") << bs + "u+041"
+                                             << "A";
+        QTest::newRow("negative four digits stay") << bs + "u-041"
+                                                   << "-041";
+        QTest::newRow("byte escape") << bs + "x41B"
+                                     << "AB";
+        QTest::newRow("byte escape that does not read") << bs + "xZZB"
+                                                        << "B";
+        QTest::newRow("byte escape too short") << bs + "x4"
+                                               << "";
         QTest::newRow("above the code space") << bs + "u{110000}ok" << replacement + "ok";
         QTest::newRow("far above the code space") << bs + "u{FFFFFFFFFFFFFFFFFFFF}" << replacement;
         QTest::newRow("lone high surrogate") << bs + "uD83Dx" << replacement + "x";
         QTest::newRow("lone low surrogate") << bs + "uDE00" << replacement;
         QTest::newRow("braced surrogate") << bs + "u{D83D}" << replacement;
-        QTest::newRow("high surrogate then other escape") << bs + "uD83D" + bs + "u0041"
-                                                          << replacement + "A";
+        QTest::newRow("high surrogate then other escape")
+            << bs + "uD83D" + bs + "u0041" << replacement + "A";
         // Units beyond ASCII: the rules count UTF-16 units, not UTF-8 bytes.
-        QTest::newRow("text beyond ASCII") << "10 " + euro + " " + grinning << "10 " + euro + " " + grinning;
+        QTest::newRow("text beyond ASCII")
+            << "10 " + euro + " " + grinning << "10 " + euro + " " + grinning;
         QTest::newRow("escaped character beyond the BMP") << bs + grinning + "!" << grinning + "!";
-        QTest::newRow("byte escape over a pair") << bs + "x" + grinning + "!" << "!";
-        QTest::newRow("byte escape over half a pair") << bs + "xA" + grinning + "!" << replacement + "!";
-        QTest::newRow("byte escape over a character") << bs + "x" + euro + "1!" << "!";
-        QTest::newRow("four digits over a character") << bs + "u00" + euro + "!" << "00" + euro + "!";
+        QTest::newRow("byte escape over a pair") << bs + "x" + grinning + "!"
+                                                 << "!";
+        QTest::newRow("byte escape over half a pair")
+            << bs + "xA" + grinning + "!" << replacement + "!";
+        QTest::newRow("byte escape over a character") << bs + "x" + euro + "1!"
+                                                      << "!";
+        QTest::newRow("four digits over a character") << bs + "u00" + euro + "!"
+                                                      << "00" + euro + "!";
         QTest::newRow("three units after u") << bs + "u1" + grinning << "";
-        QTest::newRow("high surrogate then a character") << bs + "uD83D" + bs + "u" + euro + "000"
-                                                         << replacement + euro + "000";
+        QTest::newRow("high surrogate then a character")
+            << bs + "uD83D" + bs + "u" + euro + "000" << replacement + euro + "000";
     }
 
     // The UTF-8 reading gives the same text, and reads plain ASCII itself.

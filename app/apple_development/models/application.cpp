@@ -47,6 +47,7 @@ QString Application::toString() const
 {
     if (account)
         return account->toString();
-    return QStringLiteral("Application(name: %1, key: %2, appleName: %3, bundleId: %4, account: null)")
+    return QStringLiteral(
+               "Application(name: %1, key: %2, appleName: %3, bundleId: %4, account: null)")
         .arg(name, key, appleName, bundleId);
 }

@@ -2,8 +2,8 @@
 
 #include "apple_development/models/field_error.h"
 
-ApplicationCreateImportErrors ApplicationCreateImportErrors::fromErrors(
-    const QMap<QString, QString>& errors)
+ApplicationCreateImportErrors
+ApplicationCreateImportErrors::fromErrors(const QMap<QString, QString>& errors)
 {
     return {fieldError(errors, "name"), fieldError(errors, "bundle_id"),
             fieldError(errors, "account"), fieldError(errors, "detail"),

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <optional>
 
-
 // The signed-in user's developer accounts, shared by every screen. The list is
 // none until a fetch succeeds and again while one runs or after one failed.
 // Notifies `changed` on every change.

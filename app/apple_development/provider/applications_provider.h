@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <optional>
 
-
 // The signed-in user's applications, shared by every screen. It follows the
 // developer accounts: it fetches only once they are present, waits (loading)
 // while they are being fetched, and shows as failed when their fetch failed.

@@ -33,16 +33,14 @@ QCoro::Task<APIResponse<QList<Application>>> ApplicationServices::getApplication
     co_return readRecordList<Application>(response, lcApple, "applications");
 }
 
-QCoro::Task<APIResponse<bool>> ApplicationServices::createApplication(QString bundleId,
-                                                                      QString accountKey,
-                                                                      QString name)
+QCoro::Task<APIResponse<bool>>
+ApplicationServices::createApplication(QString bundleId, QString accountKey, QString name)
 {
     return registerApplication(std::move(bundleId), std::move(accountKey), std::move(name), true);
 }
 
-QCoro::Task<APIResponse<bool>> ApplicationServices::importApplication(QString bundleId,
-                                                                      QString accountKey,
-                                                                      QString name)
+QCoro::Task<APIResponse<bool>>
+ApplicationServices::importApplication(QString bundleId, QString accountKey, QString name)
 {
     return registerApplication(std::move(bundleId), std::move(accountKey), std::move(name), false);
 }
@@ -56,8 +54,8 @@ QCoro::Task<APIResponse<bool>> ApplicationServices::applicationDelete(QString ke
     co_return APIResponse<bool>::success(true);
 }
 
-QCoro::Task<APIResponse<std::optional<int>>> ApplicationServices::getApplicationBuildNumber(
-    QString key)
+QCoro::Task<APIResponse<std::optional<int>>>
+ApplicationServices::getApplicationBuildNumber(QString key)
 {
     using Result = APIResponse<std::optional<int>>;
     const auto response =

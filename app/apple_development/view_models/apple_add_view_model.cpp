@@ -42,7 +42,8 @@ QCoro::Task<> AppleAddViewModel::pickPrivateKeyPathFile()
         co_return;
     QPointer<AppleAddViewModel> self(this);
     setPicking(true);
-    const std::optional<QString> chosen = co_await locator().get<FileDialogs>()->pickFile({}, {}, {});
+    const std::optional<QString> chosen =
+        co_await locator().get<FileDialogs>()->pickFile({}, {}, {});
     if (!self)
         co_return;
     if (chosen) {

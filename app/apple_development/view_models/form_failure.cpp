@@ -8,7 +8,8 @@ std::optional<QString> unexplainedFailure(const APIResponse<bool>& response)
         return std::nullopt;
     if (!response.detail.isEmpty())
         return response.detail;
-    if (response.errorType == APIErrors::socketError || response.errorType == APIErrors::timeOutError)
+    if (response.errorType == APIErrors::socketError ||
+        response.errorType == APIErrors::timeOutError)
         return L10n().appleFormServiceUnreachable();
     return L10n().genericErrorTitle();
 }

@@ -32,7 +32,8 @@ QUrl help(const char* anchor)
 
 AppleAddForm::AppleAddForm(QWidget* parent)
     : QWidget(parent)
-    , viewModel_(new AppleAddViewModel(locator().get<SharedProviders>()->get<AppleProvider>(), this))
+    , viewModel_(
+          new AppleAddViewModel(locator().get<SharedProviders>()->get<AppleProvider>(), this))
 {
     setObjectName(QStringLiteral("appleAddForm"));
     const L10n l10n;
@@ -47,13 +48,15 @@ AppleAddForm::AppleAddForm(QWidget* parent)
         column->addWidget(labelled);
         return labelled->input();
     };
-    teamId_ = field(QStringLiteral("appleAddTeamIdInput"), l10n.appleAddFormTeamIdLabel(), "team-id",
-                    {.controller = viewModel_->teamId,
-                     .placeholder = l10n.appleAddFormTeamIdPlaceholder(),
-                     .isRequired = true,
-                     .validationMessage = l10n.appleAddFormTeamIdValidator()});
-    name_ = field(QStringLiteral("appleAddNameInput"), l10n.appleAddFormNameLabel(), "id2",
-                  {.controller = viewModel_->name, .placeholder = l10n.appleAddFormNamePlaceholder()});
+    teamId_ =
+        field(QStringLiteral("appleAddTeamIdInput"), l10n.appleAddFormTeamIdLabel(), "team-id",
+              {.controller = viewModel_->teamId,
+               .placeholder = l10n.appleAddFormTeamIdPlaceholder(),
+               .isRequired = true,
+               .validationMessage = l10n.appleAddFormTeamIdValidator()});
+    name_ =
+        field(QStringLiteral("appleAddNameInput"), l10n.appleAddFormNameLabel(), "id2",
+              {.controller = viewModel_->name, .placeholder = l10n.appleAddFormNamePlaceholder()});
     keyId_ = field(QStringLiteral("appleAddKeyIdInput"), l10n.appleAddFormKeyIdLabel(), "key-id",
                    {.controller = viewModel_->keyId,
                     .placeholder = l10n.appleAddFormKeyIdPlaceholder(),
@@ -89,7 +92,10 @@ AppleAddForm::AppleAddForm(QWidget* parent)
 
     connect(viewModel_, &AppleAddViewModel::changed, this, &AppleAddForm::refresh);
     connect(&locator().get<SharedProviders>()->get<AppleProvider>(), &AppleProvider::changed, this,
-            [this] { viewModel_->setAppleProvider(locator().get<SharedProviders>()->get<AppleProvider>()); });
+            [this] {
+                viewModel_->setAppleProvider(
+                    locator().get<SharedProviders>()->get<AppleProvider>());
+            });
     refresh();
 }
 

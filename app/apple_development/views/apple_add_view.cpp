@@ -6,14 +6,14 @@
 #include "l10n/l10n.h"
 
 AppleAddView::AppleAddView(QWidget* parent)
-    : BaseTabView(Params{.title = L10n().appleTitle() + QStringLiteral(" - ") +
-                                  L10n().appleAddTitlePart2(),
-                         .subtitle = L10n().appleSubTitle(),
-                         .learnMoreUrl = Documentation::page(
-                             QStringLiteral("/en/latest/tutorial/6_configure_app_store_connect.html")),
-                         .body = new AppleAddForm,
-                         .bodyTopSpacing = 30},
-                  parent)
+    : BaseTabView(
+          Params{.title = L10n().appleTitle() + QStringLiteral(" - ") + L10n().appleAddTitlePart2(),
+                 .subtitle = L10n().appleSubTitle(),
+                 .learnMoreUrl = Documentation::page(
+                     QStringLiteral("/en/latest/tutorial/6_configure_app_store_connect.html")),
+                 .body = new AppleAddForm,
+                 .bodyTopSpacing = 30},
+          parent)
 {
     setObjectName(QStringLiteral("AppleAddView"));
 }

@@ -42,17 +42,20 @@ AppleListView::Parts AppleListView::makeParts()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(ViewParts::listActions(
-        ViewParts::addButton(QStringLiteral("appleListAddButton"), l10n.appleListAddButton(), openAddScreen),
-        QStringLiteral("appleListRefreshButton"), l10n.appleListRefreshButtonTooltip(), refreshAccounts));
+    column->addWidget(
+        ViewParts::listActions(ViewParts::addButton(QStringLiteral("appleListAddButton"),
+                                                    l10n.appleListAddButton(), openAddScreen),
+                               QStringLiteral("appleListRefreshButton"),
+                               l10n.appleListRefreshButtonTooltip(), refreshAccounts));
     auto* tableSlot = new QVBoxLayout;
     tableSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(tableSlot);
 
-    auto* empty = new LinkLine({{l10n.appleNoAccountMessagePart1()},
-                                {l10n.appleNoAccountMessagePart2(), QStringLiteral("add"), openAddScreen},
-                                {l10n.appleNoAccountMessagePart3()}},
-                               24);
+    auto* empty =
+        new LinkLine({{l10n.appleNoAccountMessagePart1()},
+                      {l10n.appleNoAccountMessagePart2(), QStringLiteral("add"), openAddScreen},
+                      {l10n.appleNoAccountMessagePart3()}},
+                     24);
     empty->setObjectName(QStringLiteral("appleListEmpty"));
     auto* state = new ListStateArea(
         QStringLiteral("An error has occured during the fetch of the developer accounts"), empty);
@@ -69,8 +72,8 @@ AppleListView::AppleListView(QWidget* parent)
 AppleListView::AppleListView(Parts parts, QWidget* parent)
     : BaseTabView(Params{.title = L10n().appleTitle(),
                          .subtitle = L10n().appleSubTitle(),
-                         .learnMoreUrl = Documentation::page(
-                             QStringLiteral("/en/latest/tutorial/6_configure_app_store_connect.html")),
+                         .learnMoreUrl = Documentation::page(QStringLiteral(
+                             "/en/latest/tutorial/6_configure_app_store_connect.html")),
                          .body = parts.body,
                          .bodyTopSpacing = 30,
                          .fillRemaining = [state = parts.state] { return state; },
@@ -94,7 +97,8 @@ void AppleListView::refresh()
             auto* model = new DeveloperAccountsTableModel(
                 {l10n.appleListDataTableKeyColumn(), l10n.appleListDataTableNameColumn(),
                  l10n.appleListDataTableAdminColumn(), l10n.appleListDataTableTeamIdColumn(),
-                 l10n.appleListDataTableAppleAPIKeyIdColumn(), l10n.appleListDataTableActionsColumn()},
+                 l10n.appleListDataTableAppleAPIKeyIdColumn(),
+                 l10n.appleListDataTableActionsColumn()},
                 this);
             table_ = new CustomPaginatedDataTable(model);
             table_->setObjectName(QStringLiteral("appleListTable"));
@@ -103,7 +107,8 @@ void AppleListView::refresh()
             });
             tableSlot_->addWidget(table_);
         }
-        static_cast<DeveloperAccountsTableModel*>(table_->model())->setRecords(*provider_.developerAccounts());
+        static_cast<DeveloperAccountsTableModel*>(table_->model())
+            ->setRecords(*provider_.developerAccounts());
     }
     if (table_)
         table_->setVisible(showTable);

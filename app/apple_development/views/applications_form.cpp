@@ -58,20 +58,30 @@ ApplicationsForm::Texts ApplicationsForm::textsFor(Kind kind)
 {
     const L10n l;
     if (kind == Kind::create)
-        return {l.applicationsCreateFormNameLabel(), l.applicationsCreateFormNamePlaceholder(),
-                l.applicationsCreateFormNameValidator(), l.applicationsCreateFormBundleIdLabel(),
-                l.applicationsCreateFormBundleIdPlaceholder(), l.applicationsCreateFormBundleIdValidator(),
+        return {l.applicationsCreateFormNameLabel(),
+                l.applicationsCreateFormNamePlaceholder(),
+                l.applicationsCreateFormNameValidator(),
+                l.applicationsCreateFormBundleIdLabel(),
+                l.applicationsCreateFormBundleIdPlaceholder(),
+                l.applicationsCreateFormBundleIdValidator(),
                 l.applicationsCreateFormDeveloperAccountLabel(),
                 l.applicationsCreateFormDeveloperAccountPlaceholder(),
-                l.applicationsCreateImportMessagePart1(), l.applicationsCreateImportMessagePart2(),
-                l.applicationsCreateButton(), l.applicationsCreateButtonLoading()};
-    return {l.applicationsImportFormNameLabel(), l.applicationsImportFormNamePlaceholder(),
-            l.applicationsImportFormNameValidator(), l.applicationsImportFormBundleIdLabel(),
-            l.applicationsImportFormBundleIdPlaceholder(), l.applicationsImportFormBundleIdValidator(),
+                l.applicationsCreateImportMessagePart1(),
+                l.applicationsCreateImportMessagePart2(),
+                l.applicationsCreateButton(),
+                l.applicationsCreateButtonLoading()};
+    return {l.applicationsImportFormNameLabel(),
+            l.applicationsImportFormNamePlaceholder(),
+            l.applicationsImportFormNameValidator(),
+            l.applicationsImportFormBundleIdLabel(),
+            l.applicationsImportFormBundleIdPlaceholder(),
+            l.applicationsImportFormBundleIdValidator(),
             l.applicationsImportFormDeveloperAccountLabel(),
             l.applicationsImportFormDeveloperAccountPlaceholder(),
-            l.applicationsImportCreateMessagePart1(), l.applicationsImportCreateMessagePart2(),
-            l.applicationsImportButton(), l.applicationsImportButtonLoading()};
+            l.applicationsImportCreateMessagePart1(),
+            l.applicationsImportCreateMessagePart2(),
+            l.applicationsImportButton(),
+            l.applicationsImportButtonLoading()};
 }
 
 ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
@@ -112,14 +122,16 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
     viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
     const Kind other = kind == Kind::create ? Kind::import : Kind::create;
-    auto* switchLine = new LinkLine({{texts.switchMessage},
-                                     {texts.switchLink, QStringLiteral("switch"), [other] {
-                                          if (other == Kind::create)
-                                              locator().get<AppRouter>()->replace(ApplicationsCreateRoute());
-                                          else
-                                              locator().get<AppRouter>()->replace(ApplicationsImportRoute());
-                                      }}},
-                                    15);
+    auto* switchLine =
+        new LinkLine({{texts.switchMessage},
+                      {texts.switchLink, QStringLiteral("switch"),
+                       [other] {
+                           if (other == Kind::create)
+                               locator().get<AppRouter>()->replace(ApplicationsCreateRoute());
+                           else
+                               locator().get<AppRouter>()->replace(ApplicationsImportRoute());
+                       }}},
+                     15);
     switchLine->setObjectName(QStringLiteral("applicationsSwitchLine"));
     column->addWidget(switchLine);
     nonFieldErrors_ = formErrorLine(QStringLiteral("applicationsNonFieldErrors"));
@@ -225,9 +237,11 @@ QCoro::Task<> ApplicationsForm::askToAddAccount()
 {
     QPointer<ApplicationsForm> self(this);
     const L10n l10n;
-    const std::optional<bool> answer = co_await defaultModalFunction(
-        this, l10n.applicationsNoDeveloperAccountTitle(), l10n.applicationsNoDeveloperAccountContent(),
-        l10n.applicationsNoDeveloperAccountButtonContinue(), l10n.applicationsNoDeveloperAccountButton());
+    const std::optional<bool> answer =
+        co_await defaultModalFunction(this, l10n.applicationsNoDeveloperAccountTitle(),
+                                      l10n.applicationsNoDeveloperAccountContent(),
+                                      l10n.applicationsNoDeveloperAccountButtonContinue(),
+                                      l10n.applicationsNoDeveloperAccountButton());
     if (self && answer == true)
         locator().get<AppRouter>()->push(AppleAddRoute());
 }

@@ -21,16 +21,14 @@ BaseTabView::Params frame(const QString& titlePart2, ApplicationsForm::Kind kind
 } // namespace
 
 ApplicationsCreateView::ApplicationsCreateView(QWidget* parent)
-    : BaseTabView(frame(L10n().applicationsCreateTitlePart2(),
-                        ApplicationsForm::Kind::create),
+    : BaseTabView(frame(L10n().applicationsCreateTitlePart2(), ApplicationsForm::Kind::create),
                   parent)
 {
     setObjectName(QStringLiteral("ApplicationsCreateView"));
 }
 
 ApplicationsImportView::ApplicationsImportView(QWidget* parent)
-    : BaseTabView(frame(L10n().applicationsImportTitlePart2(),
-                        ApplicationsForm::Kind::import),
+    : BaseTabView(frame(L10n().applicationsImportTitlePart2(), ApplicationsForm::Kind::import),
                   parent)
 {
     setObjectName(QStringLiteral("ApplicationsImportView"));

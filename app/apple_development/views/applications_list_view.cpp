@@ -60,9 +60,10 @@ ApplicationsListView::Parts ApplicationsListView::makeParts()
     column->setSpacing(20);
     column->addWidget(ViewParts::listActions(
         ViewParts::addButton(QStringLiteral("applicationsListNewApplicationButton"),
-                             l10n.applicationsListNewApplicationButton(), [] { open(ApplicationsCreateRoute()); }),
-        QStringLiteral("applicationsListRefreshButton"), l10n.applicationsListRefreshButtonTooltip(),
-        refreshApplications));
+                             l10n.applicationsListNewApplicationButton(),
+                             [] { open(ApplicationsCreateRoute()); }),
+        QStringLiteral("applicationsListRefreshButton"),
+        l10n.applicationsListRefreshButtonTooltip(), refreshApplications));
 
     auto* data = new QWidget;
     data->setObjectName(QStringLiteral("applicationsListData"));
@@ -71,21 +72,22 @@ ApplicationsListView::Parts ApplicationsListView::makeParts()
     dataColumn->setSpacing(16);
     auto* tableSlot = new QVBoxLayout;
     dataColumn->addLayout(tableSlot);
-    auto* contact = new LinkLine({{l10n.applicationsListLastMessagePart1()},
-                                  {l10n.applicationsListLastMessagePart2(), QStringLiteral("contact"),
-                                   writeToSupport}},
-                                 16);
+    auto* contact = new LinkLine(
+        {{l10n.applicationsListLastMessagePart1()},
+         {l10n.applicationsListLastMessagePart2(), QStringLiteral("contact"), writeToSupport}},
+        16);
     contact->setObjectName(QStringLiteral("applicationsListContact"));
     dataColumn->addWidget(contact);
     column->addWidget(data);
 
-    auto* empty = new LinkLine(
-        {{l10n.applicationsListNoAppMessagePart1()},
-         {l10n.applicationsListNoAppMessagePart2(), QStringLiteral("create"), [] { open(ApplicationsCreateRoute()); }},
-         {l10n.applicationsListNoAppMessagePart3()},
-         {l10n.applicationsListNoAppMessagePart4(), QStringLiteral("import"), [] { open(ApplicationsImportRoute()); }},
-         {l10n.applicationsListNoAppMessagePart5()}},
-        24);
+    auto* empty = new LinkLine({{l10n.applicationsListNoAppMessagePart1()},
+                                {l10n.applicationsListNoAppMessagePart2(), QStringLiteral("create"),
+                                 [] { open(ApplicationsCreateRoute()); }},
+                                {l10n.applicationsListNoAppMessagePart3()},
+                                {l10n.applicationsListNoAppMessagePart4(), QStringLiteral("import"),
+                                 [] { open(ApplicationsImportRoute()); }},
+                                {l10n.applicationsListNoAppMessagePart5()}},
+                               24);
     empty->setObjectName(QStringLiteral("applicationsListEmpty"));
     auto* state = new ListStateArea(
         QStringLiteral("An error has occured during the fetch of the applications"), empty);
@@ -125,13 +127,14 @@ void ApplicationsListView::refresh()
     if (showData) {
         if (!table_) {
             const L10n l10n;
-            auto* model = new ApplicationsTableModel(
-                {l10n.applicationsListDataTableKeyColumn(), l10n.applicationsListDataTableNameColumn(),
-                 l10n.applicationsListDataTableAppleNameColumn(),
-                 l10n.applicationsListDataTableBundleIdColumn(),
-                 l10n.applicationsListDataTableAccountColumn(),
-                 l10n.applicationsListDataTableActionsColumn()},
-                this);
+            auto* model =
+                new ApplicationsTableModel({l10n.applicationsListDataTableKeyColumn(),
+                                            l10n.applicationsListDataTableNameColumn(),
+                                            l10n.applicationsListDataTableAppleNameColumn(),
+                                            l10n.applicationsListDataTableBundleIdColumn(),
+                                            l10n.applicationsListDataTableAccountColumn(),
+                                            l10n.applicationsListDataTableActionsColumn()},
+                                           this);
             table_ = new CustomPaginatedDataTable(model);
             table_->setObjectName(QStringLiteral("applicationsListTable"));
             table_->table()->setCellWidgets(actionsColumn, [this, model](int row) {
@@ -139,7 +142,8 @@ void ApplicationsListView::refresh()
             });
             tableSlot_->addWidget(table_);
         }
-        static_cast<ApplicationsTableModel*>(table_->model())->setRecords(*provider_.applications());
+        static_cast<ApplicationsTableModel*>(table_->model())
+            ->setRecords(*provider_.applications());
     }
     data_->setVisible(showData);
 
@@ -155,9 +159,8 @@ void ApplicationsListView::refresh()
 
 QWidget* ApplicationsListView::deleteButton(const Application& application)
 {
-    return ViewParts::deleteButton(
-        L10n().applicationsListDeleteButtonName(application.name),
-        [this, application] { confirmDelete(application); });
+    return ViewParts::deleteButton(L10n().applicationsListDeleteButtonName(application.name),
+                                   [this, application] { confirmDelete(application); });
 }
 
 QCoro::Task<> ApplicationsListView::confirmDelete(Application application)

@@ -14,7 +14,8 @@ CustomElevatedButton* addButton(const QString& objectName, const QString& text,
 {
     auto* button = new CustomElevatedButton(text, std::move(action));
     button->setObjectName(objectName);
-    button->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+    button->setIcon(
+        tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
     button->setInnerSpacing(QMargins(16, 10, 20, 10));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;

@@ -10,7 +10,10 @@ namespace {
 // of another type.
 class MemberReader {
 public:
-    explicit MemberReader(const QJsonObject& object) : object_(object) {}
+    explicit MemberReader(const QJsonObject& object)
+        : object_(object)
+    {
+    }
 
     bool ok() const { return ok_; }
 
@@ -104,15 +107,42 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     return build;
 }
 
-bool Build::isInProgress() const { return statusCode == BuildState::inProgress; }
-bool Build::isConfig() const { return statusCode == BuildState::config; }
-bool Build::isWaitingInstance() const { return statusCode == BuildState::waitingInstance; }
-bool Build::isInProgressOrConfig() const { return isInProgress() || isConfig() || isWaitingInstance(); }
-bool Build::hasSucceeded() const { return statusCode == BuildState::succeeded; }
-bool Build::hasFailed() const { return statusCode == BuildState::failed; }
-bool Build::isStopped() const { return statusCode == BuildState::stopped; }
-bool Build::isAdHoc() const { return buildType == BuildKind::adHoc; }
-bool Build::isConfiguration() const { return buildType == BuildKind::configuration; }
+bool Build::isInProgress() const
+{
+    return statusCode == BuildState::inProgress;
+}
+bool Build::isConfig() const
+{
+    return statusCode == BuildState::config;
+}
+bool Build::isWaitingInstance() const
+{
+    return statusCode == BuildState::waitingInstance;
+}
+bool Build::isInProgressOrConfig() const
+{
+    return isInProgress() || isConfig() || isWaitingInstance();
+}
+bool Build::hasSucceeded() const
+{
+    return statusCode == BuildState::succeeded;
+}
+bool Build::hasFailed() const
+{
+    return statusCode == BuildState::failed;
+}
+bool Build::isStopped() const
+{
+    return statusCode == BuildState::stopped;
+}
+bool Build::isAdHoc() const
+{
+    return buildType == BuildKind::adHoc;
+}
+bool Build::isConfiguration() const
+{
+    return buildType == BuildKind::configuration;
+}
 
 StatusColor Build::statusColor() const
 {

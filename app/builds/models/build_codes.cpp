@@ -7,8 +7,8 @@
 namespace {
 
 template <class Meaning, std::size_t size>
-Meaning meaningOf(const std::array<std::pair<QLatin1String, Meaning>, size>& table, const QString& text,
-                  Meaning unknown)
+Meaning meaningOf(const std::array<std::pair<QLatin1String, Meaning>, size>& table,
+                  const QString& text, Meaning unknown)
 {
     for (const auto& [name, meaning] : table) {
         if (text == name)

@@ -8,16 +8,20 @@ namespace {
 class Reader {
 public:
     explicit Reader(const QJsonObject& object)
-        : object_(object) {}
+        : object_(object)
+    {
+    }
 
-    QString text(const char* key) {
+    QString text(const char* key)
+    {
         const QJsonValue value = object_.value(QLatin1String(key));
         if (!value.isString())
             fail(key, "a text");
         return value.toString();
     }
 
-    int port(const char* key) {
+    int port(const char* key)
+    {
         const QJsonValue value = object_.value(QLatin1String(key));
         // The range is checked before the conversion: converting a double
         // beyond an int (2e22) is undefined.
@@ -29,7 +33,8 @@ public:
         return static_cast<int>(number);
     }
 
-    QDateTime dateTime(const char* key) {
+    QDateTime dateTime(const char* key)
+    {
         const QDateTime parsed = QDateTime::fromString(text(key), Qt::ISODateWithMs);
         if (!parsed.isValid())
             fail(key, "an ISO 8601 date-time");
@@ -39,7 +44,8 @@ public:
     const QString& problem() const { return problem_; }
 
 private:
-    void fail(const char* key, const char* expected) {
+    void fail(const char* key, const char* expected)
+    {
         if (problem_.isEmpty())
             problem_ = QStringLiteral("\"%1\" is missing or not %2")
                            .arg(QLatin1String(key), QLatin1String(expected));
@@ -52,7 +58,8 @@ private:
 } // namespace
 
 std::optional<BuildConnectModel> BuildConnectModel::fromJson(const QJsonValue& json,
-                                                             QString* problem) {
+                                                             QString* problem)
+{
     if (!json.isObject()) {
         if (problem)
             *problem = QStringLiteral("the connection details are not an object");

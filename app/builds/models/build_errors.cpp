@@ -2,7 +2,8 @@
 
 #include "apple_development/models/field_error.h"
 
-BuildErrors BuildErrors::fromErrors(const QMap<QString, QString>& errors) {
+BuildErrors BuildErrors::fromErrors(const QMap<QString, QString>& errors)
+{
     BuildErrors read;
     read.folder = fieldError(errors, "folder");
     read.application = fieldError(errors, "application");

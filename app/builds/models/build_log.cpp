@@ -91,7 +91,8 @@ void BuildLog::commit(Block& block, qsizetype written)
     const char* position = data + block.size;
     const char* const end = position + written;
     while (position != end) {
-        const auto* feed = static_cast<const char*>(std::memchr(position, '\n', std::size_t(end - position)));
+        const auto* feed =
+            static_cast<const char*>(std::memchr(position, '\n', std::size_t(end - position)));
         if (!feed)
             break;
         position = feed + 1;
@@ -130,8 +131,9 @@ void BuildLog::reset()
 
 const BuildLog::Block& BuildLog::blockHolding(qsizetype offset) const
 {
-    const auto after = std::upper_bound(blocks_.cbegin(), blocks_.cend(), offset,
-                                        [](qsizetype at, const Block& block) { return at < block.start; });
+    const auto after =
+        std::upper_bound(blocks_.cbegin(), blocks_.cend(), offset,
+                         [](qsizetype at, const Block& block) { return at < block.start; });
     return *std::prev(after);
 }
 
@@ -170,8 +172,9 @@ qsizetype BuildLog::lineStart(qsizetype index) const
     if (index <= 0)
         return 0;
     // The last block with lines before it up to `index` holds the line's start.
-    const auto after = std::upper_bound(blocks_.cbegin(), blocks_.cend(), index,
-                                        [](qsizetype line, const Block& block) { return line < block.linesBefore; });
+    const auto after = std::upper_bound(
+        blocks_.cbegin(), blocks_.cend(), index,
+        [](qsizetype line, const Block& block) { return line < block.linesBefore; });
     const Block& block = *std::prev(after);
     return block.start + block.lineStarts[index - block.linesBefore];
 }

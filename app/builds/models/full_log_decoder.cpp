@@ -17,7 +17,8 @@ qsizetype FullLogDecoder::decode(QByteArrayView piece, char* out)
     const char* const end = out + size;
     char* write = out;
     while (read != end) {
-        const auto* backslash = static_cast<const char*>(std::memchr(read, '\\', std::size_t(end - read)));
+        const auto* backslash =
+            static_cast<const char*>(std::memchr(read, '\\', std::size_t(end - read)));
         const char* runEnd = backslash ? backslash : end;
         std::memmove(write, read, std::size_t(runEnd - read));
         write += runEnd - read;

@@ -2,14 +2,16 @@
 
 #include "l10n/l10n.h"
 
-const QList<StartOption>& modeMap() {
+const QList<StartOption>& modeMap()
+{
     static const QList<StartOption> modes{{QStringLiteral("debug"), QStringLiteral("Debug")},
                                           {QStringLiteral("profile"), QStringLiteral("Profile")},
                                           {QStringLiteral("release"), QStringLiteral("Release")}};
     return modes;
 }
 
-const QList<StartOption>& buildTypeMap() {
+const QList<StartOption>& buildTypeMap()
+{
     static const QList<StartOption> types{
         {QStringLiteral("configuration"), QStringLiteral("Configuration")},
         {QStringLiteral("development"), QStringLiteral("Development")},
@@ -20,7 +22,8 @@ const QList<StartOption>& buildTypeMap() {
     return types;
 }
 
-std::optional<QString> labelOf(const QList<StartOption>& options, const QString& identifier) {
+std::optional<QString> labelOf(const QList<StartOption>& options, const QString& identifier)
+{
     for (const StartOption& option : options) {
         if (option.identifier == identifier)
             return option.label;
@@ -28,7 +31,8 @@ std::optional<QString> labelOf(const QList<StartOption>& options, const QString&
     return std::nullopt;
 }
 
-std::optional<QString> identifierOf(const QList<StartOption>& options, const QString& label) {
+std::optional<QString> identifierOf(const QList<StartOption>& options, const QString& label)
+{
     for (const StartOption& option : options) {
         if (option.label == label)
             return option.identifier;
@@ -36,7 +40,8 @@ std::optional<QString> identifierOf(const QList<StartOption>& options, const QSt
     return std::nullopt;
 }
 
-QString labelOf(FlutterVersionSource source) {
+QString labelOf(FlutterVersionSource source)
+{
     return source == FlutterVersionSource::quorixFile
                ? L10n().buildDetailFlutterVersionSourceQuorixFile()
                : L10n().buildDetailFlutterVersionSourceLatestVersion();

@@ -11,7 +11,8 @@
 // caller's thread. The work must not touch objects of the UI thread; what it
 // shares with that thread it shares through values it owns (atomics held by a
 // shared pointer), so it may outlive the object that started it.
-template <class T> QCoro::Task<T> runInBackground(std::function<T()> work) {
+template <class T> QCoro::Task<T> runInBackground(std::function<T()> work)
+{
     QPromise<T> promise;
     QFuture<T> future = promise.future();
     std::thread([promise = std::move(promise), work = std::move(work)]() mutable {

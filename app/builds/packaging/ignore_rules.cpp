@@ -37,7 +37,8 @@ IgnoreRules IgnoreRules::parse(const QString& text)
         if (line.endsWith(QLatin1Char('/')))
             addPattern(rules.directoryPatterns, line.chopped(1), line);
         if (line.endsWith(QLatin1Char('*')))
-            addPattern(rules.directoryPatterns, line.size() >= 2 ? line.chopped(2) : QString(), line);
+            addPattern(rules.directoryPatterns, line.size() >= 2 ? line.chopped(2) : QString(),
+                       line);
         else
             addPattern(rules.filePatterns, line, line);
     }
@@ -59,9 +60,10 @@ std::optional<IgnoreRules> IgnoreRules::read(const QString& folderPath)
 IgnoreRules IgnoreRules::withBuiltIns() const
 {
     IgnoreRules rules = *this;
-    rules.directoryPatterns << QStringLiteral("build") << QStringLiteral("windows") << QStringLiteral("linux")
-                            << QStringLiteral(".dart_tool") << QStringLiteral(".pub-cache")
-                            << QStringLiteral(".pub") << QStringLiteral(".git") << QStringLiteral(".gradle");
+    rules.directoryPatterns << QStringLiteral("build") << QStringLiteral("windows")
+                            << QStringLiteral("linux") << QStringLiteral(".dart_tool")
+                            << QStringLiteral(".pub-cache") << QStringLiteral(".pub")
+                            << QStringLiteral(".git") << QStringLiteral(".gradle");
     rules.filePatterns << QStringLiteral("source.zip") << QStringLiteral(".app.zip")
                        << QStringLiteral("quorix.patch");
     return rules;

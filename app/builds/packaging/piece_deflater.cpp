@@ -15,7 +15,8 @@ constexpr double kWorthDeflating = 0.97;
 
 } // namespace
 
-PieceDeflater::PieceDeflater() : compressor_(libdeflate_alloc_compressor(level))
+PieceDeflater::PieceDeflater()
+    : compressor_(libdeflate_alloc_compressor(level))
 {
     inflateInit2(&scanner_, -MAX_WBITS);
 }
@@ -26,12 +27,14 @@ PieceDeflater::~PieceDeflater()
     libdeflate_free_compressor(compressor_);
 }
 
-bool PieceDeflater::deflateWhole(const unsigned char* data, std::size_t size, std::vector<unsigned char>& output)
+bool PieceDeflater::deflateWhole(const unsigned char* data, std::size_t size,
+                                 std::vector<unsigned char>& output)
 {
     if (size == 0 || !worthDeflating(data, size))
         return false;
     output.resize(size);
-    const std::size_t deflated = libdeflate_deflate_compress(compressor_, data, size, output.data(), size);
+    const std::size_t deflated =
+        libdeflate_deflate_compress(compressor_, data, size, output.data(), size);
     if (deflated == 0 || deflated >= size)
         return false;
     output.resize(deflated);
@@ -97,15 +100,16 @@ bool PieceDeflater::worthDeflating(const unsigned char* data, std::size_t size)
         return true;
     std::array<unsigned char, kSampleSize> sample;
     for (const std::size_t at : {std::size_t{0}, (size - kSampleSize) / 2, size - kSampleSize}) {
-        const std::size_t deflated =
-            libdeflate_deflate_compress(compressor_, data + at, kSampleSize, sample.data(), sample.size());
+        const std::size_t deflated = libdeflate_deflate_compress(
+            compressor_, data + at, kSampleSize, sample.data(), sample.size());
         if (deflated > 0 && deflated < kSampleSize * kWorthDeflating)
             return true;
     }
     return false;
 }
 
-void PieceDeflater::store(const unsigned char* data, std::size_t size, bool last, std::vector<unsigned char>& output)
+void PieceDeflater::store(const unsigned char* data, std::size_t size, bool last,
+                          std::vector<unsigned char>& output)
 {
     output.clear();
     output.reserve(size + (size / kStoredBlock + 1) * 5);

@@ -23,16 +23,19 @@ public:
 
     // The whole content as one deflate stream into `output`; false (and
     // `output` undefined) when that would not be smaller than the content.
-    bool deflateWhole(const unsigned char* data, std::size_t size, std::vector<unsigned char>& output);
+    bool deflateWhole(const unsigned char* data, std::size_t size,
+                      std::vector<unsigned char>& output);
 
     // One piece of a stream into `output`; `last` ends the stream. Never fails.
-    void deflatePiece(const unsigned char* data, std::size_t size, bool last, std::vector<unsigned char>& output);
+    void deflatePiece(const unsigned char* data, std::size_t size, bool last,
+                      std::vector<unsigned char>& output);
 
 private:
     // Turns a complete deflate stream into one that the next piece continues.
     bool continueAfter(std::vector<unsigned char>& stream);
     bool worthDeflating(const unsigned char* data, std::size_t size);
-    static void store(const unsigned char* data, std::size_t size, bool last, std::vector<unsigned char>& output);
+    static void store(const unsigned char* data, std::size_t size, bool last,
+                      std::vector<unsigned char>& output);
 
     libdeflate_compressor* compressor_;
     z_stream scanner_{}; // finds the final block of a deflated piece

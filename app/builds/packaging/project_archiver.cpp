@@ -64,7 +64,8 @@ std::optional<UnreadableEntry::Reason> readPiece(const ProjectEntry& entry, cons
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0) {
-            failure = read < 0 ? UnreadableEntry::reasonOf(errno) : UnreadableEntry::Reason::changed;
+            failure =
+                read < 0 ? UnreadableEntry::reasonOf(errno) : UnreadableEntry::Reason::changed;
             break;
         }
         done += static_cast<std::size_t>(read);
@@ -106,7 +107,8 @@ struct CountingFile {
 uLong ZCALLBACK countingWrite(voidpf opaque, voidpf stream, const void* buffer, uLong size)
 {
     auto* file = static_cast<CountingFile*>(opaque);
-    const qint64 end = static_cast<qint64>(file->base.ztell64_file(file->base.opaque, stream)) + size;
+    const qint64 end =
+        static_cast<qint64>(file->base.ztell64_file(file->base.opaque, stream)) + size;
     if (end > file->limit) {
         file->overLimit = true;
         return 0;
@@ -174,8 +176,15 @@ zip_fileinfo fileInfo(const ProjectEntry& entry)
 std::vector<unsigned char> timestampField(qint64 modified)
 {
     const quint32 seconds = static_cast<quint32>(std::clamp<qint64>(modified, 0, 0xFFFFFFFFLL));
-    return {0x55, 0x54, 5, 0, 1, static_cast<unsigned char>(seconds), static_cast<unsigned char>(seconds >> 8),
-            static_cast<unsigned char>(seconds >> 16), static_cast<unsigned char>(seconds >> 24)};
+    return {0x55,
+            0x54,
+            5,
+            0,
+            1,
+            static_cast<unsigned char>(seconds),
+            static_cast<unsigned char>(seconds >> 8),
+            static_cast<unsigned char>(seconds >> 16),
+            static_cast<unsigned char>(seconds >> 24)};
 }
 
 void putLittleEndian(QByteArray& bytes, quint64 value, int size)
@@ -240,7 +249,9 @@ bool addZip64EndRecord(const QString& archivePath, qint64 entryCount)
 class PackQueue {
 public:
     PackQueue(std::vector<PackJob> jobs, qint64 budget)
-        : jobs_(std::move(jobs)), done_(jobs_.size()), budget_(budget)
+        : jobs_(std::move(jobs))
+        , done_(jobs_.size())
+        , budget_(budget)
     {
     }
 
@@ -256,7 +267,8 @@ public:
             return -1;
         const int index = next_++;
         const qint64 cost = job(index).cost();
-        ready_.wait(lock, [&] { return stopped_ || index == consumed_ || inFlight_ + cost <= budget_; });
+        ready_.wait(lock,
+                    [&] { return stopped_ || index == consumed_ || inFlight_ + cost <= budget_; });
         if (stopped_)
             return -1;
         inFlight_ += cost;
@@ -274,7 +286,8 @@ public:
     std::optional<PackedPiece> await(int index)
     {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return stopped_ || done_[static_cast<std::size_t>(index)].has_value(); });
+        ready_.wait(lock,
+                    [&] { return stopped_ || done_[static_cast<std::size_t>(index)].has_value(); });
         if (stopped_)
             return std::nullopt;
         PackedPiece packed = std::move(*done_[static_cast<std::size_t>(index)]);
@@ -327,7 +340,8 @@ std::vector<PackJob> jobsOf(const ProjectListing& listing)
 class ArchiveWriter {
 public:
     ArchiveWriter(const ProjectListing& listing, const ProjectArchiver::Options& options)
-        : listing_(listing), options_(options)
+        : listing_(listing)
+        , options_(options)
     {
         progress_.fileCount = listing.fileCount;
         progress_.totalBytes = listing.totalBytes;
@@ -347,7 +361,8 @@ public:
             return {PackOutcome::failed, std::nullopt};
         }
 
-        const int threads = options_.threads > 0 ? options_.threads : std::max(1, QThread::idealThreadCount());
+        const int threads =
+            options_.threads > 0 ? options_.threads : std::max(1, QThread::idealThreadCount());
         PackQueue queue(jobsOf(listing_), threads * ProjectArchiver::bytesInFlightPerThread);
         std::vector<std::thread> workers;
         for (int i = 0; i < std::min(threads, queue.jobCount()); ++i)
@@ -373,7 +388,10 @@ public:
     }
 
 private:
-    bool cancelled() const { return options_.cancel && options_.cancel->load(std::memory_order_relaxed); }
+    bool cancelled() const
+    {
+        return options_.cancel && options_.cancel->load(std::memory_order_relaxed);
+    }
 
     void work(PackQueue& queue)
     {
@@ -424,9 +442,10 @@ private:
         const zip_fileinfo info = fileInfo(entry);
         const std::vector<unsigned char> local = timestampField(entry.modified);
         const QByteArray name = entry.name.toUtf8();
-        return zipOpenNewFileInZip4_64(zip_, name.constData(), &info, local.data(), local.size(), local.data(),
-                                       local.size(), nullptr, method, PieceDeflater::level, 1, -MAX_WBITS,
-                                       MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, kUtf8NamesFlag,
+        return zipOpenNewFileInZip4_64(zip_, name.constData(), &info, local.data(), local.size(),
+                                       local.data(), local.size(), nullptr, method,
+                                       PieceDeflater::level, 1, -MAX_WBITS, MAX_MEM_LEVEL,
+                                       Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, kUtf8NamesFlag,
                                        zip64 ? 1 : 0) == ZIP_OK;
     }
 
@@ -445,12 +464,14 @@ private:
             if (!packed)
                 return std::nullopt;
             if (packed->failure) {
-                qCWarning(lcBuilds).noquote() << "Cannot read" << entry.path << "reason" << int(*packed->failure);
+                qCWarning(lcBuilds).noquote()
+                    << "Cannot read" << entry.path << "reason" << int(*packed->failure);
                 unreadable_ = UnreadableEntry{entry.name, *packed->failure};
                 return std::nullopt;
             }
             if (!opened) {
-                const bool stored = job.whole ? !packed->deflated : ProjectArchiver::isAlreadyCompressed(entry.name);
+                const bool stored = job.whole ? !packed->deflated
+                                              : ProjectArchiver::isAlreadyCompressed(entry.name);
                 // Pieces that do not shrink are kept in stored blocks, a few
                 // bytes longer than the file.
                 const bool zip64 = entry.size >= kZip64Size - entry.size / 1024;
@@ -459,10 +480,12 @@ private:
                 opened = true;
             }
             if (!packed->data.empty() &&
-                zipWriteInFileInZip(zip_, packed->data.data(), static_cast<unsigned>(packed->data.size())) != ZIP_OK)
+                zipWriteInFileInZip(zip_, packed->data.data(),
+                                    static_cast<unsigned>(packed->data.size())) != ZIP_OK)
                 return false;
             crc = job.whole ? packed->crc
-                            : static_cast<quint32>(crc32_combine64(crc, packed->crc, static_cast<z_off64_t>(job.length)));
+                            : static_cast<quint32>(crc32_combine64(
+                                  crc, packed->crc, static_cast<z_off64_t>(job.length)));
             progress_.bytesDone += job.length;
             if (!last)
                 report();
@@ -480,7 +503,8 @@ private:
 
 } // namespace
 
-PackResult ProjectArchiver::write(const ProjectListing& listing, const QString& archivePath, const Options& options)
+PackResult ProjectArchiver::write(const ProjectListing& listing, const QString& archivePath,
+                                  const Options& options)
 {
     ArchiveWriter writer(listing, options);
     return writer.write(archivePath);
@@ -489,9 +513,10 @@ PackResult ProjectArchiver::write(const ProjectListing& listing, const QString& 
 bool ProjectArchiver::isAlreadyCompressed(const QString& name)
 {
     static const QStringList suffixes = {
-        QStringLiteral(".png"), QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".gif"),
-        QStringLiteral(".webp"), QStringLiteral(".zip"), QStringLiteral(".jar"),  QStringLiteral(".gz"),
-        QStringLiteral(".xz"),  QStringLiteral(".bz2"),  QStringLiteral(".woff"), QStringLiteral(".woff2"),
+        QStringLiteral(".png"), QStringLiteral(".jpg"),  QStringLiteral(".jpeg"),
+        QStringLiteral(".gif"), QStringLiteral(".webp"), QStringLiteral(".zip"),
+        QStringLiteral(".jar"), QStringLiteral(".gz"),   QStringLiteral(".xz"),
+        QStringLiteral(".bz2"), QStringLiteral(".woff"), QStringLiteral(".woff2"),
         QStringLiteral(".mp3"), QStringLiteral(".mp4"),  QStringLiteral(".mov")};
     for (const QString& suffix : suffixes) {
         if (name.endsWith(suffix, Qt::CaseInsensitive))

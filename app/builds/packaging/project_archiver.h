@@ -37,8 +37,8 @@ public:
     static constexpr qint64 bytesInFlightPerThread = 8 * pieceSize;
 
     struct Options {
-        qint64 limit = defaultLimit;  // the archive may hold at most this many bytes
-        int threads = 0;              // 0: one per core
+        qint64 limit = defaultLimit; // the archive may hold at most this many bytes
+        int threads = 0;             // 0: one per core
         // Called on the packing thread after every piece written.
         std::function<void(const PackProgress&)> progress;
         const std::atomic<bool>* cancel = nullptr;
@@ -47,7 +47,8 @@ public:
     // Creates the archive, replacing any file of that name. Writing stops as
     // soon as the archive passes the limit; on any outcome but ready the file
     // is deleted.
-    static PackResult write(const ProjectListing& listing, const QString& archivePath, const Options& options);
+    static PackResult write(const ProjectListing& listing, const QString& archivePath,
+                            const Options& options);
 
     // Whether a file of this name is stored rather than deflated.
     static bool isAlreadyCompressed(const QString& name);

@@ -50,7 +50,9 @@ std::optional<SkippedEntry::Kind> specialKind(mode_t mode)
 class Walker {
 public:
     Walker(ProjectListing& listing, const IgnoreRules& rules, const std::atomic<bool>* cancel)
-        : listing_(listing), rules_(rules), cancel_(cancel)
+        : listing_(listing)
+        , rules_(rules)
+        , cancel_(cancel)
     {
     }
 
@@ -95,18 +97,21 @@ private:
             return;
         }
         if (S_ISREG(status.st_mode)) {
-            listing_.entries.append(ProjectEntry{name, QFile::decodeName(path), false, status.st_size,
-                                                 status.st_mtime, status.st_mode & 07777u});
+            listing_.entries.append(ProjectEntry{name, QFile::decodeName(path), false,
+                                                 status.st_size, status.st_mtime,
+                                                 status.st_mode & 07777u});
             ++listing_.fileCount;
             listing_.totalBytes += status.st_size;
         } else if (directory) {
-            if (std::find(path_.begin(), path_.end(), DirectoryId{status.st_dev, status.st_ino}) != path_.end()) {
+            if (std::find(path_.begin(), path_.end(), DirectoryId{status.st_dev, status.st_ino}) !=
+                path_.end()) {
                 skip(name, SkippedEntry::Kind::linkLoop, path);
                 return;
             }
             // Folders at the top come with their content only.
             if (!topLevel)
-                listing_.entries.append(ProjectEntry{name + QLatin1Char('/'), QFile::decodeName(path), true, 0,
+                listing_.entries.append(ProjectEntry{name + QLatin1Char('/'),
+                                                     QFile::decodeName(path), true, 0,
                                                      status.st_mtime, status.st_mode & 07777u});
             walk(path, name + QLatin1Char('/'), status);
         } else if (const std::optional<SkippedEntry::Kind> kind = specialKind(status.st_mode)) {
@@ -116,13 +121,15 @@ private:
 
     void skip(const QString& name, SkippedEntry::Kind kind, const QByteArray& path)
     {
-        qCInfo(lcBuilds).noquote() << "Skipped" << QFile::decodeName(path) << "of kind" << int(kind);
+        qCInfo(lcBuilds).noquote()
+            << "Skipped" << QFile::decodeName(path) << "of kind" << int(kind);
         listing_.skipped.append({name, kind});
     }
 
     void unreadable(const QString& name, int error, const QByteArray& path)
     {
-        qCWarning(lcBuilds).noquote() << "Cannot list" << QFile::decodeName(path) << std::strerror(error);
+        qCWarning(lcBuilds).noquote()
+            << "Cannot list" << QFile::decodeName(path) << std::strerror(error);
         if (!listing_.unreadable)
             listing_.unreadable = UnreadableEntry{name, UnreadableEntry::reasonOf(error)};
     }

@@ -10,12 +10,12 @@
 
 // One entry of the upload archive.
 struct ProjectEntry {
-    QString name;        // "/"-separated; a directory's name ends with "/"
-    QString path;        // where its content is read (symbolic links already followed)
+    QString name; // "/"-separated; a directory's name ends with "/"
+    QString path; // where its content is read (symbolic links already followed)
     bool isDirectory = false;
     qint64 size = 0;
-    qint64 modified = 0;      // seconds since the epoch
-    quint32 permissions = 0;  // Unix mode bits
+    qint64 modified = 0;     // seconds since the epoch
+    quint32 permissions = 0; // Unix mode bits
 };
 
 // An entry of the folder that cannot be packed at all, left out.
@@ -40,11 +40,11 @@ struct UnreadableEntry {
 // What packing a project folder takes, in archive order.
 struct ProjectListing {
     QList<ProjectEntry> entries;
-    QStringList excluded;  // top-level names the rules leave out; directories end with "/"
+    QStringList excluded; // top-level names the rules leave out; directories end with "/"
     QList<SkippedEntry> skipped;
     std::optional<UnreadableEntry> unreadable; // the first folder that could not be listed
     int fileCount = 0;
-    qint64 totalBytes = 0;  // of the files
+    qint64 totalBytes = 0; // of the files
     bool cancelled = false;
 
     // Walks the folder. Top-level entries are matched against the rules;

@@ -4,8 +4,9 @@
 #include "builds/packaging/project_listing.h"
 
 QCoro::Task<PackResult> ProjectPacking::run(QString folderPath, IgnoreRules rules,
-                                             QString archivePath, qint64 limit,
-                                             std::shared_ptr<State> state) {
+                                            QString archivePath, qint64 limit,
+                                            std::shared_ptr<State> state)
+{
     return runInBackground<PackResult>([folderPath, rules, archivePath, limit, state] {
         const ProjectListing listing =
             ProjectListing::scan(folderPath, rules.withBuiltIns(), &state->cancel);

@@ -19,7 +19,8 @@ public:
         std::atomic<qint64> bytesDone{0};
         std::atomic<qint64> totalBytes{0};
 
-        PackProgress progress() const {
+        PackProgress progress() const
+        {
             return {filesDone.load(), fileCount.load(), bytesDone.load(), totalBytes.load()};
         }
     };
@@ -28,5 +29,5 @@ public:
     // any outcome but ready). A folder that cannot be listed fails as a file
     // that cannot be read does.
     static QCoro::Task<PackResult> run(QString folderPath, IgnoreRules rules, QString archivePath,
-                                        qint64 limit, std::shared_ptr<State> state);
+                                       qint64 limit, std::shared_ptr<State> state);
 };

@@ -22,7 +22,8 @@ void keepLargest(QList<std::pair<QString, qint64>>& files)
 
 } // namespace
 
-ProjectPreview ProjectPreview::of(const ProjectListing& listing) {
+ProjectPreview ProjectPreview::of(const ProjectListing& listing)
+{
     ProjectPreview preview;
     preview.fileCount = listing.fileCount;
     preview.totalBytes = listing.totalBytes;
@@ -39,7 +40,8 @@ ProjectPreview ProjectPreview::of(const ProjectListing& listing) {
     return preview;
 }
 
-ProjectPreview ProjectPreview::withQuorixFile(qint64 bytes) const {
+ProjectPreview ProjectPreview::withQuorixFile(qint64 bytes) const
+{
     if (quorixFileExcluded || ignoreFileUnreadable)
         return *this;
     ProjectPreview written = *this;
@@ -53,7 +55,8 @@ ProjectPreview ProjectPreview::withQuorixFile(qint64 bytes) const {
 }
 
 QCoro::Task<ProjectPreview> ProjectPreview::compute(QString folderPath,
-                                                    std::shared_ptr<std::atomic<bool>> cancel) {
+                                                    std::shared_ptr<std::atomic<bool>> cancel)
+{
     return runInBackground<ProjectPreview>([folderPath, cancel] {
         const std::optional<IgnoreRules> rules = IgnoreRules::read(folderPath);
         if (!rules) {

@@ -37,7 +37,9 @@ PubspecVersion PubspecVersion::parse(const QByteArray& yaml)
     const QStringList pieces = version->split(QLatin1Char('+'));
     if (pieces.size() != 2) {
         qCWarning(lcBuilds).noquote()
-            << QStringLiteral("Error in pubspec.yaml file line \"%1:\" should be of shape \"1.0.0+1\"").arg(*version);
+            << QStringLiteral(
+                   "Error in pubspec.yaml file line \"%1:\" should be of shape \"1.0.0+1\"")
+                   .arg(*version);
         return {};
     }
     PubspecVersion result;

@@ -9,7 +9,9 @@ QList<QuorixFileLine> QuorixFile::parse(const QString& text)
     for (const QString& line : textLines(text)) {
         const QStringList pieces = line.split(QLatin1Char('='));
         if (pieces.size() != 2) {
-            qCWarning(lcBuilds).noquote() << QStringLiteral("Error in .quorix file line \"%1:\" should be KEY=VALUE").arg(line);
+            qCWarning(lcBuilds).noquote()
+                << QStringLiteral("Error in .quorix file line \"%1:\" should be KEY=VALUE")
+                       .arg(line);
             continue;
         }
         const QString key = pieces[0].trimmed();

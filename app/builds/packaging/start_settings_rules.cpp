@@ -4,7 +4,8 @@
 
 std::optional<qint64> parseInteger(const QString& text)
 {
-    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+    static const QRegularExpression integer(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!integer.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -23,6 +24,7 @@ bool isAppVersion(const QString& text)
 
 bool isIosVersion(const QString& text)
 {
-    static const QRegularExpression version(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.[0-9]+")));
+    static const QRegularExpression version(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.[0-9]+")));
     return version.match(text).hasMatch();
 }

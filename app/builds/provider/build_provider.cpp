@@ -6,7 +6,10 @@
 #include "platform/notifications.h"
 #include "user/provider/user_provider.h"
 
-BuildProvider::BuildProvider(QObject* parent) : QObject(parent) {}
+BuildProvider::BuildProvider(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void BuildProvider::setLoading(bool loading)
 {
@@ -32,7 +35,8 @@ QCoro::Task<APIResponse<QList<Build>>> BuildProvider::fetchBuilds()
         co_return response;
     if (response.hasError) {
         qCWarning(lcBuilds).noquote() << "Builds list not retrieved" << response.detail;
-        locator().get<Notifications>()->showErrorToast(response.detail, Notifications::errorDuration);
+        locator().get<Notifications>()->showErrorToast(response.detail,
+                                                       Notifications::errorDuration);
     } else {
         // Without a signed-in user (signed out meanwhile) no running build is kept.
         const std::optional<QString> username =

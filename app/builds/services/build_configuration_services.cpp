@@ -6,7 +6,8 @@
 
 Q_LOGGING_CATEGORY(lcConfigurationServices, "quorix.builds.configuration")
 
-QCoro::Task<APIResponse<BuildConnectModel>> BuildConfigurationServices::buildConnect(QString key) {
+QCoro::Task<APIResponse<BuildConnectModel>> BuildConfigurationServices::buildConnect(QString key)
+{
     const QString path = QStringLiteral("api/v1/builds/") + key + QStringLiteral("/connect");
     const auto response = co_await APIRequest::get(path, APIRequest::BodyLogging::secret);
     if (response.hasError)
@@ -21,14 +22,18 @@ QCoro::Task<APIResponse<BuildConnectModel>> BuildConfigurationServices::buildCon
     co_return APIResponse<BuildConnectModel>::success(*model);
 }
 
-QCoro::Task<APIResponse<qint64>> BuildConfigurationServices::downloadPatch(
-    QString key, QString filePath, APIRequest::DownloadProgress progress) {
+QCoro::Task<APIResponse<qint64>>
+BuildConfigurationServices::downloadPatch(QString key, QString filePath,
+                                          APIRequest::DownloadProgress progress)
+{
     return APIRequest::download(QStringLiteral("api/v1/builds/") + key + QStringLiteral("/patch/"),
                                 filePath, std::move(progress));
 }
 
-QCoro::Task<APIResponse<qint64>> BuildConfigurationServices::downloadCode(
-    QString key, QString filePath, APIRequest::DownloadProgress progress) {
+QCoro::Task<APIResponse<qint64>>
+BuildConfigurationServices::downloadCode(QString key, QString filePath,
+                                         APIRequest::DownloadProgress progress)
+{
     return APIRequest::download(QStringLiteral("api/v1/builds/") + key + QStringLiteral("/result/"),
                                 filePath, std::move(progress));
 }

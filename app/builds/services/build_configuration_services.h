@@ -14,10 +14,10 @@ public:
     static QCoro::Task<APIResponse<BuildConnectModel>> buildConnect(QString key);
     // GET "api/v1/builds/{key}/patch/": the changes made on the machine, as a
     // patch, streamed into filePath. The service may take minutes to prepare it.
-    static QCoro::Task<APIResponse<qint64>> downloadPatch(
-        QString key, QString filePath, APIRequest::DownloadProgress progress = {});
+    static QCoro::Task<APIResponse<qint64>>
+    downloadPatch(QString key, QString filePath, APIRequest::DownloadProgress progress = {});
     // GET "api/v1/builds/{key}/result/": the machine's copy of the project as a
     // zip file, streamed into filePath. The service may take minutes to zip it.
-    static QCoro::Task<APIResponse<qint64>> downloadCode(
-        QString key, QString filePath, APIRequest::DownloadProgress progress = {});
+    static QCoro::Task<APIResponse<qint64>>
+    downloadCode(QString key, QString filePath, APIRequest::DownloadProgress progress = {});
 };

@@ -38,7 +38,8 @@ void BuildEventStream::request(const QUrl& url)
     connect(reply_, &QNetworkReply::readyRead, this, &BuildEventStream::scheduleRead);
     connect(reply_, &QNetworkReply::finished, this, [this] {
         finished_ = true;
-        if (reply_->error() != QNetworkReply::NoError && reply_->error() != QNetworkReply::OperationCanceledError) {
+        if (reply_->error() != QNetworkReply::NoError &&
+            reply_->error() != QNetworkReply::OperationCanceledError) {
             failed_ = true;
             qCDebug(lcBuilds) << "SSE error:" << reply_->errorString();
         }
@@ -105,7 +106,8 @@ void BuildEventStream::readSlice()
         return;
     QPointer<BuildEventStream> self(this);
     // Only a 2xx body holds events; an error answer's body is left unread.
-    const bool events = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
+    const bool events =
+        reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
     // One buffer for every slice: a fresh block of this size per read would
     // be mapped and unmapped by the allocator each time.
     slice_.resize(sliceBytes);
@@ -115,7 +117,8 @@ void BuildEventStream::readSlice()
     if (!self || cancelled_ || !reply_)
         return;
     if (!readable) {
-        fail(QStringLiteral("a line or an event larger than %1 bytes").arg(HttpLimits::maxEventStreamBytes));
+        fail(QStringLiteral("a line or an event larger than %1 bytes")
+                 .arg(HttpLimits::maxEventStreamBytes));
         return;
     }
     if (reply_->bytesAvailable() > 0)

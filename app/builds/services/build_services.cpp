@@ -3,8 +3,8 @@
 #include "builds/builds_log.h"
 #include "builds/models/full_log_decoder.h"
 #include "commons/http/answer_body.h"
-#include "commons/http/http_limits.h"
 #include "commons/http/api_request.h"
+#include "commons/http/http_limits.h"
 #include "commons/http/path_segment.h"
 #include "commons/http/record_list.h"
 #include "commons/http/redirect_policy.h"
@@ -63,7 +63,8 @@ QNetworkAccessManager& streamNetwork()
 
 QCoro::Task<APIResponse<QList<Build>>> BuildServices::getBuilds()
 {
-    const APIResponse<QJsonValue> response = co_await APIRequest::get(QStringLiteral("api/v1/builds/?all=true"));
+    const APIResponse<QJsonValue> response =
+        co_await APIRequest::get(QStringLiteral("api/v1/builds/?all=true"));
     co_return readRecordList<Build>(response, lcBuilds, "builds", readBuild);
 }
 
@@ -83,7 +84,8 @@ QCoro::Task<APIResponse<Build>> BuildServices::buildStop(QString key)
 
 QCoro::Task<APIResponse<QString>> BuildServices::getIPA(QString key)
 {
-    const APIResponse<QJsonValue> response = co_await APIRequest::get(buildPath(key, QStringLiteral("ipa/")));
+    const APIResponse<QJsonValue> response =
+        co_await APIRequest::get(buildPath(key, QStringLiteral("ipa/")));
     if (response.hasError)
         co_return APIResponse<QString>::from(response);
     const QJsonValue url = response.data->toObject().value(QStringLiteral("url"));
@@ -93,8 +95,8 @@ QCoro::Task<APIResponse<QString>> BuildServices::getIPA(QString key)
     co_return result;
 }
 
-QCoro::Task<APIResponse<BuildServices::FullLogEnd>> BuildServices::getLogs(QString key, QPointer<BuildLog> log,
-                                                                         FullLogProgress progress)
+QCoro::Task<APIResponse<BuildServices::FullLogEnd>>
+BuildServices::getLogs(QString key, QPointer<BuildLog> log, FullLogProgress progress)
 {
     struct Reading {
         FullLogDecoder decoder;
@@ -113,13 +115,15 @@ QCoro::Task<APIResponse<BuildServices::FullLogEnd>> BuildServices::getLogs(QStri
             }
             if (!log || (progress && !progress(reading->received + bytes.size())))
                 return false;
-            // In pieces far smaller than a block of the log, so that little of a block stays unused.
+            // In pieces far smaller than a block of the log, so that little of a block stays
+            // unused.
             constexpr qsizetype pieceBytes = 32 * 1024;
             const auto malformed = [&reading] {
                 return reading->decoder.state() == JsonStringDecoder::State::malformed;
             };
             for (qsizetype at = 0; at < bytes.size() && !malformed(); at += pieceBytes) {
-                const QByteArrayView piece = bytes.sliced(at, std::min(pieceBytes, bytes.size() - at));
+                const QByteArrayView piece =
+                    bytes.sliced(at, std::min(pieceBytes, bytes.size() - at));
                 char* out = log->appendSpace(piece.size() + FullLogDecoder::extraOutputBytes);
                 log->commitAppended(reading->decoder.decode(piece, out));
             }
@@ -127,7 +131,8 @@ QCoro::Task<APIResponse<BuildServices::FullLogEnd>> BuildServices::getLogs(QStri
             return !reading->cut && !malformed();
         },
         std::numeric_limits<qint64>::max()};
-    const APIResponse<qint64> response = co_await APIRequest::stream(buildPath(key, QStringLiteral("logs/")), target);
+    const APIResponse<qint64> response =
+        co_await APIRequest::stream(buildPath(key, QStringLiteral("logs/")), target);
     if (!log)
         co_return APIResponse<FullLogEnd>::failure(APIErrors::defaultError);
     const auto finish = [&log, &reading] {
@@ -135,7 +140,8 @@ QCoro::Task<APIResponse<BuildServices::FullLogEnd>> BuildServices::getLogs(QStri
         log->commitAppended(reading->decoder.finish(out));
     };
     if (reading->cut) {
-        qCWarning(lcBuilds) << "The full log is larger than" << HttpLimits::maxDownloadBytes << "bytes: cut";
+        qCWarning(lcBuilds) << "The full log is larger than" << HttpLimits::maxDownloadBytes
+                            << "bytes: cut";
         finish();
         co_return APIResponse<FullLogEnd>::success(FullLogEnd::cut);
     }
@@ -152,27 +158,35 @@ QCoro::Task<APIResponse<BuildServices::FullLogEnd>> BuildServices::getLogs(QStri
 
 BuildEventStream* BuildServices::buildSSEClient(const QString& key, QObject* parent)
 {
-    const QUrl url(settings().api + QStringLiteral("/events/builds/") + pathSegment(key) + QStringLiteral("/logs"));
-    return new BuildEventStream(url, [](const QUrl& address) {
-        QNetworkRequest request(address);
-        request.setRawHeader("accept", "text/event-stream");
-        request.setRawHeader("cache-control", "no-cache");
-        if (RedirectPolicy::carriesToken(address)) {
-            const QString token =
-                locator().isRegistered<TokenModel>() ? locator().get<TokenModel>()->token : QString();
-            request.setRawHeader("Authorization", "JWT " + token.toUtf8());
-        }
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply* reply = streamNetwork().get(request);
-        reply->setReadBufferSize(4 * 1024 * 1024);
-        return reply;
-    }, parent);
+    const QUrl url(settings().api + QStringLiteral("/events/builds/") + pathSegment(key) +
+                   QStringLiteral("/logs"));
+    return new BuildEventStream(
+        url,
+        [](const QUrl& address) {
+            QNetworkRequest request(address);
+            request.setRawHeader("accept", "text/event-stream");
+            request.setRawHeader("cache-control", "no-cache");
+            if (RedirectPolicy::carriesToken(address)) {
+                const QString token = locator().isRegistered<TokenModel>()
+                                          ? locator().get<TokenModel>()->token
+                                          : QString();
+                request.setRawHeader("Authorization", "JWT " + token.toUtf8());
+            }
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                                 QNetworkRequest::AlwaysNetwork);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::ManualRedirectPolicy);
+            QNetworkReply* reply = streamNetwork().get(request);
+            reply->setReadBufferSize(4 * 1024 * 1024);
+            return reply;
+        },
+        parent);
 }
 
 QCoro::Task<APIResponse<QStringList>> BuildServices::getFlutterVersionList()
 {
-    const APIResponse<QJsonValue> response = co_await APIRequest::get(QStringLiteral("api/v1/flutter-versions/"));
+    const APIResponse<QJsonValue> response =
+        co_await APIRequest::get(QStringLiteral("api/v1/flutter-versions/"));
     APIResponse<QStringList> result = APIResponse<QStringList>::from(response);
     if (response.hasError)
         co_return result;
@@ -192,10 +206,12 @@ QCoro::Task<APIResponse<QStringList>> BuildServices::getFlutterVersionList()
     co_return result;
 }
 
-QCoro::Task<APIResponse<Build>> BuildServices::buildStart(QString archivePath, APIRequest::Fields fields,
+QCoro::Task<APIResponse<Build>> BuildServices::buildStart(QString archivePath,
+                                                          APIRequest::Fields fields,
                                                           APIRequest::UploadProgress progress)
 {
-    const QList<MultipartFile> files{{QStringLiteral("source"), QStringLiteral(".app.zip"), archivePath}};
+    const QList<MultipartFile> files{
+        {QStringLiteral("source"), QStringLiteral(".app.zip"), archivePath}};
     const APIResponse<QJsonValue> response = co_await APIRequest::multiPartRequest(
         QStringLiteral("api/v1/builds/"), files, std::move(fields), std::move(progress));
     co_return buildFrom(response, "a start");

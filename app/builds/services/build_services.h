@@ -47,6 +47,7 @@ public:
 
     // POST "api/v1/builds/": the archive as the file part "source" (named
     // ".app.zip", streamed from disk) with the start settings as form fields.
-    static QCoro::Task<APIResponse<Build>> buildStart(QString archivePath, APIRequest::Fields fields,
+    static QCoro::Task<APIResponse<Build>> buildStart(QString archivePath,
+                                                      APIRequest::Fields fields,
                                                       APIRequest::UploadProgress progress = {});
 };

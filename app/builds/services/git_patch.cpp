@@ -6,9 +6,12 @@
 GitPatch::GitPatch(ProcessRunner& runner, QString projectFolder, QString patchPath)
     : runner_(runner)
     , projectFolder_(std::move(projectFolder))
-    , patchPath_(std::move(patchPath)) {}
+    , patchPath_(std::move(patchPath))
+{
+}
 
-QCoro::Task<ProcessResult> GitPatch::git(QStringList arguments) {
+QCoro::Task<ProcessResult> GitPatch::git(QStringList arguments)
+{
     // Stops git from finding a repository above the project folder, where
     // "git apply" would take the patch's paths from that repository's top.
     const QString parent = QFileInfo(projectFolder_).absoluteDir().absolutePath();
@@ -16,7 +19,8 @@ QCoro::Task<ProcessResult> GitPatch::git(QStringList arguments) {
                        {{QStringLiteral("GIT_CEILING_DIRECTORIES"), parent}});
 }
 
-std::optional<QString> GitPatch::failureOf(const ProcessResult& result) {
+std::optional<QString> GitPatch::failureOf(const ProcessResult& result)
+{
     if (!result.started)
         return result.errorString;
     if (result.exitCode == 0)
@@ -31,7 +35,8 @@ std::optional<QString> GitPatch::failureOf(const ProcessResult& result) {
     return message;
 }
 
-QCoro::Task<std::variant<QList<PatchFileChange>, QString>> GitPatch::inspect() {
+QCoro::Task<std::variant<QList<PatchFileChange>, QString>> GitPatch::inspect()
+{
     const QStringList checkArguments{QStringLiteral("apply"), QStringLiteral("--check"),
                                      patchPath_};
     const ProcessResult check = co_await git(checkArguments);
@@ -45,13 +50,15 @@ QCoro::Task<std::variant<QList<PatchFileChange>, QString>> GitPatch::inspect() {
     co_return parseNumstat(numstat.standardOutput);
 }
 
-QCoro::Task<std::optional<QString>> GitPatch::apply() {
+QCoro::Task<std::optional<QString>> GitPatch::apply()
+{
     const QStringList applyArguments{QStringLiteral("apply"), patchPath_};
     const ProcessResult applied = co_await git(applyArguments);
     co_return failureOf(applied);
 }
 
-QList<PatchFileChange> GitPatch::parseNumstat(const QByteArray& output) {
+QList<PatchFileChange> GitPatch::parseNumstat(const QByteArray& output)
+{
     // Each record is "added TAB removed TAB path NUL"; a rename or copy has an
     // empty path followed by "old NUL new NUL". Binary files count "-".
     QList<PatchFileChange> changes;

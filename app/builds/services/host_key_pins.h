@@ -10,7 +10,9 @@
 class HostKeyPins {
 public:
     explicit HostKeyPins(Preferences& preferences)
-        : preferences_(preferences) {}
+        : preferences_(preferences)
+    {
+    }
 
     // Empty when the build has none yet.
     QString pinned(const QString& buildKey) const;

@@ -10,7 +10,8 @@ Q_LOGGING_CATEGORY(lcTunnel, "quorix.builds.tunnel")
 
 namespace {
 
-const char* failureName(TunnelState::Failure failure) {
+const char* failureName(TunnelState::Failure failure)
+{
     switch (failure) {
     case TunnelState::Failure::none:
         return "none";
@@ -31,7 +32,8 @@ const char* failureName(TunnelState::Failure failure) {
 } // namespace
 
 SshTunnel::SshTunnel(SshTunnelSettings settings, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     setObjectName(QStringLiteral("sshClient"));
     state_.remotePort = settings.remotePort;
     state_.localHost = settings.localHost;
@@ -54,13 +56,15 @@ SshTunnel::SshTunnel(SshTunnelSettings settings, QObject* parent)
     worker_ = std::make_unique<SshTunnelWorker>(std::move(settings), std::move(callbacks));
 }
 
-SshTunnel::~SshTunnel() {
+SshTunnel::~SshTunnel()
+{
     worker_->stop();
     if (thread_ != nullptr)
         thread_->wait();
 }
 
-void SshTunnel::open() {
+void SshTunnel::open()
+{
     if (thread_ != nullptr)
         return;
     qCDebug(lcTunnel) << "Try to open SSH";
@@ -70,7 +74,8 @@ void SshTunnel::open() {
     thread_->start();
 }
 
-QCoro::Task<> SshTunnel::close() {
+QCoro::Task<> SshTunnel::close()
+{
     QPointer<SshTunnel> self(this);
     worker_->stop();
     if (thread_ == nullptr)
@@ -88,7 +93,8 @@ QCoro::Task<> SshTunnel::close() {
     qCDebug(lcTunnel) << "Closed ssh tunnel.";
 }
 
-void SshTunnel::apply(const TunnelState& state) {
+void SshTunnel::apply(const TunnelState& state)
+{
     state_ = state;
     switch (state.phase) {
     case TunnelState::Phase::connecting:

@@ -22,12 +22,14 @@ constexpr const char* preferredCiphers =
 
 using Clock = std::chrono::steady_clock;
 
-QString systemError(int error) {
+QString systemError(int error)
+{
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Every address of host:port, in the order the resolver gives them.
-std::vector<TunnelConnection::Address> resolve(const QString& host, int port, QString& error) {
+std::vector<TunnelConnection::Address> resolve(const QString& host, int port, QString& error)
+{
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -53,7 +55,8 @@ std::vector<TunnelConnection::Address> resolve(const QString& host, int port, QS
 
 SshTunnelWorker::SshTunnelWorker(SshTunnelSettings settings, Callbacks callbacks)
     : settings_(std::move(settings))
-    , callbacks_(std::move(callbacks)) {
+    , callbacks_(std::move(callbacks))
+{
     state_.remotePort = settings_.remotePort;
     state_.localHost = settings_.localHost;
     state_.localPort = settings_.localPort;
@@ -61,13 +64,15 @@ SshTunnelWorker::SshTunnelWorker(SshTunnelSettings settings, Callbacks callbacks
         wakeFds_[0] = wakeFds_[1] = -1;
 }
 
-SshTunnelWorker::~SshTunnelWorker() {
+SshTunnelWorker::~SshTunnelWorker()
+{
     for (const int fd : wakeFds_)
         if (fd >= 0)
             ::close(fd);
 }
 
-void SshTunnelWorker::stop() {
+void SshTunnelWorker::stop()
+{
     stopping_ = true;
     const char byte = 1;
     if (wakeFds_[1] >= 0) [[maybe_unused]]
@@ -78,7 +83,8 @@ void SshTunnelWorker::stop() {
         ::shutdown(fd, SHUT_RDWR);
 }
 
-void SshTunnelWorker::run() {
+void SshTunnelWorker::run()
+{
     report();
     session_ = ssh_new();
     if (session_ != nullptr && connectSocket() && logIn() && forward())
@@ -101,7 +107,8 @@ void SshTunnelWorker::run() {
 }
 
 // A TCP connection to the build machine that stop() can cut short.
-bool SshTunnelWorker::connectSocket() {
+bool SshTunnelWorker::connectSocket()
+{
     QString error;
     const auto addresses = resolve(settings_.sshHost, settings_.sshPort, error);
     for (const auto& address : addresses) {
@@ -136,7 +143,8 @@ bool SshTunnelWorker::connectSocket() {
     return false;
 }
 
-bool SshTunnelWorker::logIn() {
+bool SshTunnelWorker::logIn()
+{
     const QByteArray host = settings_.sshHost.toUtf8();
     const unsigned int port = static_cast<unsigned int>(settings_.sshPort);
     ssh_options_set(session_, SSH_OPTIONS_HOST, host.constData());
@@ -188,7 +196,8 @@ bool SshTunnelWorker::logIn() {
     return true;
 }
 
-bool SshTunnelWorker::forward() {
+bool SshTunnelWorker::forward()
+{
     // Installed before the request: a connection that reaches the build
     // machine's port as soon as it listens is opened to us while we still wait
     // for the answer, often in the same read. Without a callback libssh would
@@ -210,7 +219,8 @@ bool SshTunnelWorker::forward() {
     return true;
 }
 
-void SshTunnelWorker::serve() {
+void SshTunnelWorker::serve()
+{
     ssh_set_blocking(session_, 0);
     ssh_event event = ssh_event_new();
     ssh_event_add_session(event, session_);
@@ -245,7 +255,8 @@ void SshTunnelWorker::serve() {
         // libssh reads a few kilobytes per turn of its own poll: what has
         // arrived is taken in several turns, up to a bound, before the
         // connections are served.
-        for (int turn = 0; turn < readTurnsPerWait && ssh_event_dopoll(event, 0) == SSH_OK; ++turn) {
+        for (int turn = 0; turn < readTurnsPerWait && ssh_event_dopoll(event, 0) == SSH_OK;
+             ++turn) {
         }
         if (ssh_is_connected(session_) == 0) {
             fail(TunnelState::Failure::connectionLost, sshError());
@@ -283,14 +294,16 @@ void SshTunnelWorker::serve() {
 // failure) until its next global request, which then only takes that answer
 // and sends nothing: every other keep-alive would be lost. The first call takes
 // a waiting answer, if any; the second sends when the first did not.
-void SshTunnelWorker::sendKeepAlive() {
+void SshTunnelWorker::sendKeepAlive()
+{
     ssh_send_keepalive(session_);
     ssh_send_keepalive(session_);
 }
 
 // Forwarded connections are accepted as they arrive; everything else the build
 // machine may ask is refused.
-int SshTunnelWorker::onMessage(ssh_session, ssh_message message, void* userdata) {
+int SshTunnelWorker::onMessage(ssh_session, ssh_message message, void* userdata)
+{
     auto* self = static_cast<SshTunnelWorker*>(userdata);
     if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN &&
         ssh_message_subtype(message) == SSH_CHANNEL_FORWARDED_TCPIP) {
@@ -301,7 +314,8 @@ int SshTunnelWorker::onMessage(ssh_session, ssh_message message, void* userdata)
     return 1;
 }
 
-void SshTunnelWorker::fail(TunnelState::Failure failure, const QString& detail) {
+void SshTunnelWorker::fail(TunnelState::Failure failure, const QString& detail)
+{
     if (stopping_)
         return;
     state_.phase = TunnelState::Phase::failed;
@@ -310,11 +324,13 @@ void SshTunnelWorker::fail(TunnelState::Failure failure, const QString& detail) 
     report();
 }
 
-void SshTunnelWorker::report() {
+void SshTunnelWorker::report()
+{
     if (callbacks_.stateChanged)
         callbacks_.stateChanged(state_);
 }
 
-QString SshTunnelWorker::sshError() const {
+QString SshTunnelWorker::sshError() const
+{
     return QString::fromUtf8(ssh_get_error(session_));
 }

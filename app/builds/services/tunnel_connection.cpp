@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::size_t chunkBytes = 64 * 1024;
 
-bool wouldBlock() {
+bool wouldBlock()
+{
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 
@@ -20,15 +21,18 @@ bool wouldBlock() {
 
 TunnelConnection::TunnelConnection(ssh_channel channel, std::vector<Address> targets)
     : channel_(channel)
-    , targets_(std::move(targets)) {
+    , targets_(std::move(targets))
+{
     connectNext();
 }
 
-TunnelConnection::~TunnelConnection() {
+TunnelConnection::~TunnelConnection()
+{
     finish();
 }
 
-short TunnelConnection::pollEvents() const {
+short TunnelConnection::pollEvents() const
+{
     if (state_ == State::connecting)
         return POLLOUT;
     if (state_ != State::open)
@@ -42,7 +46,8 @@ short TunnelConnection::pollEvents() const {
     return events;
 }
 
-void TunnelConnection::connectNext() {
+void TunnelConnection::connectNext()
+{
     while (nextTarget_ < targets_.size()) {
         const Address& target = targets_[nextTarget_++];
         if (socket_ >= 0)
@@ -67,7 +72,8 @@ void TunnelConnection::connectNext() {
     finish();
 }
 
-void TunnelConnection::completeConnect() {
+void TunnelConnection::completeConnect()
+{
     int error = 0;
     socklen_t length = sizeof error;
     ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length);
@@ -81,7 +87,8 @@ void TunnelConnection::completeConnect() {
     connectNext();
 }
 
-void TunnelConnection::pump(short revents) {
+void TunnelConnection::pump(short revents)
+{
     if (state_ == State::connecting) {
         if (revents == 0)
             return;
@@ -109,7 +116,8 @@ void TunnelConnection::pump(short revents) {
         finish();
 }
 
-void TunnelConnection::channelToSocket() {
+void TunnelConnection::channelToSocket()
+{
     while (flushToSocket() && !channelEnded_) {
         toSocket_.resize(chunkBytes);
         const int read = ssh_channel_read_nonblocking(channel_, toSocket_.data(),
@@ -140,7 +148,8 @@ void TunnelConnection::channelToSocket() {
 }
 
 // True when everything read from the channel has reached the socket.
-bool TunnelConnection::flushToSocket() {
+bool TunnelConnection::flushToSocket()
+{
     while (toSocketOffset_ < toSocket_.size()) {
         const ssize_t sent = ::send(socket_, toSocket_.data() + toSocketOffset_,
                                     toSocket_.size() - toSocketOffset_, MSG_NOSIGNAL);
@@ -154,7 +163,8 @@ bool TunnelConnection::flushToSocket() {
     return state_ == State::open;
 }
 
-void TunnelConnection::socketToChannel(short revents) {
+void TunnelConnection::socketToChannel(short revents)
+{
     if (!flushToChannel() || socketEnded_ || (revents & (POLLIN | POLLHUP)) == 0)
         return;
     const uint32_t window = ssh_channel_window_size(channel_);
@@ -179,7 +189,8 @@ void TunnelConnection::socketToChannel(short revents) {
 }
 
 // True when everything read from the socket has gone into the channel.
-bool TunnelConnection::flushToChannel() {
+bool TunnelConnection::flushToChannel()
+{
     if (toChannelOffset_ < toChannel_.size()) {
         const int written =
             ssh_channel_write(channel_, toChannel_.data() + toChannelOffset_,
@@ -193,7 +204,8 @@ bool TunnelConnection::flushToChannel() {
     return toChannelOffset_ >= toChannel_.size();
 }
 
-void TunnelConnection::finish() {
+void TunnelConnection::finish()
+{
     if (state_ == State::finished)
         return;
     state_ = State::finished;

@@ -23,7 +23,8 @@ namespace {
 const QString patchFileName = QStringLiteral("quorix.patch");
 const QString codeFileName = QStringLiteral("source.zip");
 
-Notifications& notifications() {
+Notifications& notifications()
+{
     return *locator().get<Notifications>();
 }
 
@@ -36,28 +37,30 @@ BuildConfigurationSession::BuildConfigurationSession(
     , buildKey_(std::move(buildKey))
     , projectFolder_(std::move(projectFolder))
     , startedHere_(!projectFolder_.isEmpty())
-    , tunnelInformation_(std::move(tunnelInformation)) {
+    , tunnelInformation_(std::move(tunnelInformation))
+{
     setObjectName(QStringLiteral("buildConfigurationSession"));
 }
 
 BuildConfigurationSession::~BuildConfigurationSession() = default;
 
-std::optional<TunnelState> BuildConfigurationSession::tunnelState() const {
+std::optional<TunnelState> BuildConfigurationSession::tunnelState() const
+{
     if (sshClient_)
         return sshClient_->state();
     return lastTunnelState_;
 }
 
-QCoro::Task<bool> BuildConfigurationSession::fetchConnectionDetails() {
+QCoro::Task<bool> BuildConfigurationSession::fetchConnectionDetails()
+{
     QPointer<BuildConfigurationSession> self(this);
     const QString key = buildKey_;
     const auto response = co_await BuildConfigurationServices::buildConnect(key);
     if (!self)
         co_return false;
     if (response.hasError) {
-        notifications().showErrorToast(response.detail.isEmpty()
-                                           ? L10n().buildDetailConnectError()
-                                           : response.detail,
+        notifications().showErrorToast(response.detail.isEmpty() ? L10n().buildDetailConnectError()
+                                                                 : response.detail,
                                        Notifications::errorDuration);
         co_return false;
     }
@@ -65,7 +68,8 @@ QCoro::Task<bool> BuildConfigurationSession::fetchConnectionDetails() {
     co_return true;
 }
 
-QCoro::Task<> BuildConfigurationSession::buildConnect() {
+QCoro::Task<> BuildConfigurationSession::buildConnect()
+{
     if (isConnecting_)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -85,7 +89,8 @@ QCoro::Task<> BuildConfigurationSession::buildConnect() {
 
 QCoro::Task<> BuildConfigurationSession::openSshTunnel(QString localHost, int localPort,
                                                        QString sshHost, QString password,
-                                                       int sshPort, int remotePort) {
+                                                       int sshPort, int remotePort)
+{
     QPointer<BuildConfigurationSession> self(this);
     if (sshClient_) {
         co_await closeSshTunnel();
@@ -113,13 +118,15 @@ QCoro::Task<> BuildConfigurationSession::openSshTunnel(QString localHost, int lo
     emit changed();
 }
 
-void BuildConfigurationSession::onTunnelStateChanged() {
+void BuildConfigurationSession::onTunnelStateChanged()
+{
     emit changed();
     if (sshClient_ && sshClient_->state().phase == TunnelState::Phase::failed)
         closeSshTunnel();
 }
 
-QCoro::Task<> BuildConfigurationSession::closeSshTunnel() {
+QCoro::Task<> BuildConfigurationSession::closeSshTunnel()
+{
     if (!sshClient_)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -134,7 +141,8 @@ QCoro::Task<> BuildConfigurationSession::closeSshTunnel() {
     emit changed();
 }
 
-bool BuildConfigurationSession::startRustdeskFromComputer() {
+bool BuildConfigurationSession::startRustdeskFromComputer()
+{
     if (!startedHere_ || !connectionDetails_)
         return false;
     const QUrl address =
@@ -143,7 +151,8 @@ bool BuildConfigurationSession::startRustdeskFromComputer() {
     return opener->canOpen(address) && opener->open(address);
 }
 
-QCoro::Task<> BuildConfigurationSession::startRustdesk(ShowCredentials showCredentials) {
+QCoro::Task<> BuildConfigurationSession::startRustdesk(ShowCredentials showCredentials)
+{
     if (isConnecting_)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -160,7 +169,8 @@ QCoro::Task<> BuildConfigurationSession::startRustdesk(ShowCredentials showCrede
 
 // The folder the patch and the code go to: the build's project folder, or for
 // a build opened from the list the one the user chooses at the first download.
-QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder() {
+QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder()
+{
     if (!projectFolder_.isEmpty())
         co_return true;
     QPointer<BuildConfigurationSession> self(this);
@@ -173,7 +183,8 @@ QCoro::Task<bool> BuildConfigurationSession::ensureProjectFolder() {
 }
 
 void BuildConfigurationSession::showDownloadFailure(const QMap<QString, QString>& errors,
-                                                    const QString& detail) {
+                                                    const QString& detail)
+{
     for (const QString& message : errors)
         notifications().showTextToast(L10n().buildDetailErrorToast(message),
                                       Notifications::defaultDuration);
@@ -181,7 +192,8 @@ void BuildConfigurationSession::showDownloadFailure(const QMap<QString, QString>
         notifications().showErrorToast(detail, Notifications::errorDuration);
 }
 
-APIRequest::DownloadProgress BuildConfigurationSession::countInto(qint64& received) {
+APIRequest::DownloadProgress BuildConfigurationSession::countInto(qint64& received)
+{
     received = 0;
     QPointer<BuildConfigurationSession> self(this);
     return [self, &received](qint64 bytes) {
@@ -194,7 +206,8 @@ APIRequest::DownloadProgress BuildConfigurationSession::countInto(qint64& receiv
     };
 }
 
-QCoro::Task<> BuildConfigurationSession::downloadPatch() {
+QCoro::Task<> BuildConfigurationSession::downloadPatch()
+{
     if (patchStatus_ != PatchStatus::nothing)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -211,8 +224,8 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     }
     const QString key = buildKey_;
     const QString path = QDir(projectFolder_).filePath(patchFileName);
-    const auto response =
-        co_await BuildConfigurationServices::downloadPatch(key, path, countInto(patchBytesReceived_));
+    const auto response = co_await BuildConfigurationServices::downloadPatch(
+        key, path, countInto(patchBytesReceived_));
     if (!self)
         co_return;
     if (response.hasError) {
@@ -223,14 +236,15 @@ QCoro::Task<> BuildConfigurationSession::downloadPatch() {
     } else {
         patchFilePath_ = path;
         qCDebug(lcConfiguration).noquote() << "patchFilePath:" << path;
-        notifications().showToast(L10n().buildDetailPatchDownloaded(), {}, Notifications::Kind::information,
-                                  Notifications::defaultDuration);
+        notifications().showToast(L10n().buildDetailPatchDownloaded(), {},
+                                  Notifications::Kind::information, Notifications::defaultDuration);
         patchStatus_ = PatchStatus::downloaded;
     }
     emit changed();
 }
 
-QCoro::Task<> BuildConfigurationSession::applyPatch() {
+QCoro::Task<> BuildConfigurationSession::applyPatch()
+{
     if (patchStatus_ != PatchStatus::downloaded || patchFilePath_.isEmpty())
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -269,14 +283,15 @@ QCoro::Task<> BuildConfigurationSession::applyPatch() {
         patchStatus_ = PatchStatus::errorApply;
     } else {
         qCDebug(lcConfiguration) << "Patch applied";
-        notifications().showToast(L10n().buildDetailPatchApplied(), {}, Notifications::Kind::information,
-                                  Notifications::defaultDuration);
+        notifications().showToast(L10n().buildDetailPatchApplied(), {},
+                                  Notifications::Kind::information, Notifications::defaultDuration);
         patchStatus_ = PatchStatus::applied;
     }
     emit changed();
 }
 
-QCoro::Task<> BuildConfigurationSession::downloadCode() {
+QCoro::Task<> BuildConfigurationSession::downloadCode()
+{
     if (codeDownloadStatus_ != CodeDownloadStatus::nothing)
         co_return;
     QPointer<BuildConfigurationSession> self(this);
@@ -301,8 +316,8 @@ QCoro::Task<> BuildConfigurationSession::downloadCode() {
         showDownloadFailure(response.errors, response.detail);
         codeDownloadStatus_ = CodeDownloadStatus::nothing;
     } else {
-        notifications().showToast(L10n().buildDetailCodeDownloaded(), {}, Notifications::Kind::information,
-                                  Notifications::defaultDuration);
+        notifications().showToast(L10n().buildDetailCodeDownloaded(), {},
+                                  Notifications::Kind::information, Notifications::defaultDuration);
         codeDownloadStatus_ = CodeDownloadStatus::downloaded;
     }
     emit changed();

@@ -32,7 +32,8 @@ BuildDetailViewModel::BuildDetailViewModel(BuildProvider& buildProvider, Build o
         configurationSession_ = new BuildConfigurationSession(
             openedBuild_.key.value_or(QString()), openedBuild_.projectFolder.value_or(QString()),
             tunnelInformation_, this);
-        connect(configurationSession_, &BuildConfigurationSession::changed, this, &BuildDetailViewModel::changed);
+        connect(configurationSession_, &BuildConfigurationSession::changed, this,
+                &BuildDetailViewModel::changed);
         connect(this, &BuildDetailViewModel::configReached, configurationSession_,
                 [session = configurationSession_] { session->buildConnect(); });
     }
@@ -53,7 +54,8 @@ bool BuildDetailViewModel::isRunning(const Build& build)
     return build.statusCode == BuildState::created || build.isInProgressOrConfig();
 }
 
-void BuildDetailViewModel::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last)
+void BuildDetailViewModel::setRetryDelays(std::chrono::milliseconds first,
+                                          std::chrono::milliseconds last)
 {
     firstRetryDelay_ = first;
     lastRetryDelay_ = last;
@@ -166,13 +168,15 @@ void BuildDetailViewModel::notifyEnd(const Build& build)
     const QString title = build.hasSucceeded() ? texts.buildDetailNotificationSucceeded(name)
                           : build.hasFailed()  ? texts.buildDetailNotificationFailed(name)
                                                : texts.buildDetailNotificationStopped(name);
-    locator().get<Notifications>()->showDesktopNotification(title, build.status.value_or(QString()));
+    locator().get<Notifications>()->showDesktopNotification(title,
+                                                            build.status.value_or(QString()));
 }
 
 QCoro::Task<> BuildDetailViewModel::fetchIPA()
 {
     QPointer<BuildDetailViewModel> self(this);
-    const APIResponse<QString> response = co_await BuildServices::getIPA(openedBuild_.key.value_or(QString()));
+    const APIResponse<QString> response =
+        co_await BuildServices::getIPA(openedBuild_.key.value_or(QString()));
     if (!self)
         co_return;
     qCDebug(lcBuilds) << "response.data" << response.data.value_or(QString());
@@ -190,7 +194,8 @@ QCoro::Task<> BuildDetailViewModel::fetchLogs()
     fullLogBytes_ = 0;
     fullLogShortfall_ = FullLogShortfall::none;
     emit changed();
-    // Named before the await: a temporary converted to a coroutine parameter would be destroyed twice.
+    // Named before the await: a temporary converted to a coroutine parameter would be destroyed
+    // twice.
     const QString key = openedBuild_.key.value_or(QString());
     const QPointer<BuildLog> log(logs_);
     const BuildServices::FullLogProgress progress = [self, reading](qint64 received) {
@@ -220,8 +225,10 @@ void BuildDetailViewModel::startLogsStream()
         logsSubscription_->cancel();
     logsSubscription_ = BuildServices::buildSSEClient(openedBuild_.key.value_or(QString()), this);
     isStreamingLogs_ = true;
-    connect(logsSubscription_, &BuildEventStream::eventReceived, this, &BuildDetailViewModel::handleEvent);
-    connect(logsSubscription_, &BuildEventStream::ended, this, &BuildDetailViewModel::onStreamEnded);
+    connect(logsSubscription_, &BuildEventStream::eventReceived, this,
+            &BuildDetailViewModel::handleEvent);
+    connect(logsSubscription_, &BuildEventStream::ended, this,
+            &BuildDetailViewModel::onStreamEnded);
 }
 
 void BuildDetailViewModel::closeLogsStream()
@@ -345,12 +352,14 @@ QCoro::Task<> BuildDetailViewModel::stopBuild()
         if (!self)
             co_return;
     }
-    const APIResponse<Build> response = co_await BuildServices::buildStop(openedBuild_.key.value_or(QString()));
+    const APIResponse<Build> response =
+        co_await BuildServices::buildStop(openedBuild_.key.value_or(QString()));
     if (!self)
         co_return;
     if (response.hasError) {
         qCDebug(lcBuilds) << "An error occured during the stop process." << response.detail;
-        locator().get<Notifications>()->showErrorToast(stopFailureMessage(response), Notifications::errorDuration);
+        locator().get<Notifications>()->showErrorToast(stopFailureMessage(response),
+                                                       Notifications::errorDuration);
     } else if (response.data) {
         lastBuildInfo_ = *response.data;
     }
@@ -369,7 +378,8 @@ QString BuildDetailViewModel::stopFailureMessage(const APIResponse<Build>& respo
     if (!response.detail.isEmpty())
         return response.detail;
     const L10n texts;
-    if (response.errorType == APIErrors::socketError || response.errorType == APIErrors::timeOutError)
+    if (response.errorType == APIErrors::socketError ||
+        response.errorType == APIErrors::timeOutError)
         return texts.errorServiceUnreachable();
     return texts.buildDetailStopFailed();
 }

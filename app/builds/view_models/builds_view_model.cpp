@@ -667,8 +667,9 @@ QCoro::Task<bool> BuildsViewModel::forgetApplicationIfGone()
         co_return false;
     const std::optional<QList<Application>>& applications = applicationsProvider_->applications();
     const QString key = selectedApplication_->key;
-    if (!applications || std::any_of(applications->begin(), applications->end(),
-                                     [&key](const Application& application) { return application.key == key; }))
+    if (!applications ||
+        std::any_of(applications->begin(), applications->end(),
+                    [&key](const Application& application) { return application.key == key; }))
         co_return false;
     clearApplication();
     co_return true;

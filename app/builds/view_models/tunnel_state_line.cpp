@@ -2,7 +2,8 @@
 
 #include "l10n/l10n.h"
 
-QString tunnelStateLine(const TunnelState& state, const L10n& l10n) {
+QString tunnelStateLine(const TunnelState& state, const L10n& l10n)
+{
     switch (state.phase) {
     case TunnelState::Phase::connecting:
         return l10n.buildDetailTunnelConnecting();

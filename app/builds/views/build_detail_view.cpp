@@ -3,8 +3,8 @@
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
-#include "builds/views/build_details_configuration_connect.h"
 #include "builds/views/build_detail_window_handler.h"
+#include "builds/views/build_details_configuration_connect.h"
 #include "builds/views/build_details_logs.h"
 #include "builds/views/build_information_boxes.h"
 #include "builds/views/build_progress_bar.h"
@@ -58,8 +58,8 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
 {
     setObjectName(QStringLiteral("BuildDetailView"));
     auto providers = locator().get<SharedProviders>();
-    viewModel_ = new BuildDetailViewModel(providers->get<BuildProvider>(), buildOf(args), args.tunnelInformation,
-                                          args.previewFromList, this);
+    viewModel_ = new BuildDetailViewModel(providers->get<BuildProvider>(), buildOf(args),
+                                          args.tunnelInformation, args.previewFromList, this);
     UserProvider& session = providers->userProvider();
     connect(&session, &UserProvider::changed, viewModel_,
             [this, &session] { viewModel_->updateProviders(session); });
@@ -110,7 +110,8 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     redraw_.setInterval(0);
     connect(&redraw_, &QTimer::timeout, this, &BuildDetailView::redraw);
     connect(viewModel_, &BuildDetailViewModel::changed, this, &BuildDetailView::scheduleRedraw);
-    connect(viewModel_, &BuildDetailViewModel::fullLogProgress, this, &BuildDetailView::showFullLogState);
+    connect(viewModel_, &BuildDetailViewModel::fullLogProgress, this,
+            &BuildDetailView::showFullLogState);
     redraw();
 }
 
@@ -123,8 +124,8 @@ void BuildDetailView::scheduleRedraw()
 BuildDetailView::Drawn BuildDetailView::toDraw() const
 {
     const BuildConfigurationSession* session = viewModel_->configurationSession();
-    return {viewModel_->isLoading(), viewModel_->loadFailed(), viewModel_->buildGone(), viewModel_->lastBuildInfo(),
-            session ? session->connectionDetails() : std::nullopt};
+    return {viewModel_->isLoading(), viewModel_->loadFailed(), viewModel_->buildGone(),
+            viewModel_->lastBuildInfo(), session ? session->connectionDetails() : std::nullopt};
 }
 
 // The log panel stays and takes in new text on its own; the status panel
@@ -213,7 +214,8 @@ void BuildDetailView::updateStatusPanel()
     statusPanel_ = buildStatusPanel(kind, *viewModel_, this);
     if (!statusPanel_)
         return;
-    static_cast<QVBoxLayout*>(panelSlot_->layout())->addWidget(statusPanel_, 0, Qt::AlignTop | Qt::AlignHCenter);
+    static_cast<QVBoxLayout*>(panelSlot_->layout())
+        ->addWidget(statusPanel_, 0, Qt::AlignTop | Qt::AlignHCenter);
     if (hadFocus)
         FocusHandover::giveTo(statusPanel_);
 }
@@ -253,9 +255,9 @@ QCoro::Task<> BuildDetailView::onBack()
         co_return;
     }
     const L10n texts;
-    const std::optional<bool> confirmed =
-        co_await defaultModalFunction(this, texts.buildDetailQuitModalTitle(), texts.buildDetailQuitModalContent(),
-                                      texts.buildDetailQuitModalCancel(), texts.buildDetailQuitModalConfirm());
+    const std::optional<bool> confirmed = co_await defaultModalFunction(
+        this, texts.buildDetailQuitModalTitle(), texts.buildDetailQuitModalContent(),
+        texts.buildDetailQuitModalCancel(), texts.buildDetailQuitModalConfirm());
     if (!self || confirmed != true)
         co_return;
     co_await viewModel_->exitPage();

@@ -40,7 +40,8 @@ void BuildDetailWindowHandler::attach()
         return;
     attached_ = true;
     windowManager_->ensureInitialized();
-    connect(windowManager_.get(), &WindowManager::closeRequested, this, &BuildDetailWindowHandler::onCloseRequested);
+    connect(windowManager_.get(), &WindowManager::closeRequested, this,
+            &BuildDetailWindowHandler::onCloseRequested);
     windowManager_->setPreventClose(true);
 }
 
@@ -61,7 +62,8 @@ void BuildDetailWindowHandler::onCloseRequested()
         if (!std::exchange(*done, true))
             manager->destroy();
     };
-    connect(viewModel_, &BuildDetailViewModel::left, manager.get(), destroyOnce, Qt::SingleShotConnection);
+    connect(viewModel_, &BuildDetailViewModel::left, manager.get(), destroyOnce,
+            Qt::SingleShotConnection);
     connect(viewModel_, &QObject::destroyed, manager.get(), destroyOnce, Qt::SingleShotConnection);
     QTimer::singleShot(leaveTimeout, manager.get(), destroyOnce);
     viewModel_->exitPage();

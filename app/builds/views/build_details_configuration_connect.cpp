@@ -22,7 +22,8 @@ BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
           {}, [this] { connectToBuild(); }, this))
     , stopButton_(new CustomElevatedButton(
           {}, [this] { stop_.stopBuild(); }, this))
-    , tunnelState_(new QLabel(this)) {
+    , tunnelState_(new QLabel(this))
+{
     setObjectName(QStringLiteral("BuildDetailsConfigurationConnect"));
     connectButton_->setObjectName(QStringLiteral("buildDetailConnectToBuild"));
     connectButton_->setFixedSize(300, 100);
@@ -52,7 +53,8 @@ BuildDetailsConfigurationConnect::BuildDetailsConfigurationConnect(
     refresh();
 }
 
-void BuildDetailsConfigurationConnect::refresh() {
+void BuildDetailsConfigurationConnect::refresh()
+{
     if (!session_)
         return;
     const L10n l10n;
@@ -70,7 +72,8 @@ void BuildDetailsConfigurationConnect::refresh() {
         tunnelState_->setText(tunnelStateLine(*state, l10n));
 }
 
-void BuildDetailsConfigurationConnect::connectToBuild() {
+void BuildDetailsConfigurationConnect::connectToBuild()
+{
     if (!session_)
         return;
     QPointer<QWidget> screen = screen_;

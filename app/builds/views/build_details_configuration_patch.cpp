@@ -35,7 +35,8 @@ BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfiguratio
               if (session_)
                   session_->applyPatch();
           },
-          this)) {
+          this))
+{
     setObjectName(QStringLiteral("BuildDetailsConfigurationPatch"));
     const L10n l10n;
     auto* done = new QLabel(l10n.buildDetailTextDone(), this);
@@ -70,7 +71,8 @@ BuildDetailsConfigurationPatch::BuildDetailsConfigurationPatch(BuildConfiguratio
     refresh();
 }
 
-void BuildDetailsConfigurationPatch::refresh() {
+void BuildDetailsConfigurationPatch::refresh()
+{
     if (!session_)
         return;
     const L10n l10n;
@@ -79,18 +81,18 @@ void BuildDetailsConfigurationPatch::refresh() {
     const auto downloading = [&l10n](qint64 received, const QString& loading) {
         return received == 0 ? l10n.buildDetailDownloadPreparing() : loading;
     };
-    codeButton_->setText(
-        code == CodeDownloadStatus::nothing ? l10n.buildDetailButtonDownloadCode()
-        : code == CodeDownloadStatus::downloading
-            ? downloading(session_->codeBytesReceived(), l10n.buildDetailButtonDownloadCodeLoading())
-            : l10n.buildDetailButtonDownloadCodeFinish());
+    codeButton_->setText(code == CodeDownloadStatus::nothing ? l10n.buildDetailButtonDownloadCode()
+                         : code == CodeDownloadStatus::downloading
+                             ? downloading(session_->codeBytesReceived(),
+                                           l10n.buildDetailButtonDownloadCodeLoading())
+                             : l10n.buildDetailButtonDownloadCodeFinish());
     FocusHandover::setEnabled(codeButton_, code == CodeDownloadStatus::nothing);
 
     const PatchStatus patch = session_->patchStatus();
-    downloadPatchButton_->setText(
-        patch == PatchStatus::downloading
-            ? downloading(session_->patchBytesReceived(), l10n.buildDetailButtonDownloadPatchLoading())
-            : l10n.buildDetailButtonDownloadPatch());
+    downloadPatchButton_->setText(patch == PatchStatus::downloading
+                                      ? downloading(session_->patchBytesReceived(),
+                                                    l10n.buildDetailButtonDownloadPatchLoading())
+                                      : l10n.buildDetailButtonDownloadPatch());
     FocusHandover::setEnabled(downloadPatchButton_, patch == PatchStatus::nothing);
     applyPatchButton_->setText(patch == PatchStatus::applying
                                    ? l10n.buildDetailButtonApplyPatchLoading()

@@ -33,7 +33,8 @@ BuildDetailsIPA::BuildDetailsIPA(const QString& ipaUrl, QWidget* parent)
     layout->addLayout(top);
 
     auto* linkRow = new QHBoxLayout;
-    auto* link = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#2196F3;\">%1</a>").arg(ipaUrl_.toHtmlEscaped()));
+    auto* link = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#2196F3;\">%1</a>")
+                                .arg(ipaUrl_.toHtmlEscaped()));
     link->setObjectName(QStringLiteral("ipaLink"));
     link->setTextFormat(Qt::RichText);
     link->setCursor(Qt::PointingHandCursor);

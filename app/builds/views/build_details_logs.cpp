@@ -268,6 +268,7 @@ QCoro::Task<> BuildDetailsLogs::saveLog()
                                  Notifications::Kind::information, Notifications::defaultDuration);
     } else {
         qCWarning(lcLogsPanel) << "log not saved:" << file.errorString();
-        notifications->showErrorToast(L10n().buildDetailLogsSaveFailed(), Notifications::errorDuration);
+        notifications->showErrorToast(L10n().buildDetailLogsSaveFailed(),
+                                      Notifications::errorDuration);
     }
 }

@@ -26,7 +26,8 @@ public:
     LogTextView* view() const { return view_; }
     void setReconnecting(bool reconnecting);
     // The full log loads (with the bytes arrived so far), or holds only its beginning.
-    void setFullLogState(bool loading, qint64 received, BuildDetailViewModel::FullLogShortfall shortfall);
+    void setFullLogState(bool loading, qint64 received,
+                         BuildDetailViewModel::FullLogShortfall shortfall);
     void openFind();
     QCoro::Task<> saveLog();
 

@@ -17,24 +17,26 @@ QLabel* statusChip(const Build& build)
     auto* chip = new QLabel(build.status.value_or(QString()));
     chip->setObjectName(QStringLiteral("buildStatusChip"));
     chip->setFont(TextStyles::font(13, QFont::DemiBold));
-    chip->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 2px 10px;")
-                            .arg(colorOf(build.statusColor()).name()));
+    chip->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 2px 10px;")
+            .arg(colorOf(build.statusColor()).name()));
     return chip;
 }
 
 } // namespace
 
-BuildGeneralInformationBox::BuildGeneralInformationBox(const Build& build,
-                                                       const std::optional<BuildConnectModel>& connectionDetails,
-                                                       QWidget* parent)
+BuildGeneralInformationBox::BuildGeneralInformationBox(
+    const Build& build, const std::optional<BuildConnectModel>& connectionDetails, QWidget* parent)
     : InfoBox(L10n().buildDetailGeneralInfoBoxTitle(), parent)
 {
     setObjectName(QStringLiteral("BuildGeneralInformationBox"));
     const L10n texts;
     addRow(new InfoBoxRow(texts.buildDetailName(), build.name.value_or(QString())));
-    addRow(new InfoBoxRow(texts.buildDetailApp(), build.application.value_or(QStringLiteral("No application"))));
+    addRow(new InfoBoxRow(texts.buildDetailApp(),
+                          build.application.value_or(QStringLiteral("No application"))));
     addRow(new InfoBoxRow(texts.buildDetailStatus(), statusChip(build)));
-    addRow(new InfoBoxRow(texts.buildDetailRemoteAccess(), build.remoteDesktopStatus.value_or(QString())));
+    addRow(new InfoBoxRow(texts.buildDetailRemoteAccess(),
+                          build.remoteDesktopStatus.value_or(QString())));
     addRow(new InfoBoxRow(texts.buildDetailCreator(), build.creator.value_or(QString())));
     if (connectionDetails)
         addRow(new BuildConnectionDetails(*connectionDetails));
@@ -47,7 +49,8 @@ BuildConnectionDetails::BuildConnectionDetails(const BuildConnectModel& details,
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(6);
-    const QString vnc = QStringLiteral("vnc://%1:%2").arg(details.hostIp).arg(details.remoteDesktopPort);
+    const QString vnc =
+        QStringLiteral("vnc://%1:%2").arg(details.hostIp).arg(details.remoteDesktopPort);
     const QList<std::pair<QString, QString>> values = {
         {QStringLiteral("RustDesk relay server: "), QUrl(settings().base).host()},
         {QStringLiteral("RustDesk ID: "), details.rustdeskId},
@@ -72,7 +75,8 @@ BuildConfigBox::BuildConfigBox(const Build& build, QWidget* parent)
             addRow(new InfoBoxRow(label, *value));
     };
     optionalRow(texts.buildDetailFlutterVersion(), build.flutterVersion);
-    addRow(new InfoBoxRow(texts.buildDetailBuildType(), build.buildType ? build.buildType->text() : QString()));
+    addRow(new InfoBoxRow(texts.buildDetailBuildType(),
+                          build.buildType ? build.buildType->text() : QString()));
     optionalRow(texts.buildDetailProfile(), build.profile);
     optionalRow(texts.buildDetailCertificate(), build.certificate);
     optionalRow(texts.buildDetailMinSdk(), build.minSdk);

@@ -9,9 +9,10 @@
 class BuildGeneralInformationBox : public InfoBox {
     Q_OBJECT
 public:
-    explicit BuildGeneralInformationBox(const Build& build,
-                                        const std::optional<BuildConnectModel>& connectionDetails = std::nullopt,
-                                        QWidget* parent = nullptr);
+    explicit BuildGeneralInformationBox(
+        const Build& build,
+        const std::optional<BuildConnectModel>& connectionDetails = std::nullopt,
+        QWidget* parent = nullptr);
 };
 
 // The credentials of a configuration build's machine: RustDesk relay, ID and

@@ -17,7 +17,8 @@ QLabel* step(const QString& text, bool highlighted)
     QFont font = TextStyles::font(15, highlighted ? QFont::DemiBold : QFont::Normal);
     font.setUnderline(highlighted);
     label->setFont(font);
-    label->setStyleSheet(highlighted ? QStringLiteral("color: #2196F3;") : QStringLiteral("color: white;"));
+    label->setStyleSheet(highlighted ? QStringLiteral("color: #2196F3;")
+                                     : QStringLiteral("color: white;"));
     label->setProperty("highlighted", highlighted);
     return label;
 }
@@ -59,7 +60,8 @@ BuildProgressBar::BuildProgressBar(const Build& build, QWidget* parent)
     steps->addWidget(step(texts.buildDetailStatusInProgress(), code == BuildState::inProgress));
     if (configuration) {
         steps->addWidget(separator());
-        steps->addWidget(step(texts.buildDetailStatusConfigurationRemote(), code == BuildState::config));
+        steps->addWidget(
+            step(texts.buildDetailStatusConfigurationRemote(), code == BuildState::config));
     }
     steps->addWidget(separator());
     const QString last = isEndCode(code) ? build.status.value_or(QString())

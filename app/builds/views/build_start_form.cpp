@@ -142,16 +142,15 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     settings->addWidget(noApplication);
     rebuildApplicationDropdown();
 
-    buildType_ = new DropdownMenuLabelVertical(
-        {.label = l.buildsStartFormBuildTypeLabel(),
-         .information = help("build-type"),
-         .entries = entriesOf(buildTypeMap()),
-         .initialSelection = viewModel_->selectedBuildType(),
-         .filterController = viewModel_->buildTypeField,
-         .hintText = l.buildsStartFormBuildTypePlaceholder(),
-         .onSelected = [this](const QVariant& value) {
-             viewModel_->selectBuildType(value.toString());
-         }});
+    buildType_ = new DropdownMenuLabelVertical({.label = l.buildsStartFormBuildTypeLabel(),
+                                                .information = help("build-type"),
+                                                .entries = entriesOf(buildTypeMap()),
+                                                .initialSelection = viewModel_->selectedBuildType(),
+                                                .filterController = viewModel_->buildTypeField,
+                                                .hintText = l.buildsStartFormBuildTypePlaceholder(),
+                                                .onSelected = [this](const QVariant& value) {
+                                                    viewModel_->selectBuildType(value.toString());
+                                                }});
     buildType_->setObjectName(QStringLiteral("buildsBuildTypeDropdown"));
     followText(buildType_, viewModel_->buildTypeField);
     settings->addWidget(buildType_);
@@ -185,16 +184,15 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     settings->addLayout(saveRow);
 
     // Advanced settings.
-    mode_ = new DropdownMenuLabelVertical(
-        {.label = l.buildsStartFormModeLabel(),
-         .information = help("mode"),
-         .entries = entriesOf(modeMap()),
-         .initialSelection = viewModel_->selectedMode(),
-         .filterController = viewModel_->modeField,
-         .hintText = l.buildsStartFormModePlaceholder(),
-         .onSelected = [this](const QVariant& value) {
-             viewModel_->selectMode(value.toString());
-         }});
+    mode_ = new DropdownMenuLabelVertical({.label = l.buildsStartFormModeLabel(),
+                                           .information = help("mode"),
+                                           .entries = entriesOf(modeMap()),
+                                           .initialSelection = viewModel_->selectedMode(),
+                                           .filterController = viewModel_->modeField,
+                                           .hintText = l.buildsStartFormModePlaceholder(),
+                                           .onSelected = [this](const QVariant& value) {
+                                               viewModel_->selectMode(value.toString());
+                                           }});
     mode_->setObjectName(QStringLiteral("buildsModeDropdown"));
     followText(mode_, viewModel_->modeField);
     advancedPanel_ = new ExpandablePanel(
@@ -204,12 +202,11 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
                   {.controller = viewModel_->minimalIosVersionField,
                    .placeholder = l.buildsStartFormMinimalIOSVersionPlaceholder()},
                   minimalIosVersion_),
-         labelled(
-             l.buildsStartFormAppVersionLabel(), "app-version",
-             QStringLiteral("buildsAppVersionInput"),
-             {.controller = viewModel_->appVersionField,
-              .placeholder = l.buildsStartFormAppVersionPlaceholder()},
-             appVersion_),
+         labelled(l.buildsStartFormAppVersionLabel(), "app-version",
+                  QStringLiteral("buildsAppVersionInput"),
+                  {.controller = viewModel_->appVersionField,
+                   .placeholder = l.buildsStartFormAppVersionPlaceholder()},
+                  appVersion_),
          labelled(l.buildsStartFormBuildNumberLabel(), "build-number",
                   QStringLiteral("buildsBuildNumberInput"),
                   {.controller = viewModel_->buildNumberField,
@@ -400,9 +397,18 @@ void BuildStartForm::revealFirstError()
             return text->errorMessage().has_value();
         return static_cast<DropdownMenuLabelVertical*>(input)->errorText().has_value();
     };
-    const QList<QWidget*> inputs{folder_,  application_, buildType_, flutterVersion_,
-                                 minimalIosVersion_, appVersion_, buildNumber_, mode_,
-                                 target_,  flavor_,      tunnelPort_, tunnelHost_,
+    const QList<QWidget*> inputs{folder_,
+                                 application_,
+                                 buildType_,
+                                 flutterVersion_,
+                                 minimalIosVersion_,
+                                 appVersion_,
+                                 buildNumber_,
+                                 mode_,
+                                 target_,
+                                 flavor_,
+                                 tunnelPort_,
+                                 tunnelHost_,
                                  tunnelRemotePort_};
     for (QWidget* input : inputs) {
         if (!inError(input))

@@ -76,8 +76,7 @@ BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
         return BuildStatusPanelKind::stopping;
     if (build.isWaitingInstance() || build.isInProgress())
         return BuildStatusPanelKind::running;
-    const bool remoteSession =
-        build.isConfiguration() && viewModel.configurationSession();
+    const bool remoteSession = build.isConfiguration() && viewModel.configurationSession();
     if (remoteSession && build.isConfig())
         return BuildStatusPanelKind::connect;
     if (remoteSession && build.isStopped())

@@ -140,7 +140,8 @@ void LogTextView::announceNewLines()
         return;
     }
     QStringList lines;
-    for (qsizetype line = std::max<qsizetype>(announcedLines_, complete - visibleLineCount()); line < complete; ++line)
+    for (qsizetype line = std::max<qsizetype>(announcedLines_, complete - visibleLineCount());
+         line < complete; ++line)
         lines << log_.line(line);
     announcedLines_ = complete;
     const QString inserted = lines.join(QLatin1Char('\n'));
@@ -287,7 +288,8 @@ LogTextView::Position LogTextView::positionAt(const QPoint& point) const
 
 qsizetype LogTextView::byteOffset(Position position) const
 {
-    return log_.lineStart(position.line) + log_.line(position.line).left(position.column).toUtf8().size();
+    return log_.lineStart(position.line) +
+           log_.line(position.line).left(position.column).toUtf8().size();
 }
 
 LogTextView::Position LogTextView::positionOf(qsizetype offset) const
@@ -304,9 +306,10 @@ QString LogTextView::selectedText() const
     const qsizetype from = byteOffset(std::min(*anchor_, cursor_));
     const Position end = std::max(*anchor_, cursor_);
     const qsizetype lineLength = log_.line(end.line).size();
-    const qsizetype to = end.column > lineLength
-                             ? std::min<qsizetype>(log_.size(), byteOffset({end.line, lineLength}) + 1)
-                             : byteOffset(end);
+    const qsizetype to =
+        end.column > lineLength
+            ? std::min<qsizetype>(log_.size(), byteOffset({end.line, lineLength}) + 1)
+            : byteOffset(end);
     return QString::fromUtf8(log_.slice(from, to - from));
 }
 
@@ -352,7 +355,9 @@ void LogTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const Position at = positionAt(event->position().toPoint());
     const QString text = log_.line(at.line);
-    auto isWordCharacter = [&text](qsizetype i) { return text[i].isLetterOrNumber() || text[i] == u'_'; };
+    auto isWordCharacter = [&text](qsizetype i) {
+        return text[i].isLetterOrNumber() || text[i] == u'_';
+    };
     qsizetype start = std::min(at.column, text.size());
     qsizetype end = start;
     while (start > 0 && isWordCharacter(start - 1))
@@ -382,8 +387,8 @@ void LogTextView::keyPressEvent(QKeyEvent* event)
 void LogTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copyAction = menu.addAction(L10n().buildDetailLogsCopy(), QKeySequence::Copy, this,
-                                         &LogTextView::copy);
+    QAction* copyAction =
+        menu.addAction(L10n().buildDetailLogsCopy(), QKeySequence::Copy, this, &LogTextView::copy);
     copyAction->setEnabled(anchor_ && *anchor_ != cursor_);
     menu.addAction(L10n().buildDetailLogsSelectAll(), QKeySequence::SelectAll, this,
                    &LogTextView::selectAll);
@@ -427,8 +432,8 @@ bool LogTextView::searchFrom(qsizetype offset, bool forward)
     auto findForward = [&](qsizetype from) -> qsizetype {
         for (from = std::clamp<qsizetype>(from, 0, size); from < size; from += window) {
             const QByteArray text = log_.slice(from, window + length - 1);
-            const auto found =
-                std::search(text.begin(), text.end(), foldedQuery_.begin(), foldedQuery_.end(), sameFolded);
+            const auto found = std::search(text.begin(), text.end(), foldedQuery_.begin(),
+                                           foldedQuery_.end(), sameFolded);
             if (found != text.end())
                 return from + (found - text.begin());
         }
@@ -439,8 +444,8 @@ bool LogTextView::searchFrom(qsizetype offset, bool forward)
         for (qsizetype end = std::clamp<qsizetype>(before + length, 0, size); end >= length;) {
             const qsizetype start = std::max<qsizetype>(0, end - window - length + 1);
             const QByteArray text = log_.slice(start, end - start);
-            const auto found =
-                std::find_end(text.begin(), text.end(), foldedQuery_.begin(), foldedQuery_.end(), sameFolded);
+            const auto found = std::find_end(text.begin(), text.end(), foldedQuery_.begin(),
+                                             foldedQuery_.end(), sameFolded);
             if (found != text.end())
                 return start + (found - text.begin());
             if (start == 0)

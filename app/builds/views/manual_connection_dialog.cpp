@@ -11,13 +11,15 @@
 
 namespace {
 
-QString bold(const QString& value) {
+QString bold(const QString& value)
+{
     return QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>");
 }
 
 } // namespace
 
-QString manualConnectionText(const BuildConnectModel& details, const QString& relayHost) {
+QString manualConnectionText(const BuildConnectModel& details, const QString& relayHost)
+{
     return QStringLiteral("Failed to start Rustdesk automatically. Try to install rustdesk or "
                           "connect manually with "
                           "the following information.<br><br>") +
@@ -31,7 +33,8 @@ QString manualConnectionText(const BuildConnectModel& details, const QString& re
            QStringLiteral("<br>") + QStringLiteral("password: ") + bold(details.password);
 }
 
-QCoro::Task<> openManualConnectionDialog(QWidget* screen, BuildConnectModel details) {
+QCoro::Task<> openManualConnectionDialog(QWidget* screen, BuildConnectModel details)
+{
     auto* text = new QLabel(manualConnectionText(details, QUrl(settings().base).host()));
     text->setObjectName(QStringLiteral("manualConnectionText"));
     text->setTextFormat(Qt::RichText);

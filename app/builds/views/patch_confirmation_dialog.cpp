@@ -11,7 +11,8 @@
 
 namespace {
 
-QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder, const L10n& l10n) {
+QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder, const L10n& l10n)
+{
     auto* view = new QWidget;
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 8, 0);
@@ -43,8 +44,8 @@ QWidget* changesView(const QList<PatchFileChange>& files, const QString& folder,
 
 } // namespace
 
-QCoro::Task<bool> confirmPatchDialog(QWidget* screen, QList<PatchFileChange> files,
-                                     QString folder) {
+QCoro::Task<bool> confirmPatchDialog(QWidget* screen, QList<PatchFileChange> files, QString folder)
+{
     const L10n l10n;
     QWidget* content = changesView(files, folder, l10n);
     const QString title = l10n.buildDetailApplyPatchTitle();

@@ -27,9 +27,9 @@ QrCodeView::QrCodeView(const QString& text, QWidget* parent)
 QImage QrCodeView::encode(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    const std::unique_ptr<QRcode, QrCodeDeleter> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_L));
+    const std::unique_ptr<QRcode, QrCodeDeleter> code(QRcode_encodeData(
+        int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
+        QR_ECLEVEL_L));
     if (!code)
         return {};
     const int width = code->width;
@@ -60,7 +60,7 @@ void QrCodeView::paintEvent(QPaintEvent*)
     for (int y = 0; y < modules_.height(); ++y)
         for (int x = 0; x < modules_.width(); ++x)
             if (modules_.pixelIndex(x, y) == 1)
-                painter.fillRect(offset + x * moduleSize, offset + y * moduleSize, moduleSize, moduleSize,
-                                 Qt::black);
+                painter.fillRect(offset + x * moduleSize, offset + y * moduleSize, moduleSize,
+                                 moduleSize, Qt::black);
     painter.restore();
 }

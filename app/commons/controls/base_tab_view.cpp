@@ -142,7 +142,8 @@ QWidget* BaseTabView::buildHeader()
     return header;
 }
 
-void BaseTabView::setHeading(const QString& title, const QString& subtitle, const QString& learnMoreUrl)
+void BaseTabView::setHeading(const QString& title, const QString& subtitle,
+                             const QString& learnMoreUrl)
 {
     params_.title = title;
     params_.subtitle = subtitle;
@@ -162,7 +163,8 @@ void BaseTabView::showSubtitle()
         text += QStringLiteral(" <a href=\"learn-more\" style=\"color:%1;\">Learn more</a>")
                     .arg(QColor::fromRgba(Colors::accent).name());
     }
-    subtitle_ = styledLabel(text, TextStyles::font(18, QFont::Light), QColor::fromRgba(Colors::text));
+    subtitle_ =
+        styledLabel(text, TextStyles::font(18, QFont::Light), QColor::fromRgba(Colors::text));
     subtitle_->setObjectName(QStringLiteral("subtitle"));
     subtitle_->setTextFormat(Qt::RichText);
     subtitle_->setWordWrap(true);

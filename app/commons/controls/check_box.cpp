@@ -19,9 +19,8 @@ CheckBox::CheckBox(CheckBoxController* controller, QWidget* parent)
     if (controller->isLockedMessage())
         setToolTip(*controller->isLockedMessage());
     setChecked(controller->value().value_or(false));
-    connect(controller, &CheckBoxController::changed, this, [this] {
-        setChecked(controller_->value().value_or(false));
-    });
+    connect(controller, &CheckBoxController::changed, this,
+            [this] { setChecked(controller_->value().value_or(false)); });
 }
 
 QSize CheckBox::sizeHint() const
@@ -63,8 +62,8 @@ void CheckBox::paintEvent(QPaintEvent*)
     tick.moveTo(box.left() + side * 0.25, box.center().y());
     tick.lineTo(box.left() + side * 0.43, box.top() + side * 0.68);
     tick.lineTo(box.left() + side * 0.76, box.top() + side * 0.32);
-    painter.setPen(QPen(locked ? QColor(255, 255, 255, 0xB0) : QColor(Qt::white), 2,
-                        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(locked ? QColor(255, 255, 255, 0xB0) : QColor(Qt::white), 2, Qt::SolidLine,
+                        Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(tick);
 }

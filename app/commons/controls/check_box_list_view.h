@@ -17,6 +17,5 @@ public:
     using EmptyBuilder = std::function<QWidget*()>;
 
     CheckBoxListView(QVariantList items, CheckBoxListViewController* controller,
-                     ItemBuilder itemBuilder, EmptyBuilder emptyBuilder,
-                     QWidget* parent = nullptr);
+                     ItemBuilder itemBuilder, EmptyBuilder emptyBuilder, QWidget* parent = nullptr);
 };

@@ -38,8 +38,9 @@ CustomBottomAppBar::CustomBottomAppBar(QWidget* parent)
     layout->setContentsMargins(versionRightMargin, 0, versionRightMargin, 0);
     layout->addWidget(barLabel(l10n.bottomCopyright(), QStringLiteral("copyright")), 0, 0,
                       Qt::AlignCenter);
-    layout->addWidget(barLabel(l10n.bottomVersion(QStringLiteral(QUORIX_VERSION)), QStringLiteral("version")), 0, 0,
-                      Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(
+        barLabel(l10n.bottomVersion(QStringLiteral(QUORIX_VERSION)), QStringLiteral("version")), 0,
+        0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void CustomBottomAppBar::paintEvent(QPaintEvent*)

@@ -1,13 +1,13 @@
 #include "commons/controls/custom_navigation_rail.h"
 
 #include "commons/controls/custom_navigation_rail_item.h"
+#include "commons/controls/tab_controller.h"
 #include "commons/controls/tinted_svg.h"
 #include "commons/diagnostics/diagnostics_file.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/folder_opener.h"
 #include "platform/url_opener.h"
-#include "commons/controls/tab_controller.h"
 #include "settings.h"
 
 #include <QFrame>
@@ -62,8 +62,7 @@ CustomNavigationRail::CustomNavigationRail(TabController* tabs, QWidget* parent)
     column->addWidget(buildEntries(), 1);
     column->addWidget(buildLinks());
 
-    auto* logout = new CustomNavigationRailItem(L10n().navigationLogout(),
-                                                icon("logout"));
+    auto* logout = new CustomNavigationRailItem(L10n().navigationLogout(), icon("logout"));
     logout->setObjectName(QStringLiteral("railLogout"));
     logout->setOpensSection(false);
     connect(logout, &CustomNavigationRailItem::tapped, this,
@@ -78,10 +77,8 @@ QWidget* CustomNavigationRail::buildEntries()
 {
     const L10n l10n;
     const std::pair<QString, QString> sections[] = {
-        {l10n.navigationProfile(), icon("person")},
-        {l10n.navigationBuilds(), icon("build")},
-        {l10n.navigationApplications(), icon("list")},
-        {l10n.navigationApple(), icon("apple")},
+        {l10n.navigationProfile(), icon("person")},    {l10n.navigationBuilds(), icon("build")},
+        {l10n.navigationApplications(), icon("list")}, {l10n.navigationApple(), icon("apple")},
         {l10n.navigationTeam(), icon("group")},
     };
     static const char* const names[] = {"railProfile", "railBuilds", "railApplications",
@@ -133,8 +130,7 @@ QWidget* CustomNavigationRail::buildLinks()
     row->addWidget(linkButton(QStringLiteral("websiteLink"), QStringLiteral("Link to the Website"),
                               icon("web"), config.base + u'/'));
     QToolButton* diagnostics = iconButton(QStringLiteral("diagnosticsLink"),
-                                          L10n().navigationDiagnosticsLink(),
-                                          icon("diagnostics"));
+                                          L10n().navigationDiagnosticsLink(), icon("diagnostics"));
     connect(diagnostics, &QToolButton::clicked, this,
             [] { locator().get<FolderOpener>()->openFolder(diagnosticsFolder()); });
     row->addWidget(diagnostics);

@@ -11,8 +11,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -43,9 +43,9 @@ DefaultModal::DefaultModal(QWidget* window, const QString& title, const QString&
     setAccessibleName(title);
     card_->setObjectName(QStringLiteral("DefaultModalCard"));
     card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(QStringLiteral(
-        "#DefaultModalCard { background: rgba(27, 27, 33, 0.97);"
-        " border: 1px solid rgba(255, 255, 255, 0.08); border-radius: 15px; }"));
+    card_->setStyleSheet(
+        QStringLiteral("#DefaultModalCard { background: rgba(27, 27, 33, 0.97);"
+                       " border: 1px solid rgba(255, 255, 255, 0.08); border-radius: 15px; }"));
     card_->setFixedWidth(cardWidth);
     auto* shadow = new QGraphicsDropShadowEffect(card_);
     shadow->setBlurRadius(48);
@@ -63,7 +63,8 @@ DefaultModal::DefaultModal(QWidget* window, const QString& title, const QString&
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(16);
-    QLabel* titleLabel = textLabel(title, TextStyles::font(20, QFont::Bold), Colors::heading, card_);
+    QLabel* titleLabel =
+        textLabel(title, TextStyles::font(20, QFont::Bold), Colors::heading, card_);
     titleLabel->setObjectName(QStringLiteral("DefaultModalTitle"));
     heading->addWidget(titleLabel, 1, Qt::AlignVCenter);
     auto* closeIcon = new IconButton(IconButton::Icon::close, 32, card_);
@@ -135,7 +136,8 @@ void DefaultModal::open()
     // holds the focus, so that Return never confirms by chance.
     QWidget* first = card_->findChild<QWidget*>(QStringLiteral("DefaultModalCancel"));
     for (QLineEdit* edit : card_->findChildren<QLineEdit*>()) {
-        if (!edit->isReadOnly() && (edit->focusPolicy() & Qt::TabFocus) && edit->isVisibleTo(card_)) {
+        if (!edit->isReadOnly() && (edit->focusPolicy() & Qt::TabFocus) &&
+            edit->isVisibleTo(card_)) {
             first = edit;
             break;
         }
@@ -174,8 +176,8 @@ bool DefaultModal::focusNextPrevChild(bool next)
     QWidget* const start = candidate;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (card_->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus)
-            && candidate->isVisibleTo(card_) && candidate->isEnabled()) {
+        if (card_->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
+            candidate->isVisibleTo(card_) && candidate->isEnabled()) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -51,9 +51,7 @@ private:
 
 // Opens a DefaultModal over the window of the screen and completes with the
 // value it closed with.
-QCoro::Task<std::optional<bool>> defaultModalFunction(QWidget* screen, QString title,
-                                                      QString content, QString cancelText,
-                                                      QString confirmText,
-                                                      QWidget* contentWidget = nullptr,
-                                                      bool noSelection = false,
-                                                      Button::Action onConfirmPressed = {});
+QCoro::Task<std::optional<bool>>
+defaultModalFunction(QWidget* screen, QString title, QString content, QString cancelText,
+                     QString confirmText, QWidget* contentWidget = nullptr,
+                     bool noSelection = false, Button::Action onConfirmPressed = {});

@@ -18,7 +18,8 @@ QAccessibleInterface* DropdownAccessible::factory(const QString& className, QObj
 
 DropdownMenuLabelVertical* DropdownAccessible::dropdown() const
 {
-    for (QWidget* ancestor = widget()->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+    for (QWidget* ancestor = widget()->parentWidget(); ancestor;
+         ancestor = ancestor->parentWidget()) {
         if (auto* found = qobject_cast<DropdownMenuLabelVertical*>(ancestor))
             return found;
     }

@@ -328,14 +328,14 @@ bool DropdownMenuLabelVertical::eventFilter(QObject* watched, QEvent* event)
         if (isMenuOpen())
             return handleMenuKey(keyEvent);
         const int key = keyEvent->key();
-        if (key == Qt::Key_Down || key == Qt::Key_F4
-            || (key == Qt::Key_Space && !options_.enableFilter)) {
+        if (key == Qt::Key_Down || key == Qt::Key_F4 ||
+            (key == Qt::Key_Space && !options_.enableFilter)) {
             openMenu();
             return true;
         }
     }
-    if (watched == edit_ && type == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    if (watched == edit_ && type == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         closeMenu();
     if (watched == edit_ && (type == QEvent::FocusIn || type == QEvent::FocusOut))
         refreshState();

@@ -57,8 +57,8 @@ protected:
 };
 } // namespace
 
-ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body,
-                                     const QString& storageKey, QWidget* parent)
+ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body, const QString& storageKey,
+                                     QWidget* parent)
     : QWidget(parent)
     , header_(new QWidget(this))
     , title_(new QLabel(title, header_))
@@ -93,9 +93,8 @@ ExpansionTileCard::ExpansionTileCard(const QString& title, QWidget* body,
     animation_.setEndValue(1.0);
     connect(&animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyProgress(value.toDouble()); });
-    connect(&animation_, &QVariantAnimation::finished, this, [this] {
-        applyProgress(expanded_ ? 1.0 : 0.0);
-    });
+    connect(&animation_, &QVariantAnimation::finished, this,
+            [this] { applyProgress(expanded_ ? 1.0 : 0.0); });
 
     expanded_ = !storageKey_.isEmpty() && PageStorage::read(storageKey_).toBool();
     applyProgress(expanded_ ? 1.0 : 0.0);
@@ -148,8 +147,8 @@ void ExpansionTileCard::applyProgress(double value)
 
 bool ExpansionTileCard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == header_ && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == header_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         setExpanded(!expanded_);
         return true;
     }
@@ -160,12 +159,13 @@ bool ExpansionTileCard::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == header_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == header_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
     // A body that grows or shrinks while open (an error under one of its
     // inputs) gets the height it needs.
-    if (watched == clip_ && event->type() == QEvent::LayoutRequest
-        && animation_.state() != QAbstractAnimation::Running)
+    if (watched == clip_ && event->type() == QEvent::LayoutRequest &&
+        animation_.state() != QAbstractAnimation::Running)
         applyProgress(expanded_ ? 1.0 : 0.0);
     if (watched == header_ && event->type() == QEvent::Resize)
         body_->setGeometry(0, 0, width(), body_->sizeHint().height());

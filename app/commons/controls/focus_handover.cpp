@@ -12,8 +12,8 @@ bool FocusHandover::holds(const QWidget* area)
 void FocusHandover::giveTo(QWidget* area)
 {
     for (QWidget* next = area->nextInFocusChain(); next != area; next = next->nextInFocusChain()) {
-        if (area->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
-            && next->isEnabled() && next->isVisibleTo(area) && !next->focusProxy()) {
+        if (area->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            next->isEnabled() && next->isVisibleTo(area) && !next->focusProxy()) {
             next->setFocus(Qt::OtherFocusReason);
             return;
         }

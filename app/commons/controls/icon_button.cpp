@@ -20,8 +20,8 @@ IconButton::IconButton(Icon icon, int size, QWidget* parent)
 
 bool IconButton::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTipChange
-        && (accessibleName().isEmpty() || accessibleName() == namedByToolTip_)) {
+    if (event->type() == QEvent::ToolTipChange &&
+        (accessibleName().isEmpty() || accessibleName() == namedByToolTip_)) {
         namedByToolTip_ = toolTip();
         setAccessibleName(namedByToolTip_);
     }
@@ -143,13 +143,17 @@ void IconButton::paintEvent(QPaintEvent*)
         QPainterPath behind;
         behind.moveTo(c + QPointF(-r * 1.05 + side, -r * 1.05 + side * 0.25));
         behind.lineTo(c + QPointF(-r * 1.05 + side, -r * 1.05 + radius));
-        behind.quadTo(c + QPointF(-r * 1.05 + side, -r * 1.05), c + QPointF(-r * 1.05 + side - radius, -r * 1.05));
+        behind.quadTo(c + QPointF(-r * 1.05 + side, -r * 1.05),
+                      c + QPointF(-r * 1.05 + side - radius, -r * 1.05));
         behind.lineTo(c + QPointF(-r * 1.05 + radius, -r * 1.05));
-        behind.quadTo(c + QPointF(-r * 1.05, -r * 1.05), c + QPointF(-r * 1.05, -r * 1.05 + radius));
+        behind.quadTo(c + QPointF(-r * 1.05, -r * 1.05),
+                      c + QPointF(-r * 1.05, -r * 1.05 + radius));
         behind.lineTo(c + QPointF(-r * 1.05, -r * 1.05 + side - radius));
-        behind.quadTo(c + QPointF(-r * 1.05, -r * 1.05 + side), c + QPointF(-r * 1.05 + side * 0.25, -r * 1.05 + side));
+        behind.quadTo(c + QPointF(-r * 1.05, -r * 1.05 + side),
+                      c + QPointF(-r * 1.05 + side * 0.25, -r * 1.05 + side));
         painter.drawPath(behind);
-        painter.drawRoundedRect(QRectF(c + QPointF(-r * 0.4, -r * 0.4), QSizeF(side, side)), radius, radius);
+        painter.drawRoundedRect(QRectF(c + QPointF(-r * 0.4, -r * 0.4), QSizeF(side, side)), radius,
+                                radius);
         break;
     }
     }

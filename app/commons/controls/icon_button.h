@@ -9,7 +9,17 @@
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Icon { close, information, previous, next, expandMore, expandLess, deleteBin, refresh, copy };
+    enum class Icon {
+        close,
+        information,
+        previous,
+        next,
+        expandMore,
+        expandLess,
+        deleteBin,
+        refresh,
+        copy
+    };
 
     void setIcon(Icon icon);
 

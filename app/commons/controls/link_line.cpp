@@ -13,8 +13,9 @@ LinkLine::LinkLine(QList<Piece> pieces, double fontSize, QWidget* parent)
         if (piece.link.isEmpty())
             html += text;
         else
-            html += QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none;\">%3</a>")
-                        .arg(piece.link.toHtmlEscaped(), QColor::fromRgba(Colors::accent).name(), text);
+            html +=
+                QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none;\">%3</a>")
+                    .arg(piece.link.toHtmlEscaped(), QColor::fromRgba(Colors::accent).name(), text);
     }
     setTextFormat(Qt::RichText);
     setText(html);

@@ -74,7 +74,8 @@ ListStateArea::ListStateArea(const QString& failedText, QWidget* emptyMessage, Q
     setMinimumHeight(160);
     pages_->addWidget(centredColumn(QStringLiteral("loadingState"), new Spinner(36, 3),
                                     stateText(QStringLiteral("Awaiting result..."))));
-    pages_->addWidget(centredColumn(QStringLiteral("failedState"), new ErrorIcon, stateText(failedText)));
+    pages_->addWidget(
+        centredColumn(QStringLiteral("failedState"), new ErrorIcon, stateText(failedText)));
     pages_->addWidget(centredColumn(QStringLiteral("emptyState"), nullptr, emptyMessage));
     pages_->addWidget(new QWidget);
     setState(State::loading);
@@ -86,7 +87,8 @@ void ListStateArea::offerRetry(const QString& text, std::function<void()> action
     button->setObjectName(QStringLiteral("retryButton"));
     button->setInnerSpacing(QMargins(24, 10, 24, 10));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* column = static_cast<QVBoxLayout*>(pages_->widget(static_cast<int>(State::failed))->layout());
+    auto* column =
+        static_cast<QVBoxLayout*>(pages_->widget(static_cast<int>(State::failed))->layout());
     column->insertWidget(column->count() - 1, button, 0, Qt::AlignHCenter);
 }
 

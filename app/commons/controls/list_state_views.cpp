@@ -29,8 +29,8 @@ QWidget* centredColumn(QWidget* top, const QString& text, QWidget* parent)
 
 QWidget* listLoadingState(int indicatorSize, QWidget* parent)
 {
-    QWidget* state = centredColumn(new Spinner(indicatorSize, 4), QStringLiteral("Awaiting result..."),
-                                   parent);
+    QWidget* state =
+        centredColumn(new Spinner(indicatorSize, 4), QStringLiteral("Awaiting result..."), parent);
     state->setObjectName(QStringLiteral("listLoadingState"));
     return state;
 }

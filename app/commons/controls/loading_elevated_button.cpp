@@ -5,8 +5,7 @@
 #include <QPointer>
 
 LoadingElevatedButton::LoadingElevatedButton(const QString& text,
-                                             std::function<QCoro::Task<>()> action,
-                                             QWidget* parent)
+                                             std::function<QCoro::Task<>()> action, QWidget* parent)
     : RoundedButton(text, parent)
     , action_(std::move(action))
 {

@@ -41,10 +41,13 @@ MultipleChoicesQuestion::MultipleChoicesQuestion(const ChoiceQuestion& question,
     for (const Choice& choice : question.choices) {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
-        auto* radio = new CustomRadio(choice.id, {}, [this, choice](const QVariant&) {
-            if (controller_)
-                controller_->select(choice);
-        }, accent, 15, this);
+        auto* radio = new CustomRadio(
+            choice.id, {},
+            [this, choice](const QVariant&) {
+                if (controller_)
+                    controller_->select(choice);
+            },
+            accent, 15, this);
         radio->setAccessibleName(choice.text);
         radio->setAccessibleDescription(question.text);
         auto* text = new QLabel(choice.text, this);

@@ -75,8 +75,9 @@ QSize RoundedButton::sizeHint() const
 
 QSize RoundedButton::minimumSizeHint() const
 {
-    return {padding_.left() + padding_.right() + fontMetrics().horizontalAdvance(QStringLiteral("…"))
-                + (glyph_.isNull() ? 0 : glyphSize + iconGap),
+    return {padding_.left() + padding_.right() +
+                fontMetrics().horizontalAdvance(QStringLiteral("…")) +
+                (glyph_.isNull() ? 0 : glyphSize + iconGap),
             sizeHint().height()};
 }
 
@@ -133,8 +134,8 @@ void RoundedButton::paintEvent(QPaintEvent*)
         textColour.setAlphaF(0.75);
     const QRect content = rect().marginsRemoved(padding_);
     const int glyphWidth = glyph_.isNull() ? 0 : glyphSize + iconGap;
-    const QString label = fontMetrics().elidedText(text(), Qt::ElideRight,
-                                                   std::max(0, content.width() - glyphWidth));
+    const QString label =
+        fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, content.width() - glyphWidth));
     const int labelWidth = fontMetrics().horizontalAdvance(label);
     int x = content.x() + (content.width() - labelWidth - glyphWidth) / 2;
     if (!glyph_.isNull()) {

@@ -81,8 +81,7 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
         field_->setCursor(Qt::PointingHandCursor);
     }
     if (options_.isFilePicker) {
-        const QString label = options_.filePickerButtonText.value_or(
-            L10n().selectAFile());
+        const QString label = options_.filePickerButtonText.value_or(L10n().selectAFile());
         pickerButton_ = new RoundedButton(label, field_);
         pickerButton_->setObjectName(QStringLiteral("FilePickerButton"));
         pickerButton_->setPadding(QMargins(14, 0, 14, 0));
@@ -129,10 +128,10 @@ void TextFormInput::setText(const QString& text)
 bool TextFormInput::validate()
 {
     const QString current = text();
-    validationError_ = options_.validator
-        ? options_.validator(current)
-        : builtInValidationError(current, options_.isRequired, options_.validationMessage,
-                                 options_.keyboardType);
+    validationError_ = options_.validator ? options_.validator(current)
+                                          : builtInValidationError(current, options_.isRequired,
+                                                                   options_.validationMessage,
+                                                                   options_.keyboardType);
     refresh();
     return !validationError_;
 }

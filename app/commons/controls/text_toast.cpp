@@ -40,11 +40,11 @@ void TextToast::paintContent(QPainter& painter)
 {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(path, QColor::fromRgba(kind_ == Kind::red ? Colors::error
-                                                                 : Colors::toastBackground));
+    painter.fillPath(
+        path, QColor::fromRgba(kind_ == Kind::red ? Colors::error : Colors::toastBackground));
     painter.setPen(kind_ == Kind::red ? QColor(Qt::white) : QColor::fromRgba(Colors::text));
     painter.setFont(font_);
-    painter.drawText(rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding,
-                                     -verticalPadding),
-                     Qt::AlignCenter | Qt::TextWordWrap, text_);
+    painter.drawText(
+        rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
+        Qt::AlignCenter | Qt::TextWordWrap, text_);
 }

@@ -43,7 +43,8 @@ void Toast::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(fade_.state() == QAbstractAnimation::Running ? fade_.currentValue().toDouble()
-                                                                    : (leaving_ ? 0.0 : 1.0));
+    painter.setOpacity(fade_.state() == QAbstractAnimation::Running
+                           ? fade_.currentValue().toDouble()
+                           : (leaving_ ? 0.0 : 1.0));
     paintContent(painter);
 }

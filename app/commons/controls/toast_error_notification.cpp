@@ -5,8 +5,8 @@
 
 ToastErrorNotification::ToastErrorNotification(const QString& message,
                                                std::chrono::milliseconds duration, QWidget* parent)
-    : ToastNotification(L10n().genericErrorTitle(), message,
-                        QColor::fromRgba(Colors::error), duration, parent)
+    : ToastNotification(L10n().genericErrorTitle(), message, QColor::fromRgba(Colors::error),
+                        duration, parent)
 {
     setObjectName(QStringLiteral("ToastErrorNotification"));
 }

@@ -23,8 +23,8 @@ ToastHost::ToastHost(QWidget* root)
 
 ToastHost::~ToastHost()
 {
-    if (registered_ && locator().isRegistered<Notifications>()
-        && locator().get<Notifications>().get() == this)
+    if (registered_ && locator().isRegistered<Notifications>() &&
+        locator().get<Notifications>().get() == this)
         locator().unregister<Notifications>();
 }
 

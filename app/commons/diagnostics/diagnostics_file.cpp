@@ -70,8 +70,7 @@ void DiagnosticsFile::handle(QtMsgType type, const QMessageLogContext& context,
 void DiagnosticsFile::write(QtMsgType type, const char* category, const QString& message)
 {
     const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() +
-                            ' ' + levelName(type) + ' ' + category + ": " + message.toUtf8() +
-                            '\n';
+                            ' ' + levelName(type) + ' ' + category + ": " + message.toUtf8() + '\n';
     QMutexLocker lock(&mutex_);
     if (file_.size() > 0 && file_.size() + line.size() > maximumSize_)
         rotate();

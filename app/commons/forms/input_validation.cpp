@@ -24,7 +24,8 @@ std::optional<QString> builtInValidationError(const QString& text, bool isRequir
         bool readable = false;
         const qlonglong number = text.toLongLong(&readable);
         if (!readable || number < 0)
-            return QStringLiteral("\"%1\"").arg(text) + QStringLiteral(" is not a valid signed integer");
+            return QStringLiteral("\"%1\"").arg(text) +
+                   QStringLiteral(" is not a valid signed integer");
     }
     return std::nullopt;
 }

@@ -9,7 +9,8 @@ AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarg
     : reply_(reply)
 {
     const auto toTarget = [reply, target] {
-        return target && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
+        return target &&
+               reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
     };
     const auto capOf = [toTarget, target, maxKeptBytes] {
         return toTarget() ? target->maxBytes : maxKeptBytes;
@@ -45,7 +46,8 @@ AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarg
     // unless the reading has ended by then (the reply outlives its reading).
     state->takeTurn = [reply, state, reading = std::weak_ptr<State>(state_)] {
         state->takeIn();
-        if (state->continues || state->exceededCap || state->targetFailed || reply->bytesAvailable() == 0)
+        if (state->continues || state->exceededCap || state->targetFailed ||
+            reply->bytesAvailable() == 0)
             return;
         state->continues = true;
         QTimer::singleShot(0, reply, [reading] {
@@ -55,7 +57,8 @@ AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarg
             }
         });
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [kept = state_] { kept->takeTurn(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [kept = state_] { kept->takeTurn(); });
     // The transport holds a bounded amount for the reader once the transfer runs.
     if (target)
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,

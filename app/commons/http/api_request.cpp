@@ -63,7 +63,7 @@ std::variant<QUrl, Failure> addressOf(const QString& path)
 // The request with its headers; fails when it must be authenticated and no
 // token is registered.
 std::variant<QNetworkRequest, Failure> makeRequest(const QUrl& url, bool authenticated,
-                                                    bool isMultipartRequest)
+                                                   bool isMultipartRequest)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -76,7 +76,8 @@ std::variant<QNetworkRequest, Failure> makeRequest(const QUrl& url, bool authent
     if (authenticated) {
         if (!locator().isRegistered<AccessToken>())
             return Failure{APIErrors::defaultError, QStringLiteral("no token registered")};
-        request.setRawHeader("Authorization", "JWT " + locator().get<AccessToken>()->value().toUtf8());
+        request.setRawHeader("Authorization",
+                             "JWT " + locator().get<AccessToken>()->value().toUtf8());
     }
     request.setRawHeader("Platform", platformName().toUtf8());
     return request;
@@ -126,8 +127,8 @@ bool isCutShort(const QNetworkReply& reply, int statusCode, qint64 received)
 // Waits for the answer within the time limit and the size caps; a reply
 // without an HTTP status never reached the service. A 2xx body goes to the
 // target when there is one.
-QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, TimeLimit limit,
-                                                         qint64 maxKeptBytes, const BodyTarget* target)
+QCoro::Task<std::variant<HttpResponse, Failure>>
+receive(ReplyPointer reply, TimeLimit limit, qint64 maxKeptBytes, const BodyTarget* target)
 {
     const ReplyDeadline deadline(reply.get(), limit);
     AnswerBody body(reply.get(), maxKeptBytes, target);
@@ -140,7 +141,8 @@ QCoro::Task<std::variant<HttpResponse, Failure>> receive(ReplyPointer reply, Tim
         co_return Failure{APIErrors::defaultError,
                           QStringLiteral("answer larger than %1 bytes refused").arg(*cap)};
     if (body.targetFailed())
-        co_return Failure{APIErrors::defaultError, QStringLiteral("the answer could not be stored")};
+        co_return Failure{APIErrors::defaultError,
+                          QStringLiteral("the answer could not be stored")};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return Failure{kindOf(reply->error()), reply->errorString()};
@@ -178,7 +180,8 @@ struct Exchange {
 QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchange& call)
 {
     for (int hop = 0;; ++hop) {
-        auto request = makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
+        auto request =
+            makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
         if (const auto* failure = std::get_if<Failure>(&request))
             co_return *failure;
         // A body that goes to a target is taken as it is sent: a compressed
@@ -186,12 +189,13 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchan
         // inflating in bursts far apart, and the reading looks stalled.
         if (call.target)
             std::get<QNetworkRequest>(request).setRawHeader("Accept-Encoding", "identity");
-        ReplyPointer reply(
-            network().sendCustomRequest(std::get<QNetworkRequest>(request), call.method, call.body));
-        auto received = co_await receive(std::move(reply), call.limit, call.maxKeptBytes, call.target);
+        ReplyPointer reply(network().sendCustomRequest(std::get<QNetworkRequest>(request),
+                                                       call.method, call.body));
+        auto received =
+            co_await receive(std::move(reply), call.limit, call.maxKeptBytes, call.target);
         const auto* response = std::get_if<HttpResponse>(&received);
-        if (!response || call.method != "GET" || !RedirectPolicy::isRedirect(response->statusCode) ||
-            response->location.isEmpty())
+        if (!response || call.method != "GET" ||
+            !RedirectPolicy::isRedirect(response->statusCode) || response->location.isEmpty())
             co_return received;
         if (hop == HttpLimits::maxRedirects)
             co_return Failure{
@@ -201,7 +205,8 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchan
         if (const auto* refusal = std::get_if<QString>(&next))
             co_return Failure{APIErrors::defaultError, *refusal};
         url = std::get<QUrl>(next);
-        qCDebug(lcHttp) << "redirected to" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        qCDebug(lcHttp) << "redirected to"
+                        << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     }
 }
 
@@ -243,11 +248,13 @@ APIResponse<QJsonValue> decodeAnswer(const HttpResponse& response, APIRequest::B
         return failed<QJsonValue>(*failure);
     const QJsonValue bodyDetail = value.toObject().value(QStringLiteral("detail"));
     if (source == DetailSource::body && !bodyDetail.isUndefined() && !bodyDetail.isString())
-        return failed<QJsonValue>({APIErrors::defaultError, QStringLiteral("detail is not a text")});
+        return failed<QJsonValue>(
+            {APIErrors::defaultError, QStringLiteral("detail is not a text")});
 
     APIResponse<QJsonValue> refusal;
     refusal.hasError = true;
-    refusal.detail = source == DetailSource::body ? bodyDetail.toString() : reasonOf(response, bodyDetail);
+    refusal.detail =
+        source == DetailSource::body ? bodyDetail.toString() : reasonOf(response, bodyDetail);
     refusal.errors = std::get<QMap<QString, QString>>(errors);
     return refusal;
 }
@@ -324,10 +331,12 @@ std::variant<QHttpMultiPart*, Failure> makeForm(const QList<MultipartFile>& file
         auto* device = new SendOnceFile(file.filePath, form.get());
         if (!device->open(QIODevice::ReadOnly))
             return Failure{APIErrors::defaultError,
-                           QStringLiteral("cannot read the file to upload: ") + device->errorString()};
+                           QStringLiteral("cannot read the file to upload: ") +
+                               device->errorString()};
         QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedForHeader(file.field) +
-                                                     "; filename=" + quotedForHeader(file.fileName));
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=" + quotedForHeader(file.field) +
+                              "; filename=" + quotedForHeader(file.fileName));
         part.setRawHeader("Content-Type", "application/octet-stream");
         part.setBodyDevice(device);
         form->append(part);
@@ -347,9 +356,9 @@ QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString file
 {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
-        co_return failed<qint64>({APIErrors::defaultError,
-                                  QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
-                                      file.errorString()});
+        co_return failed<qint64>({APIErrors::defaultError, QStringLiteral("cannot write ") +
+                                                               filePath + QStringLiteral(": ") +
+                                                               file.errorString()});
     qint64 written = 0;
     const BodyTarget target{[&file, &written, &progress](QByteArrayView bytes) {
                                 if (file.write(bytes.data(), bytes.size()) != bytes.size())
@@ -366,9 +375,9 @@ QCoro::Task<APIResponse<qint64>> APIRequest::download(QString path, QString file
         co_return response;
     }
     if (!file.commit())
-        co_return failed<qint64>({APIErrors::defaultError,
-                                  QStringLiteral("cannot write ") + filePath + QStringLiteral(": ") +
-                                      file.errorString()});
+        co_return failed<qint64>({APIErrors::defaultError, QStringLiteral("cannot write ") +
+                                                               filePath + QStringLiteral(": ") +
+                                                               file.errorString()});
     co_return response;
 }
 
@@ -387,15 +396,16 @@ QCoro::Task<APIResponse<qint64>> APIRequest::stream(QString path, BodyTarget tar
                              },
                              target.maxBytes};
     // Named before awaiting: a temporary in the co_await would be destroyed twice.
-    const Exchange call{"GET", {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes, &counted};
+    const Exchange call{"GET",   {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes,
+                        &counted};
     const auto received = co_await exchange(std::get<QUrl>(url), call);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<qint64>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
     if (response.statusCode / 100 == 3)
-        co_return failed<qint64>({APIErrors::defaultError,
-                                  QStringLiteral("answered %1 without a redirect to follow")
-                                      .arg(response.statusCode)});
+        co_return failed<qint64>(
+            {APIErrors::defaultError,
+             QStringLiteral("answered %1 without a redirect to follow").arg(response.statusCode)});
     if (!isSuccess(response.statusCode))
         co_return APIResponse<qint64>::from(toResponse(response, BodyLogging::logged));
     auto success = APIResponse<qint64>::success(taken);
@@ -446,8 +456,8 @@ QCoro::Task<APIResponse<QJsonValue>> APIRequest::multiPartRequest(QString path,
     if (progress.cancel)
         QObject::connect(progress.cancel.data(), &TransferCancel::cancelled, reply.get(),
                          &QNetworkReply::abort);
-    const auto received =
-        co_await receive(std::move(reply), TimeLimit::upload, HttpLimits::maxJsonAnswerBytes, nullptr);
+    const auto received = co_await receive(std::move(reply), TimeLimit::upload,
+                                           HttpLimits::maxJsonAnswerBytes, nullptr);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);

@@ -32,8 +32,9 @@ APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& respons
             records.append(std::move(*record));
     }
     if (records.size() < array.size())
-        qCWarning(category).nospace() << "the " << listName << " list: " << array.size() - records.size()
-                                      << " of " << array.size() << " records left out (unexpected shape)";
+        qCWarning(category).nospace()
+            << "the " << listName << " list: " << array.size() - records.size() << " of "
+            << array.size() << " records left out (unexpected shape)";
     if (records.isEmpty() && !array.isEmpty())
         return APIResponse<QList<Record>>::failure(APIErrors::formatError);
     return APIResponse<QList<Record>>::success(std::move(records));

@@ -32,8 +32,9 @@ std::variant<QUrl, QString> next(const QUrl& from, const QByteArray& location)
     const QUrl to = from.resolved(QUrl::fromEncoded(location));
     if (!to.isValid() || to.host().isEmpty())
         return QStringLiteral("redirect refused to a malformed address");
-    const bool allowed = to.scheme() == QLatin1String("https") ||
-                         (to.scheme() == QLatin1String("http") && from.scheme() == QLatin1String("http"));
+    const bool allowed =
+        to.scheme() == QLatin1String("https") ||
+        (to.scheme() == QLatin1String("http") && from.scheme() == QLatin1String("http"));
     if (!allowed)
         return QStringLiteral("redirect refused to ") + to.scheme() + QLatin1Char(':');
     return to;

@@ -26,7 +26,8 @@ ReplyDeadline::ReplyDeadline(QNetworkReply* reply, TimeLimit limit)
         timer->start(idle);
         // Progress of the upload counts until the answer begins.
         auto answering = std::make_shared<bool>(false);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, [answering] { *answering = true; });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, timer,
+                         [answering] { *answering = true; });
         QObject::connect(reply, &QNetworkReply::uploadProgress, timer,
                          [timer, answering, idle, serviceWait](qint64 sent, qint64 total) {
                              if (*answering)

@@ -10,8 +10,7 @@ qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
     const char* begin = bytes.data() + from;
     const char* end = bytes.data() + bytes.size();
     const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
-    const auto* cr = static_cast<const char*>(
-        std::memchr(begin, '\r', (lf ? lf : end) - begin));
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', (lf ? lf : end) - begin));
     const char* found = cr ? cr : lf;
     return found ? found - bytes.data() : -1;
 }

@@ -10,7 +10,8 @@ public:
     using QObject::QObject;
 
     bool isCancelled() const { return cancelled_; }
-    void cancel() {
+    void cancel()
+    {
         if (cancelled_)
             return;
         cancelled_ = true;

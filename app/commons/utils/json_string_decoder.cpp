@@ -47,15 +47,24 @@ char* appendUtf8(char* out, char32_t c)
 char escaped(char letter)
 {
     switch (letter) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case '/': return '/';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return 0;
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    case '/':
+        return '/';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return 0;
     }
 }
 
@@ -64,9 +73,12 @@ char escaped(char letter)
 JsonStringDecoder::State JsonStringDecoder::state() const
 {
     switch (stage_) {
-    case Stage::afterString: return State::complete;
-    case Stage::malformed: return State::malformed;
-    default: return State::reading;
+    case Stage::afterString:
+        return State::complete;
+    case Stage::malformed:
+        return State::malformed;
+    default:
+        return State::reading;
     }
 }
 

@@ -32,7 +32,7 @@ private:
         plain,
         escape,
         hex,
-        afterHigh,           // a high surrogate half waits for "\u" and its low half
+        afterHigh, // a high surrogate half waits for "\u" and its low half
         afterHighBackslash,
         afterString,
         malformed,
@@ -42,7 +42,7 @@ private:
     char* flushLoneHigh(char* out);
 
     Stage stage_ = Stage::beforeString;
-    char16_t high_ = 0;   // the waiting high surrogate half
-    char16_t unit_ = 0;   // the \u escape read so far
+    char16_t high_ = 0; // the waiting high surrogate half
+    char16_t unit_ = 0; // the \u escape read so far
     int hexDigits_ = 0;
 };

@@ -14,8 +14,7 @@
 // comes first; true when the signal came. A coroutine that waits on an object
 // it does not own is resumed (and can return) when that object goes, instead of
 // staying suspended for ever with everything its frame holds.
-template <typename Sender, typename Signal>
-class SignalOrGone {
+template <typename Sender, typename Signal> class SignalOrGone {
 public:
     SignalOrGone(Sender* sender, Signal signal)
         : sender_(sender)
@@ -33,8 +32,8 @@ public:
             signalledResult_ = signalled;
             waiting.resume();
         };
-        signalled_ = QObject::connect(sender_.data(), signal_, sender_.data(),
-                                      [resume] { resume(true); });
+        signalled_ =
+            QObject::connect(sender_.data(), signal_, sender_.data(), [resume] { resume(true); });
         gone_ = QObject::connect(sender_.data(), &QObject::destroyed, [resume] { resume(false); });
     }
 

@@ -43,7 +43,10 @@ bool isBraceGroupCharacter(char16_t u)
 struct Utf16 {
     using Unit = char16_t;
 
-    static std::span<const Unit> units(QStringView text) { return {text.utf16(), std::size_t(text.size())}; }
+    static std::span<const Unit> units(QStringView text)
+    {
+        return {text.utf16(), std::size_t(text.size())};
+    }
 
     static void checkAscii(std::span<const Unit>) {}
 
@@ -61,7 +64,10 @@ struct Utf16 {
 
     QString& out;
 
-    void append(std::span<const Unit> text) { out.append(QStringView(text.data(), qsizetype(text.size()))); }
+    void append(std::span<const Unit> text)
+    {
+        out.append(QStringView(text.data(), qsizetype(text.size())));
+    }
     void append(char16_t unit) { out.append(QChar(unit)); }
     void appendPair(char16_t high, char16_t low)
     {
@@ -81,11 +87,15 @@ struct Utf16 {
 struct Utf8 {
     using Unit = char;
 
-    static std::span<const Unit> units(QByteArrayView text) { return {text.data(), std::size_t(text.size())}; }
+    static std::span<const Unit> units(QByteArrayView text)
+    {
+        return {text.data(), std::size_t(text.size())};
+    }
 
     static void checkAscii(std::span<const Unit> text)
     {
-        if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        if (std::any_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
             throw NeedsUtf16{};
     }
 
@@ -115,7 +125,10 @@ struct Utf8 {
         out += text.size();
     }
     void append(char16_t unit) { appendCodePoint(unit); }
-    void appendPair(char16_t high, char16_t low) { appendCodePoint(QChar::surrogateToUcs4(high, low)); }
+    void appendPair(char16_t high, char16_t low)
+    {
+        appendCodePoint(QChar::surrogateToUcs4(high, low));
+    }
     void appendCodePoint(char32_t c)
     {
         if (c < 0x80) {
@@ -136,8 +149,7 @@ struct Utf8 {
     }
 };
 
-template <typename Text>
-class Unescaper {
+template <typename Text> class Unescaper {
 public:
     using Unit = typename Text::Unit;
     using Units = std::span<const Unit>;
@@ -158,18 +170,38 @@ public:
             const Unit c = backslash[1];
             rest = Units(backslash + 2, end);
             switch (c) {
-            case '\\': out_.append(u'\\'); break;
-            case 't': out_.append(u'\t'); break;
-            case 'r': out_.append(u'\r'); break;
-            case 'n': out_.append(u'\n'); break;
-            case 'f': out_.append(u'\f'); break;
-            case 'b': out_.append(u'\b'); break;
-            case 'v': out_.append(u'\v'); break;
-            case 'u': rest = unicodeEscape(rest); break;
-            case 'x': rest = byteEscape(rest); break;
+            case '\\':
+                out_.append(u'\\');
+                break;
+            case 't':
+                out_.append(u'\t');
+                break;
+            case 'r':
+                out_.append(u'\r');
+                break;
+            case 'n':
+                out_.append(u'\n');
+                break;
+            case 'f':
+                out_.append(u'\f');
+                break;
+            case 'b':
+                out_.append(u'\b');
+                break;
+            case 'v':
+                out_.append(u'\v');
+                break;
+            case 'u':
+                rest = unicodeEscape(rest);
+                break;
+            case 'x':
+                rest = byteEscape(rest);
+                break;
             // The character itself; in UTF-8 the rest of a multi-byte
             // character follows as plain text.
-            default: out_.append(Units(backslash + 1, 1)); break;
+            default:
+                out_.append(Units(backslash + 1, 1));
+                break;
             }
         }
         return out_;
@@ -202,7 +234,8 @@ private:
     void appendCodePoint(qint64 code)
     {
         const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-        out_.appendCodePoint(code > lastCodePoint || surrogate ? replacementCharacter : char32_t(code));
+        out_.appendCodePoint(code > lastCodePoint || surrogate ? replacementCharacter
+                                                               : char32_t(code));
     }
 
     // The length of "{[a-zA-Z0-9]+}" at the start of `rest`, or 0.
@@ -268,7 +301,8 @@ private:
         rest = rest.subspan(2);
         // The two units taken may end in the first half of a pair: its second
         // half, left alone, becomes U+FFFD.
-        if (QChar::isHighSurrogate(last) && !rest.empty() && QChar::isLowSurrogate(char16_t(rest.front()))) {
+        if (QChar::isHighSurrogate(last) && !rest.empty() &&
+            QChar::isLowSurrogate(char16_t(rest.front()))) {
             out_.appendCodePoint(replacementCharacter);
             rest = rest.subspan(1);
         }

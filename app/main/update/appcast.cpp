@@ -5,7 +5,8 @@
 
 namespace {
 
-const QString sparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
+const QString sparkleNamespace =
+    QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
 
 // The Sparkle fields that an item gives either as an element of its own or as
 // an attribute of its enclosure; the element wins.
@@ -28,17 +29,21 @@ AppcastItem readItem(QXmlStreamReader& reader)
         }
         if (isSparkle && name == QLatin1String("criticalUpdate")) {
             item.critical = true;
-        } else if (!isSparkle && reader.namespaceUri().isEmpty() && name == QLatin1String("enclosure")) {
+        } else if (!isSparkle && reader.namespaceUri().isEmpty() &&
+                   name == QLatin1String("enclosure")) {
             const QXmlStreamAttributes attributes = reader.attributes();
             item.url = QUrl(attributes.value(QStringLiteral("url")).toString().trimmed());
             for (const QString& field : itemFields) {
                 if (attributes.hasAttribute(sparkleNamespace, field))
-                    fromEnclosure.insert(field, attributes.value(sparkleNamespace, field).toString().trimmed());
+                    fromEnclosure.insert(
+                        field, attributes.value(sparkleNamespace, field).toString().trimmed());
             }
         }
         reader.skipCurrentElement();
     }
-    const auto field = [&](const QString& name) { return fromElements.value(name, fromEnclosure.value(name)); };
+    const auto field = [&](const QString& name) {
+        return fromElements.value(name, fromEnclosure.value(name));
+    };
     item.version = field(QStringLiteral("version"));
     item.os = field(QStringLiteral("os"));
     item.minimumSystemVersion = field(QStringLiteral("minimumSystemVersion"));
@@ -54,8 +59,8 @@ Appcast Appcast::fromXml(const QByteArray& document)
     QXmlStreamReader reader(document);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.namespaceUri().isEmpty()
-            && reader.name() == QLatin1String("item"))
+        if (reader.isStartElement() && reader.namespaceUri().isEmpty() &&
+            reader.name() == QLatin1String("item"))
             appcast.items.append(readItem(reader));
     }
     if (reader.hasError())

@@ -12,8 +12,8 @@ bool admitsSystemVersion(const AppcastItem& item, const std::optional<SemanticVe
 {
     const auto minimum = SemanticVersion::parse(item.minimumSystemVersion);
     const auto maximum = SemanticVersion::parse(item.maximumSystemVersion);
-    if ((!item.minimumSystemVersion.isEmpty() && !minimum)
-        || (!item.maximumSystemVersion.isEmpty() && !maximum))
+    if ((!item.minimumSystemVersion.isEmpty() && !minimum) ||
+        (!item.maximumSystemVersion.isEmpty() && !maximum))
         return false;
     if (!system)
         return true;

@@ -40,10 +40,10 @@ std::strong_ordering compareIdentifiers(const QString& a, const QString& b)
 
 std::optional<SemanticVersion> SemanticVersion::parse(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^[vV]?(\d+)(?:\.(\d+))?(?:\.(\d+))?)"
-        R"((?:-([0-9A-Za-z-]+(?:\.[0-9A-Za-z-]+)*))?)"
-        R"((?:\+[0-9A-Za-z-]+(?:\.[0-9A-Za-z-]+)*)?$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[vV]?(\d+)(?:\.(\d+))?(?:\.(\d+))?)"
+                       R"((?:-([0-9A-Za-z-]+(?:\.[0-9A-Za-z-]+)*))?)"
+                       R"((?:\+[0-9A-Za-z-]+(?:\.[0-9A-Za-z-]+)*)?$)"));
     const QString trimmed = text.trimmed();
     const QRegularExpressionMatch match = pattern.match(trimmed);
     if (!match.hasMatch())

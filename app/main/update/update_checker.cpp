@@ -29,7 +29,8 @@ const QStringList servedSystems = {QStringLiteral("linux"), QStringLiteral("maco
 UpdateChecker::Options UpdateChecker::defaultOptions()
 {
     Options options;
-    options.appcastUrl = QUrl(settings().base + QStringLiteral("/quorix-desktop/quorix-desktop-appcast/"));
+    options.appcastUrl =
+        QUrl(settings().base + QStringLiteral("/quorix-desktop/quorix-desktop-appcast/"));
     options.systemName = platformName();
     options.systemVersion = QSysInfo::productVersion();
     options.localEnvironment = isLocalEnvironment();
@@ -54,7 +55,8 @@ QCoro::Task<UpdateDecision> UpdateChecker::check()
         co_return UpdateDecision{};
     const Appcast appcast = document ? Appcast::fromXml(*document) : Appcast{};
     log(QStringLiteral("appcast items: %1").arg(appcast.items.size()));
-    co_return decide(AppcastSelection::of(appcast.items, options_.systemName, options_.systemVersion));
+    co_return decide(
+        AppcastSelection::of(appcast.items, options_.systemName, options_.systemVersion));
 }
 
 QCoro::Task<std::optional<QByteArray>> UpdateChecker::fetchAppcast()
@@ -70,7 +72,8 @@ QCoro::Task<std::optional<QByteArray>> UpdateChecker::fetchAppcast()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (cap.exceeded()) {
-        log(QStringLiteral("appcast larger than %1 bytes refused").arg(HttpLimits::maxAppcastBytes));
+        log(QStringLiteral("appcast larger than %1 bytes refused")
+                .arg(HttpLimits::maxAppcastBytes));
         co_return std::nullopt;
     }
     if (reply->error() != QNetworkReply::NoError || status / 100 != 2) {
@@ -92,20 +95,23 @@ UpdateDecision UpdateChecker::decide(const AppcastSelection& selection)
     decision.installedVersion = packageInfo->version();
     decision.showIgnoreAndLater = options_.localEnvironment;
     if (!selection.newest) {
-        log(QStringLiteral("no release for %1 %2").arg(options_.systemName, options_.systemVersion));
+        log(QStringLiteral("no release for %1 %2")
+                .arg(options_.systemName, options_.systemVersion));
         return decision;
     }
     decision.newest = selection.newest->item;
-    decision.message = UpdatePromptText::message(packageInfo->appName(), selection.newest->item.version,
-                                                 decision.installedVersion);
+    decision.message = UpdatePromptText::message(
+        packageInfo->appName(), selection.newest->item.version, decision.installedVersion);
 
     const auto installed = SemanticVersion::parse(decision.installedVersion);
     if (!installed) {
         log(QStringLiteral("installed version unreadable: ") + decision.installedVersion);
     } else {
-        const auto ignored = SemanticVersion::parse(IgnoredVersion(*locator().get<Preferences>()).value());
+        const auto ignored =
+            SemanticVersion::parse(IgnoredVersion(*locator().get<Preferences>()).value());
         const bool isIgnored = ignored && *ignored == selection.newest->version;
-        decision.blocking = selection.newestCritical && *installed < selection.newestCritical->version;
+        decision.blocking =
+            selection.newestCritical && *installed < selection.newestCritical->version;
         decision.due = *installed < selection.newest->version && (!isIgnored || decision.blocking);
     }
     decision.showPrompt = decision.due;
@@ -113,9 +119,11 @@ UpdateDecision UpdateChecker::decide(const AppcastSelection& selection)
         promptedWithoutUpdate_ = true;
         decision.showPrompt = true;
     }
-    log(QStringLiteral("installed %1, newest %2, newest critical %3: due %4, blocking %5, prompt %6")
+    log(QStringLiteral(
+            "installed %1, newest %2, newest critical %3: due %4, blocking %5, prompt %6")
             .arg(decision.installedVersion, selection.newest->item.version,
-                 selection.newestCritical ? selection.newestCritical->item.version : QStringLiteral("none"))
+                 selection.newestCritical ? selection.newestCritical->item.version
+                                          : QStringLiteral("none"))
             .arg(decision.due)
             .arg(decision.blocking)
             .arg(decision.showPrompt));

@@ -19,7 +19,8 @@ bool isDownloadAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLocalEnvironment()));
+           (scheme == QLatin1String("https") ||
+            (scheme == QLatin1String("http") && isLocalEnvironment()));
 }
 
 } // namespace
@@ -28,8 +29,8 @@ Outcome updateNow(const UpdateDecision& decision)
 {
     const auto opener = locator().get<UrlOpener>();
     if (decision.newest && !isDownloadAddress(decision.newest->url))
-        qCWarning(lcUpdate).noquote() << "the release address is not a download address:"
-                                      << decision.newest->url.scheme();
+        qCWarning(lcUpdate).noquote()
+            << "the release address is not a download address:" << decision.newest->url.scheme();
     else if (decision.newest && opener->canOpen(decision.newest->url))
         opener->open(decision.newest->url);
     return decision.blocking ? Outcome::keepDialog : Outcome::closeDialog;

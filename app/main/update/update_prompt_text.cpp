@@ -7,7 +7,8 @@ QString title()
     return QStringLiteral("Update App?");
 }
 
-QString message(const QString& appName, const QString& newestVersion, const QString& installedVersion)
+QString message(const QString& appName, const QString& newestVersion,
+                const QString& installedVersion)
 {
     QString text = QStringLiteral("A new version of {{appName}} is available! Version "
                                   "{{currentAppStoreVersion}} is now available-you have "

@@ -6,7 +6,8 @@
 namespace UpdatePromptText {
 
 QString title();
-QString message(const QString& appName, const QString& newestVersion, const QString& installedVersion);
+QString message(const QString& appName, const QString& newestVersion,
+                const QString& installedVersion);
 QString question();
 QString updateNow();
 QString ignore();

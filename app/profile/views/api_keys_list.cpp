@@ -31,8 +31,9 @@ constexpr int generateButtonMaxWidth = 250;
 
 QWidget* cicdLine()
 {
-    const QString link = QStringLiteral("<a href=\"cicd\" style=\"color:%1; text-decoration: underline;\">here</a>")
-                             .arg(QColor::fromRgba(Colors::accent).name());
+    const QString link =
+        QStringLiteral("<a href=\"cicd\" style=\"color:%1; text-decoration: underline;\">here</a>")
+            .arg(QColor::fromRgba(Colors::accent).name());
     QLabel* line = styledLabel(QStringLiteral("Learn more about the CI/CD integration ") + link,
                                TextStyles::font(16), QColor::fromRgba(Colors::text));
     line->setObjectName(QStringLiteral("apiKeysCicdLink"));
@@ -96,13 +97,15 @@ void ApiKeysList::showState()
         state_ = listLoadingState(stateSymbolSize);
         state_->setObjectName(QStringLiteral("ApiKeysListLoading"));
     } else if (!keys) {
-        state_ = listErrorState(QStringLiteral("An error has occured during the fetch of the API keys"),
-                                stateSymbolSize);
+        state_ =
+            listErrorState(QStringLiteral("An error has occured during the fetch of the API keys"),
+                           stateSymbolSize);
         state_->setObjectName(QStringLiteral("ApiKeysListError"));
         // Queued: the fetch redraws the section, and this button with it.
         ProfileProvider* provider = &profileProvider_;
         auto* retry = new CustomElevatedButton(l10n.profileApiKeysRetryButton(), [provider] {
-            QMetaObject::invokeMethod(provider, [provider] { provider->fetchApiKeys(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                provider, [provider] { provider->fetchApiKeys(); }, Qt::QueuedConnection);
         });
         retry->setObjectName(QStringLiteral("ApiKeysListRetry"));
         retry->setMaximumWidth(generateButtonMaxWidth);
@@ -125,8 +128,8 @@ QWidget* ApiKeysList::tableOf(const QStringList& keys)
     model->setParent(table);
     table->table()->setCellWidgets(1, [this, model](int row) -> QWidget* {
         const QString key = model->recordAt(row);
-        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"), Qt::white,
-                                            22, L10n().profileApiKeyDelete());
+        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
+                                            Qt::white, 22, L10n().profileApiKeyDelete());
         remove->setObjectName(QStringLiteral("apiKeyDelete_") + key);
         connect(remove, &QToolButton::clicked, this, [this, key] { confirmDelete(key); });
         return remove;
@@ -140,7 +143,8 @@ void ApiKeysList::confirmDelete(const QString& key)
     const L10n l10n;
     QPointer<ProfileDetailViewModel> viewModel = viewModel_;
     Button::Action onConfirm = [viewModel, key] { return deleteKey(viewModel, key); };
-    defaultModalFunction(this, l10n.profileApiKeyDelete(), l10n.profileDeleteApiKeyModalContent(key),
+    defaultModalFunction(this, l10n.profileApiKeyDelete(),
+                         l10n.profileDeleteApiKeyModalContent(key),
                          l10n.appleListDeleteModalCancel(), l10n.appleListDeleteModalConfirm(),
                          nullptr, false, onConfirm);
 }

@@ -117,8 +117,8 @@ QCoro::Task<APIResponse<QList<Team>>> TeamServices::linkDeveloperAccount(Develop
     return link(linkPath("developer-accounts", account.key, team));
 }
 
-QCoro::Task<APIResponse<QList<Team>>> TeamServices::unlinkDeveloperAccount(
-    DeveloperAccount account, Team team)
+QCoro::Task<APIResponse<QList<Team>>> TeamServices::unlinkDeveloperAccount(DeveloperAccount account,
+                                                                           Team team)
 {
     return unlink(linkPath("developer-accounts", account.key, team));
 }

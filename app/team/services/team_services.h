@@ -23,8 +23,10 @@ public:
     static QCoro::Task<APIResponse<Team>> removeMemberToTeam(Team team, QString username);
 
     // Each answers with the teams of the application or account afterwards.
-    static QCoro::Task<APIResponse<QList<Team>>> linkApplication(Application application, Team team);
-    static QCoro::Task<APIResponse<QList<Team>>> unlinkApplication(Application application, Team team);
+    static QCoro::Task<APIResponse<QList<Team>>> linkApplication(Application application,
+                                                                 Team team);
+    static QCoro::Task<APIResponse<QList<Team>>> unlinkApplication(Application application,
+                                                                   Team team);
     static QCoro::Task<APIResponse<QList<Team>>> linkDeveloperAccount(DeveloperAccount account,
                                                                       Team team);
     static QCoro::Task<APIResponse<QList<Team>>> unlinkDeveloperAccount(DeveloperAccount account,

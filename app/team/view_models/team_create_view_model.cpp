@@ -14,7 +14,8 @@ TeamCreateViewModel::TeamCreateViewModel(TeamProvider& teamProvider, QObject* pa
 {
 }
 
-QCoro::Task<bool> TeamCreateViewModel::onCreateTeamSubmit(std::function<void(const Team&)> openDetail)
+QCoro::Task<bool>
+TeamCreateViewModel::onCreateTeamSubmit(std::function<void(const Team&)> openDetail)
 {
     if (validateForm && !validateForm())
         co_return false;

@@ -23,9 +23,9 @@ template <class Record> const Record* byKey(const QList<Record>& records, const 
 
 TeamManageApplicationsViewModel::TeamManageApplicationsViewModel(
     ApplicationsProvider& applicationsProvider, TeamDetailViewModel* teamDetail, QObject* parent)
-    : TeamManageViewModel(teamDetail,
-                          QStringLiteral("An error has occured during the fetch of the applications"),
-                          parent)
+    : TeamManageViewModel(
+          teamDetail, QStringLiteral("An error has occured during the fetch of the applications"),
+          parent)
     , applicationsProvider_(applicationsProvider)
 {
     follow(connect(&applicationsProvider, &ApplicationsProvider::changed, this,
@@ -60,8 +60,9 @@ bool TeamManageApplicationsViewModel::buildRows()
             lockMessage = L10n().teamDetailUpdateApplicationsCheckboxLockedMessage(
                 reached->account->toString());
         }
-        boxes.append(new CheckBoxController(byKey(selectedApplications_, application.key) != nullptr,
-                                            reached != nullptr, lockMessage));
+        boxes.append(
+            new CheckBoxController(byKey(selectedApplications_, application.key) != nullptr,
+                                   reached != nullptr, lockMessage));
         names.append(application.name);
     }
     setRows(names, new CheckBoxListViewController(boxes));

@@ -71,7 +71,8 @@ QCoro::Task<bool> TeamManageViewModel::save(QString successText)
         if (!self || !teamDetail_)
             co_return false;
         if (response.hasError && response.errors.contains(QStringLiteral("non_field_errors"))) {
-            controller_->setRowError(row, response.errors.value(QStringLiteral("non_field_errors")));
+            controller_->setRowError(row,
+                                     response.errors.value(QStringLiteral("non_field_errors")));
             continue;
         }
         if (response.hasError) {

@@ -3,8 +3,7 @@
 #include "l10n/l10n.h"
 
 TeamsTableModel::TeamsTableModel(QObject* parent)
-    : RecordTableModel({L10n().teamListDataTableKeyColumn(),
-                        L10n().teamListDataTableNameColumn(),
+    : RecordTableModel({L10n().teamListDataTableKeyColumn(), L10n().teamListDataTableNameColumn(),
                         L10n().teamListDataTableAdminColumn()},
                        {[](const Team& team) { return team.key; },
                         [](const Team& team) { return team.name; },

@@ -52,7 +52,8 @@ QWidget* column(const QString& name)
 
 QLabel* heading(const QString& text)
 {
-    QLabel* label = styledLabel(text, TextStyles::font(22, QFont::Medium), QColor::fromRgba(Colors::heading));
+    QLabel* label =
+        styledLabel(text, TextStyles::font(22, QFont::Medium), QColor::fromRgba(Colors::heading));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
@@ -69,22 +70,25 @@ QHBoxLayout* headerRow(const QString& title, QWidget* action)
 
 QLabel* emptyText(const QString& text, const QString& name)
 {
-    QLabel* label = styledLabel(text, TextStyles::font(16, QFont::Light), QColor::fromRgba(Colors::text));
+    QLabel* label =
+        styledLabel(text, TextStyles::font(16, QFont::Light), QColor::fromRgba(Colors::text));
     label->setObjectName(name);
     return label;
 }
 
-CustomElevatedButton* actionButton(const QString& text, const QString& name, std::function<void()> action,
-                                   bool withPlus = false)
+CustomElevatedButton* actionButton(const QString& text, const QString& name,
+                                   std::function<void()> action, bool withPlus = false)
 {
     auto* button = new CustomElevatedButton(text, std::move(action));
     button->setObjectName(name);
     if (withPlus)
-        button->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+        button->setIcon(
+            tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
     return button;
 }
 
-QCoro::Task<bool> deleteTeam(QPointer<TeamDetailViewModel> viewModel, std::function<void()> afterDeletion)
+QCoro::Task<bool> deleteTeam(QPointer<TeamDetailViewModel> viewModel,
+                             std::function<void()> afterDeletion)
 {
     if (!viewModel)
         co_return false;
@@ -108,7 +112,8 @@ QCoro::Task<bool> addMember(QPointer<TeamAddMemberViewModel> viewModel)
 } // namespace
 
 TeamDetailView::TeamDetailView(const Team& team, QWidget* parent)
-    : TeamDetailView(new TeamDetailViewModel(team, locator().get<SharedProviders>()->get<TeamProvider>(),
+    : TeamDetailView(new TeamDetailViewModel(team,
+                                             locator().get<SharedProviders>()->get<TeamProvider>(),
                                              locator().get<SharedProviders>()->userProvider()),
                      column("_TeamDetailBody"), column("teamDetailStateArea"), parent)
 {
@@ -184,26 +189,28 @@ QWidget* TeamDetailView::header()
     auto* card = new BaseInfoCard;
     card->setObjectName(QStringLiteral("_TeamDetailInfo"));
     auto* first = new QHBoxLayout;
-    QLabel* name = styledLabel(l10n.teamDetailNameTitle() + QStringLiteral(" <b>") +
-                                   team.name.toHtmlEscaped() + QStringLiteral("</b>"),
-                               TextStyles::font(22), QColor::fromRgba(Colors::heading), Selectable::yes);
+    QLabel* name =
+        styledLabel(l10n.teamDetailNameTitle() + QStringLiteral(" <b>") +
+                        team.name.toHtmlEscaped() + QStringLiteral("</b>"),
+                    TextStyles::font(22), QColor::fromRgba(Colors::heading), Selectable::yes);
     name->setObjectName(QStringLiteral("teamDetailName"));
     name->setTextFormat(Qt::RichText);
     name->setWordWrap(true);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
     first->addWidget(name, 1);
     if (viewModel_->isManager()) {
-        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete-forever.svg"),
-                                            QColor::fromRgba(Colors::error), 26,
-                                            l10n.teamDetailDeleteModalTitle());
+        QToolButton* remove =
+            svgIconButton(QStringLiteral(":/img/icons/icon--delete-forever.svg"),
+                          QColor::fromRgba(Colors::error), 26, l10n.teamDetailDeleteModalTitle());
         remove->setObjectName(QStringLiteral("teamDetailDeleteButton"));
         connect(remove, &QToolButton::clicked, this, &TeamDetailView::confirmDeleteTeam);
         first->addWidget(remove);
     }
     card->column()->addLayout(first);
     if (team.manager) {
-        QLabel* manager = styledLabel(l10n.teamDetailAdminTitle(team.manager->username, team.manager->email),
-                                      TextStyles::font(16), QColor::fromRgba(Colors::text), Selectable::yes);
+        QLabel* manager =
+            styledLabel(l10n.teamDetailAdminTitle(team.manager->username, team.manager->email),
+                        TextStyles::font(16), QColor::fromRgba(Colors::text), Selectable::yes);
         manager->setObjectName(QStringLiteral("teamDetailManager"));
         card->column()->addWidget(manager);
     }
@@ -218,9 +225,10 @@ QWidget* TeamDetailView::members()
     auto* block = column(QStringLiteral("_TeamMembersList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
     layout->addLayout(headerRow(l10n.teamDetailHeadingMembers(),
-                                manager ? actionButton(l10n.teamDetailAddMemberButton(),
-                                                       QStringLiteral("teamDetailAddMemberButton"),
-                                                       [this] { openAddMemberDialog(); }, true)
+                                manager ? actionButton(
+                                              l10n.teamDetailAddMemberButton(),
+                                              QStringLiteral("teamDetailAddMemberButton"),
+                                              [this] { openAddMemberDialog(); }, true)
                                         : nullptr));
     layout->addSpacing(12);
     QStringList columns{l10n.teamListDataTableNameColumn()};
@@ -240,7 +248,8 @@ QWidget* TeamDetailView::members()
             QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
                                                 QColor::fromRgba(memberActionColour), 22, tooltip);
             remove->setObjectName(QStringLiteral("teamMemberRemove_") + username);
-            connect(remove, &QToolButton::clicked, this, [this, username] { confirmRemoveMember(username); });
+            connect(remove, &QToolButton::clicked, this,
+                    [this, username] { confirmRemoveMember(username); });
             return remove;
         });
     }
@@ -255,16 +264,18 @@ QWidget* TeamDetailView::applications()
     auto* block = column(QStringLiteral("_TeamApplicationsList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
     QPointer<TeamDetailViewModel> detail = viewModel_;
-    layout->addLayout(headerRow(l10n.teamDetailHeadingApplications(),
-                                viewModel_->isManager()
-                                    ? actionButton(l10n.teamDetailUpdateApplicationsListButton(),
-                                                   QStringLiteral("teamDetailManageApplicationsButton"),
-                                                   [this] { openManageApplicationsDialog(this, viewModel_); })
-                                    : nullptr));
+    layout->addLayout(
+        headerRow(l10n.teamDetailHeadingApplications(),
+                  viewModel_->isManager()
+                      ? actionButton(l10n.teamDetailUpdateApplicationsListButton(),
+                                     QStringLiteral("teamDetailManageApplicationsButton"),
+                                     [this] { openManageApplicationsDialog(this, viewModel_); })
+                      : nullptr));
     layout->addSpacing(12);
     const QList<Application>& shown = viewModel_->applicationsNotifier();
     if (shown.isEmpty()) {
-        layout->addWidget(emptyText(l10n.teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications")));
+        layout->addWidget(
+            emptyText(l10n.teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications")));
         return block;
     }
     auto* model = new ApplicationsTableModel(
@@ -284,22 +295,24 @@ QWidget* TeamDetailView::accounts()
     const L10n l10n;
     auto* block = column(QStringLiteral("_TeamAccountsList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
-    layout->addLayout(headerRow(l10n.teamDetailHeadingAccounts(),
-                                viewModel_->isManager()
-                                    ? actionButton(l10n.teamDetailUpdateAccountsListButton(),
-                                                   QStringLiteral("teamDetailManageAccountsButton"),
-                                                   [this] { openManageAccountsDialog(this, viewModel_); })
-                                    : nullptr));
+    layout->addLayout(
+        headerRow(l10n.teamDetailHeadingAccounts(),
+                  viewModel_->isManager()
+                      ? actionButton(l10n.teamDetailUpdateAccountsListButton(),
+                                     QStringLiteral("teamDetailManageAccountsButton"),
+                                     [this] { openManageAccountsDialog(this, viewModel_); })
+                      : nullptr));
     layout->addSpacing(12);
     const QList<DeveloperAccount>& shown = viewModel_->accountsNotifier();
     if (shown.isEmpty()) {
-        layout->addWidget(emptyText(l10n.teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts")));
+        layout->addWidget(
+            emptyText(l10n.teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts")));
         return block;
     }
-    auto* model = new DeveloperAccountsTableModel(
-        {l10n.teamDetailDataTableKeyColumn(), l10n.teamDetailDataTableNameColumn(),
-         l10n.teamDetailAccountDataTableAdminColumn()},
-        block);
+    auto* model = new DeveloperAccountsTableModel({l10n.teamDetailDataTableKeyColumn(),
+                                                   l10n.teamDetailDataTableNameColumn(),
+                                                   l10n.teamDetailAccountDataTableAdminColumn()},
+                                                  block);
     model->setRecords(shown);
     auto* table = new CustomPaginatedDataTable(model);
     table->setObjectName(QStringLiteral("teamAccountsTable"));
@@ -316,10 +329,11 @@ void TeamDetailView::confirmDeleteTeam()
             router->pop(QVariant::fromValue(static_cast<int>(RouteId::teamList)));
     };
     QPointer<TeamDetailViewModel> viewModel = viewModel_;
-    defaultModalFunction(this, l10n.teamDetailDeleteModalTitle(),
-                         l10n.teamDetailDeleteModalContent(viewModel_->team().name),
-                         l10n.teamDetailDeleteModalCancel(), l10n.teamDetailDeleteModalConfirm(), nullptr,
-                         false, [viewModel, afterDeletion] { return deleteTeam(viewModel, afterDeletion); });
+    defaultModalFunction(
+        this, l10n.teamDetailDeleteModalTitle(),
+        l10n.teamDetailDeleteModalContent(viewModel_->team().name),
+        l10n.teamDetailDeleteModalCancel(), l10n.teamDetailDeleteModalConfirm(), nullptr, false,
+        [viewModel, afterDeletion] { return deleteTeam(viewModel, afterDeletion); });
 }
 
 void TeamDetailView::confirmRemoveMember(const QString& username)
@@ -327,8 +341,9 @@ void TeamDetailView::confirmRemoveMember(const QString& username)
     const L10n l10n;
     QPointer<TeamDetailViewModel> viewModel = viewModel_;
     defaultModalFunction(this, l10n.teamDetailDeleteMemberModalTitle(username),
-                         l10n.teamDetailDeleteMemberModalContent(username), l10n.appleListDeleteModalCancel(),
-                         l10n.appleListDeleteModalConfirm(), nullptr, false,
+                         l10n.teamDetailDeleteMemberModalContent(username),
+                         l10n.appleListDeleteModalCancel(), l10n.appleListDeleteModalConfirm(),
+                         nullptr, false,
                          [viewModel, username] { return removeMember(viewModel, username); });
 }
 
@@ -336,9 +351,10 @@ void TeamDetailView::openAddMemberDialog()
 {
     const L10n l10n;
     auto* viewModel = new TeamAddMemberViewModel(viewModel_);
-    auto* input = new TextFormInput({.placeholder = l10n.teamDetailAddMemberFormNamePlaceholder(),
-                                     .isRequired = true,
-                                     .validationMessage = l10n.teamDetailAddMemberFormNameValidator()});
+    auto* input =
+        new TextFormInput({.placeholder = l10n.teamDetailAddMemberFormNamePlaceholder(),
+                           .isRequired = true,
+                           .validationMessage = l10n.teamDetailAddMemberFormNameValidator()});
     input->setObjectName(QStringLiteral("teamAddMemberInput"));
     QPointer<TextFormInput> field = input;
     connect(input->controller(), &TextEditingController::textChanged, viewModel,
@@ -349,6 +365,7 @@ void TeamDetailView::openAddMemberDialog()
     });
     QPointer<TeamAddMemberViewModel> state = viewModel;
     openTeamFormDialog(this, l10n.teamDetailAddMemberModalTitle(), input, viewModel,
-                       l10n.teamDetailAddMemberModalCancel(), l10n.teamDetailAddMemberModalConfirm(),
+                       l10n.teamDetailAddMemberModalCancel(),
+                       l10n.teamDetailAddMemberModalConfirm(),
                        [state] { return addMember(state); });
 }

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-void openTeamFormDialog(QWidget* screen, const QString& title, TextFormInput* input,
-                        QObject* state, const QString& cancelText, const QString& confirmText,
+void openTeamFormDialog(QWidget* screen, const QString& title, TextFormInput* input, QObject* state,
+                        const QString& cancelText, const QString& confirmText,
                         Button::Action onConfirm)
 {
     auto* modal = new DefaultModal(screen->window(), title, QString(), cancelText, confirmText,

@@ -83,7 +83,8 @@ TeamListView::TeamListView(TeamProvider& teamProvider, QWidget* body, QWidget* s
     actions->addStretch(1);
     auto* add = new CustomElevatedButton(l10n.teamAddButton(), [this] { openCreateDialog(); });
     add->setObjectName(QStringLiteral("teamAddButton"));
-    add->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
+    add->setIcon(
+        tintedSvgIcon(QStringLiteral(":/img/icons/icon--add.svg"), Qt::white, QSize(20, 20)));
     actions->addWidget(add);
     static_cast<QVBoxLayout*>(body_->layout())->addLayout(actions);
     static_cast<QVBoxLayout*>(body_->layout())->addSpacing(20);
@@ -110,20 +111,24 @@ void TeamListView::redraw()
     const TeamProvider& provider = viewModel_.teamProvider();
     const std::optional<QList<Team>>& teams = provider.teams();
     const bool showTable = !provider.loading() && teams && !teams->isEmpty();
-    static_cast<TeamsTableModel*>(table_->pagedModel())->setRecords(showTable ? *teams : QList<Team>{});
+    static_cast<TeamsTableModel*>(table_->pagedModel())
+        ->setRecords(showTable ? *teams : QList<Team>{});
     table_->setVisible(showTable);
 
     if (provider.loading()) {
         state_ = listLoadingState(48);
     } else if (!teams) {
-        state_ = listErrorState(QStringLiteral("An error has occured during the fetch of the teams"), 48);
+        state_ = listErrorState(
+            QStringLiteral("An error has occured during the fetch of the teams"), 48);
     } else if (teams->isEmpty()) {
-        const QString link = QStringLiteral("<a href=\"create\" style=\"color:%1; text-decoration: none;\">%2</a>")
-                                 .arg(QColor::fromRgba(Colors::accent).name(),
-                                      l10n.teamListNoTeamMessagePart2().toHtmlEscaped());
-        QLabel* empty = styledLabel(l10n.teamListNoTeamMessagePart1().toHtmlEscaped() + link +
-                                        l10n.teamListNoTeamMessagePart3().toHtmlEscaped(),
-                                    TextStyles::font(20, QFont::Light), QColor::fromRgba(Colors::text));
+        const QString link =
+            QStringLiteral("<a href=\"create\" style=\"color:%1; text-decoration: none;\">%2</a>")
+                .arg(QColor::fromRgba(Colors::accent).name(),
+                     l10n.teamListNoTeamMessagePart2().toHtmlEscaped());
+        QLabel* empty =
+            styledLabel(l10n.teamListNoTeamMessagePart1().toHtmlEscaped() + link +
+                            l10n.teamListNoTeamMessagePart3().toHtmlEscaped(),
+                        TextStyles::font(20, QFont::Light), QColor::fromRgba(Colors::text));
         empty->setTextFormat(Qt::RichText);
         empty->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(empty, &QLabel::linkActivated, this, [this] { openCreateDialog(); });

@@ -135,7 +135,8 @@ private:
                     return none;
                 });
             if (!names.isEmpty())
-                shown_->setMinimumHeight(qMin(listHeight, 40 * static_cast<int>(names.size()) + 20));
+                shown_->setMinimumHeight(
+                    qMin(listHeight, 40 * static_cast<int>(names.size()) + 20));
             for (CheckBoxController* box : controller->controllers())
                 connect(box, &CheckBoxController::changed, shown_, [this] { refreshSave(); });
         }

@@ -15,7 +15,8 @@ CredentialsErrors CredentialsErrors::fromErrors(const QMap<QString, QString>& er
     return {field(errors, "email"), field(errors, "password"), field(errors, "non_field_errors")};
 }
 
-CredentialsRegisterErrors CredentialsRegisterErrors::fromErrors(const QMap<QString, QString>& errors)
+CredentialsRegisterErrors
+CredentialsRegisterErrors::fromErrors(const QMap<QString, QString>& errors)
 {
     return {field(errors, "email"), field(errors, "username"), field(errors, "password"),
             field(errors, "non_field_errors")};

@@ -68,7 +68,8 @@ QCoro::Task<std::optional<TokenModel>> TokenManager::readToken()
 
 QCoro::Task<bool> TokenManager::writeToken(TokenModel token)
 {
-    const QString json = QString::fromUtf8(QJsonDocument(token.toJson()).toJson(QJsonDocument::Compact));
+    const QString json =
+        QString::fromUtf8(QJsonDocument(token.toJson()).toJson(QJsonDocument::Compact));
     if (!co_await storage().write(storageKey, json))
         qCWarning(lcToken) << "the token could not be written to the keychain";
     registerToken(token);

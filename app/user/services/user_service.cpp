@@ -19,8 +19,8 @@ QCoro::Task<APIResponse<TokenModel>> UserService::registerUser(QString email, QS
     const QJsonObject body{{QStringLiteral("email"), email},
                            {QStringLiteral("username"), username},
                            {QStringLiteral("password"), password}};
-    const auto registered = co_await APIRequest::post(QStringLiteral("api/v1/register/"), body, false,
-                                                      APIRequest::BodyLogging::logged);
+    const auto registered = co_await APIRequest::post(QStringLiteral("api/v1/register/"), body,
+                                                      false, APIRequest::BodyLogging::logged);
     if (registered.hasError)
         co_return APIResponse<TokenModel>::from(registered);
     co_return co_await TokenManager::generateNewToken(email, password);
@@ -43,7 +43,8 @@ QCoro::Task<APIResponse<QList<Question>>> UserService::getOnboardingQuestions()
     if (response.hasError)
         co_return APIResponse<QList<Question>>::from(response);
     if (!response.data->isArray()) {
-        qCWarning(lcUser) << "api/v1/onboarding-questions/ answered with something that is not a list";
+        qCWarning(lcUser)
+            << "api/v1/onboarding-questions/ answered with something that is not a list";
         co_return APIResponse<QList<Question>>::failure(APIErrors::defaultError);
     }
     QList<Question> questions;

@@ -49,9 +49,8 @@ QCoro::Task<> CredentialsViewModel::submit(std::function<void()> onSuccess)
     if (!self)
         co_return;
     if (response.hasError) {
-        setRefused(response.errors, response.detail.isEmpty()
-                                        ? L10n().errorServiceUnreachable()
-                                        : response.detail);
+        setRefused(response.errors,
+                   response.detail.isEmpty() ? L10n().errorServiceUnreachable() : response.detail);
     } else {
         const bool connected = co_await startSession(&session_, *response.data);
         if (!self)

@@ -34,7 +34,8 @@ protected:
     // Keeps the refusal's field errors; `generalFallback` is the message under the
     // form when none of them belongs to the form (the service's detail, or the
     // text saying it could not be reached).
-    virtual void setRefused(const QMap<QString, QString>& errors, const QString& generalFallback) = 0;
+    virtual void setRefused(const QMap<QString, QString>& errors,
+                            const QString& generalFallback) = 0;
     virtual void setUserNotFetched() = 0;
 
 private:

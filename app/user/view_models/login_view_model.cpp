@@ -15,7 +15,8 @@ QCoro::Task<APIResponse<TokenModel>> LoginViewModel::requestToken()
     return UserService::login(email.trimmed().toLower(), password);
 }
 
-void LoginViewModel::setRefused(const QMap<QString, QString>& errors, const QString& generalFallback)
+void LoginViewModel::setRefused(const QMap<QString, QString>& errors,
+                                const QString& generalFallback)
 {
     fieldErrors_ = CredentialsErrors::fromErrors(errors);
     if (!fieldErrors_->email && !fieldErrors_->password && !fieldErrors_->nonFieldErrors)

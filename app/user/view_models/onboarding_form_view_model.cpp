@@ -45,7 +45,8 @@ QCoro::Task<bool> OnboardingFormViewModel::onSubmit(std::function<void()> onSucc
         controller->setValid(answered);
         complete = complete && answered;
         if (answered)
-            answers.append(Answer{controller->selectedAnswer()->id, controller->selectedAnswer()->text});
+            answers.append(
+                Answer{controller->selectedAnswer()->id, controller->selectedAnswer()->text});
     }
     if (!complete)
         co_return false;

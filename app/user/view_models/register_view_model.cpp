@@ -13,10 +13,12 @@ QCoro::Task<APIResponse<TokenModel>> RegisterViewModel::requestToken()
     return UserService::registerUser(email.trimmed().toLower(), password, username);
 }
 
-void RegisterViewModel::setRefused(const QMap<QString, QString>& errors, const QString& generalFallback)
+void RegisterViewModel::setRefused(const QMap<QString, QString>& errors,
+                                   const QString& generalFallback)
 {
     fieldErrors_ = CredentialsRegisterErrors::fromErrors(errors);
-    if (!fieldErrors_->email && !fieldErrors_->username && !fieldErrors_->password && !fieldErrors_->nonFieldErrors)
+    if (!fieldErrors_->email && !fieldErrors_->username && !fieldErrors_->password &&
+        !fieldErrors_->nonFieldErrors)
         fieldErrors_->nonFieldErrors = generalFallback;
 }
 

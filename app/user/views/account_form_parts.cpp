@@ -41,11 +41,10 @@ void addHeading(QVBoxLayout* column, const QString& title, const QString& subtit
     column->addSpacing(titleGap);
 
     const TextStyle style = TextStyles::textLoginSubTitle();
-    QLabel* sub = styledLabel(
-        QStringLiteral("<div style=\"line-height:%1%;\">%2</div>")
-            .arg(qRound(style.lineHeight * 100))
-            .arg(subtitle.toHtmlEscaped()),
-        style.font, style.color);
+    QLabel* sub = styledLabel(QStringLiteral("<div style=\"line-height:%1%;\">%2</div>")
+                                  .arg(qRound(style.lineHeight * 100))
+                                  .arg(subtitle.toHtmlEscaped()),
+                              style.font, style.color);
     sub->setObjectName(QStringLiteral("accountSubTitle"));
     sub->setTextFormat(Qt::RichText);
     column->addWidget(sub);
@@ -92,8 +91,8 @@ QWidget* switchLine(const QString& message, const QString& link, const QString& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
-    QLabel* text = styledLabel(message, TextStyles::font(14, QFont::Light),
-                               QColor::fromRgba(Colors::text));
+    QLabel* text =
+        styledLabel(message, TextStyles::font(14, QFont::Light), QColor::fromRgba(Colors::text));
     text->setWordWrap(false);
     layout->addWidget(text);
     auto* button = new LinkButton(link, TextStyles::textMessageClickable());

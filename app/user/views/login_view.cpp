@@ -49,8 +49,7 @@ LoginView::LoginView(QWidget* parent)
     connect(reset, &QAbstractButton::clicked, this, [] { openWebPage(WebPage::passwordReset); });
 
     generalMessage_ = generalMessage(QStringLiteral("loginGeneralMessage"));
-    button_ = submitButton(QStringLiteral("loginButton"), l10n.loginButton(),
-                           [this] { submit(); });
+    button_ = submitButton(QStringLiteral("loginButton"), l10n.loginButton(), [this] { submit(); });
 
     QVBoxLayout* layout = column();
     addHeading(layout, l10n.loginTitle(), l10n.loginSubTitle());

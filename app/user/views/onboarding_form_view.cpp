@@ -51,8 +51,8 @@ OnboardingFormView::OnboardingFormView(QWidget* parent)
     questionsLayout_->setContentsMargins(0, 0, 0, 0);
     questionsLayout_->setSpacing(cardGap);
 
-    button_ = new LoadingElevatedButton(l10n.onboardingFormSubmitButton(),
-                                        [this] { return submit(); });
+    button_ =
+        new LoadingElevatedButton(l10n.onboardingFormSubmitButton(), [this] { return submit(); });
     button_->setObjectName(QStringLiteral("onboardingSubmitButton"));
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button_->setFixedHeight(buttonHeight);
@@ -104,7 +104,8 @@ QWidget* OnboardingFormView::questionCard(int index) const
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    layout->addWidget(new MultipleChoicesQuestion(choicesOf(viewModel_->questions().at(index)),
-                                                  viewModel_->multipleChoicesControllers().at(index)));
+    layout->addWidget(
+        new MultipleChoicesQuestion(choicesOf(viewModel_->questions().at(index)),
+                                    viewModel_->multipleChoicesControllers().at(index)));
     return card;
 }

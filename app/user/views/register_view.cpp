@@ -59,8 +59,8 @@ RegisterView::RegisterView(QWidget* parent)
     viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
     generalMessage_ = generalMessage(QStringLiteral("registerGeneralMessage"));
-    button_ = submitButton(QStringLiteral("registerButton"), l10n.registerButton(),
-                           [this] { submit(); });
+    button_ =
+        submitButton(QStringLiteral("registerButton"), l10n.registerButton(), [this] { submit(); });
 
     QVBoxLayout* layout = column();
     addHeading(layout, l10n.registerTitle(), l10n.registerSubTitle());

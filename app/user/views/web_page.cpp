@@ -11,8 +11,9 @@ Q_LOGGING_CATEGORY(lcAccountScreens, "quorix.user.views")
 
 void openWebPage(WebPage page)
 {
-    const QUrl url(page == WebPage::home ? settings().base + QStringLiteral("/")
-                                         : settings().base + QStringLiteral("/user/password_reset/"));
+    const QUrl url(page == WebPage::home
+                       ? settings().base + QStringLiteral("/")
+                       : settings().base + QStringLiteral("/user/password_reset/"));
     const auto opener = locator().get<UrlOpener>();
     if (opener->canOpen(url))
         opener->open(url);

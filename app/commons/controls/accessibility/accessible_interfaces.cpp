@@ -3,8 +3,8 @@
 #include "commons/controls/accessibility/accessible_data_table.h"
 #include "commons/controls/accessibility/accessible_form_field.h"
 #include "commons/controls/accessibility/accessible_link_label.h"
-#include "commons/controls/accessibility/accessible_pressable.h"
 #include "commons/controls/accessibility/accessible_panel_header.h"
+#include "commons/controls/accessibility/accessible_pressable.h"
 #include "commons/controls/accessibility/accessible_rail_item.h"
 #include "commons/controls/accessibility/alert_text.h"
 #include "commons/controls/custom_data_table.h"
@@ -107,7 +107,8 @@ QAccessibleInterface* kitAccessibleInterface(const QString&, QObject* object)
         TextFormInput* input = owningInput(edit);
         return input ? new AccessibleFormField(edit, input) : nullptr;
     }
-    if (auto* label = qobject_cast<QLabel*>(widget); label && AccessibleLinkLabel::showsLinks(label))
+    if (auto* label = qobject_cast<QLabel*>(widget);
+        label && AccessibleLinkLabel::showsLinks(label))
         return new AccessibleLinkLabel(label);
     if (auto* label = qobject_cast<QLabel*>(widget); label && AlertText::isMarked(label))
         return new AccessibleAlertText(label);

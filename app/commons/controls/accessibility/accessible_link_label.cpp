@@ -22,7 +22,10 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return label_ ? label_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(label_); }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(label_);
+    }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -51,7 +54,8 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType t) override
     {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                 : nullptr;
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
@@ -83,8 +87,8 @@ AccessibleLinkLabel::~AccessibleLinkLabel()
 
 bool AccessibleLinkLabel::showsLinks(const QLabel* label)
 {
-    return label->textInteractionFlags().testFlag(Qt::LinksAccessibleByKeyboard)
-        && label->text().contains(QLatin1String("<a "), Qt::CaseInsensitive);
+    return label->textInteractionFlags().testFlag(Qt::LinksAccessibleByKeyboard) &&
+           label->text().contains(QLatin1String("<a "), Qt::CaseInsensitive);
 }
 
 QLabel* AccessibleLinkLabel::label() const
