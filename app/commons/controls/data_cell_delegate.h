@@ -27,8 +27,8 @@ public:
 protected:
     static const CustomDataTable* tableOf(const QStyleOptionViewItem& option);
     static QWidget* cellWidget(const QStyleOptionViewItem& option, const QModelIndex& index);
-    // Where a content of this width goes: centred in the cell's area, at most as wide.
     // Draws a cell text centred in the area, cut to its width.
     static void paintText(QPainter* painter, const QRect& area, const QString& text);
+    // Where a content of this size goes: centred in the cell's area, at most as wide.
     static QRect centred(const QStyleOptionViewItem& option, const QModelIndex& index, QSize size);
 };
