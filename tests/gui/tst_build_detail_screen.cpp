@@ -215,7 +215,8 @@ private slots:
     }
 
     // Log events redraw the log only: a selection in the information boxes
-    // lasts while the log streams in, and the boxes follow a new status.
+    // lasts while the log streams in, and the boxes follow a new status in
+    // place, the focus and the selection staying where they are.
     void logEventsKeepASelectionInTheBoxes()
     {
         const Build build = startBuild(QStringLiteral("selected-while-logging"));
@@ -223,7 +224,10 @@ private slots:
         QPointer<InfoBox> box =
             screen()->findChild<InfoBox*>(QStringLiteral("BuildGeneralInformationBox"));
         QVERIFY(box);
-        auto* value = box->findChild<QLabel*>(QStringLiteral("infoBoxValue"));
+        QPointer<QLabel> value = box->findChild<QLabel*>(QStringLiteral("infoBoxValue"));
+        fixture.app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.app));
+        value->setFocus(Qt::TabFocusReason);
         value->setSelection(0, 3);
         const qsizetype logged = screen()->viewModel()->logs().size();
         QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->logs().size() > logged + 200, 15000);
@@ -231,7 +235,11 @@ private slots:
         QCOMPARE(value->selectedText().size(), 3);
 
         QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->lastBuildInfo()->hasSucceeded(), 20000);
-        QTRY_VERIFY(!box);
+        auto* chip = box->findChild<QLabel*>(QStringLiteral("buildStatusChip"));
+        QTRY_COMPARE(chip->text(), screen()->viewModel()->lastBuildInfo()->status.value());
+        QVERIFY(box && value);
+        QVERIFY(value->hasFocus());
+        QCOMPARE(value->selectedText().size(), 3);
     }
 
     // A build the service no longer has says so, retries nothing, and the

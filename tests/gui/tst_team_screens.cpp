@@ -153,18 +153,30 @@ private slots:
         QTRY_VERIFY(find("_TeamMembersList"));
         QVERIFY(toastShown("New team Ops created"));
 
+        // The blocks follow the team in place: the buttons that opened the
+        // dialogs stay, the focus given back to them.
+        QPointer<QWidget> addMember = find("teamDetailAddMemberButton");
+        QPointer<QWidget> manageAccounts = find("teamDetailManageAccountsButton");
+        fixture.app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.app));
         clickOnScreen("teamDetailAddMemberButton");
         answerModal("alice");
         QTRY_VERIFY(labelsOf("teamMembersTable").contains("alice"));
         QVERIFY(toastShown("Member alice added"));
+        QTRY_VERIFY(!modal());
+        QCOMPARE(find("teamDetailAddMemberButton"), addMember.data());
+        QVERIFY(addMember && addMember->hasFocus());
 
         // Sharing the account Main makes its applications reach the team.
+        manageAccounts->setFocus(Qt::TabFocusReason);
         clickOnScreen("teamDetailManageAccountsButton");
         QTRY_VERIFY(row("Main"));
         click(row("Main"), "Main");
         confirmModal();
         QTRY_VERIFY(!modal());
         QTRY_VERIFY(labelsOf("_TeamAccountsList").contains("Main"));
+        QCOMPARE(find("teamDetailManageAccountsButton"), manageAccounts.data());
+        QVERIFY(manageAccounts && manageAccounts->hasFocus());
 
         clickOnScreen("teamDetailManageApplicationsButton");
         QTRY_VERIFY(row("Client App"));

@@ -4,13 +4,12 @@
 #include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/views/build_detail_window_handler.h"
-#include "builds/views/build_details_configuration_connect.h"
 #include "builds/views/build_details_logs.h"
 #include "builds/views/build_information_boxes.h"
 #include "builds/views/build_progress_bar.h"
+#include "builds/views/build_status_panel.h"
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/default_modal.h"
-#include "commons/controls/focus_handover.h"
 #include "commons/controls/spinner.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -20,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,14 +34,6 @@ bool asksBeforeLeaving(const std::optional<Build>& build)
     return !build || build->isInProgress() || build->isConfig() || build->isWaitingInstance();
 }
 
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 QWidget* centredSpinner(const QString& name)
 {
     auto* box = new QWidget;
@@ -49,6 +41,15 @@ QWidget* centredSpinner(const QString& name)
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(new Spinner(40, 3), 0, Qt::AlignCenter);
     return box;
+}
+
+QLabel* loadingLine(const QString& name, const QString& text)
+{
+    auto* line = new QLabel(text);
+    line->setObjectName(name);
+    line->setAlignment(Qt::AlignCenter);
+    line->setFont(TextStyles::font(15));
+    return line;
 }
 
 } // namespace
@@ -69,36 +70,42 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     loading_ = new QWidget;
-    new QVBoxLayout(loading_);
-    loading_->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* loading = new QVBoxLayout(loading_);
+    loading->setContentsMargins(0, 0, 0, 0);
+    loadingSpinner_ = centredSpinner(QStringLiteral("BuildDetailLoading"));
+    loading->addWidget(loadingSpinner_);
     row_ = new QWidget;
     auto* columns = new QHBoxLayout(row_);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(30);
-    boxes_ = new QWidget;
-    auto* boxes = new QVBoxLayout(boxes_);
-    boxes->setContentsMargins(0, 0, 0, 0);
-    boxes->setSpacing(20);
-    panelSlot_ = new QWidget;
-    new QVBoxLayout(panelSlot_);
-    panelSlot_->layout()->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(boxes_, 1, Qt::AlignTop);
-    columns->addWidget(panelSlot_, 1);
+    auto* boxes = new QWidget;
+    auto* boxesColumn = new QVBoxLayout(boxes);
+    boxesColumn->setContentsMargins(0, 0, 0, 0);
+    boxesColumn->setSpacing(20);
+    generalBox_ = new BuildGeneralInformationBox;
+    configBox_ = new BuildConfigBox;
+    boxesColumn->addWidget(generalBox_);
+    boxesColumn->addWidget(configBox_);
+    statusPanel_ = new BuildStatusPanel(*viewModel_, this);
+    columns->addWidget(boxes, 1, Qt::AlignTop);
+    columns->addWidget(statusPanel_, 1);
     logsPanel_ = new BuildDetailsLogs(viewModel_->logs());
     column->addWidget(loading_);
     column->addWidget(row_);
     column->addWidget(logsPanel_);
     column->addStretch();
 
-    headerTrailing_ = new QWidget;
-    new QHBoxLayout(headerTrailing_);
-    headerTrailing_->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* headerTrailing = new QWidget;
+    auto* trailing = new QHBoxLayout(headerTrailing);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    progressBar_ = new BuildProgressBar;
+    trailing->addWidget(progressBar_);
 
     const bool ongoing = viewModel_->openedBuild().isInProgress();
     BaseTabView::Params params;
     params.title = ongoing ? L10n().buildOngoingDetailTitle() : L10n().buildDetailTitle();
     params.body = body;
-    params.headerTrailing = headerTrailing_;
+    params.headerTrailing = headerTrailing;
     params.onBack = [this] { onBack(); };
     auto* frame = new BaseTabView(std::move(params));
     auto* layout = new QVBoxLayout(this);
@@ -106,118 +113,61 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     layout->addWidget(frame);
     new BuildDetailWindowHandler(*viewModel_, this);
 
-    redraw_.setSingleShot(true);
-    redraw_.setInterval(0);
-    connect(&redraw_, &QTimer::timeout, this, &BuildDetailView::redraw);
-    connect(viewModel_, &BuildDetailViewModel::changed, this, &BuildDetailView::scheduleRedraw);
+    connect(viewModel_, &BuildDetailViewModel::changed, this, &BuildDetailView::showState);
     connect(viewModel_, &BuildDetailViewModel::fullLogProgress, this,
             &BuildDetailView::showFullLogState);
-    redraw();
+    showState();
 }
 
-void BuildDetailView::scheduleRedraw()
+// The log panel takes in new text on its own.
+void BuildDetailView::showState()
 {
-    if (!redraw_.isActive())
-        redraw_.start();
-}
-
-BuildDetailView::Drawn BuildDetailView::toDraw() const
-{
-    const BuildConfigurationSession* session = viewModel_->configurationSession();
-    return {viewModel_->isLoading(), viewModel_->loadFailed(), viewModel_->buildGone(),
-            viewModel_->lastBuildInfo(), session ? session->connectionDetails() : std::nullopt};
-}
-
-// The log panel stays and takes in new text on its own; the status panel
-// follows the state in place.
-void BuildDetailView::redraw()
-{
-    const bool loaded = !viewModel_->isLoading() && viewModel_->lastBuildInfo();
+    const std::optional<Build>& build = viewModel_->lastBuildInfo();
+    const bool loaded = !viewModel_->isLoading() && build;
     // A finished build's full log is read before the build is shown: the panel
     // tells how far it got meanwhile.
     logsPanel_->setVisible(loaded || viewModel_->isLoadingFullLog());
     logsPanel_->setReconnecting(viewModel_->isReconnecting());
     showFullLogState();
-    Drawn drawn = toDraw();
-    if (drawn != drawn_) {
-        drawn_ = std::move(drawn);
-        redrawFrame();
+    if (loaded) {
+        progressBar_->setBuild(*build);
+        const BuildConfigurationSession* session = viewModel_->configurationSession();
+        generalBox_->setBuild(*build, session ? session->connectionDetails() : std::nullopt);
+        configBox_->setBuild(*build);
+        statusPanel_->showState();
+    } else {
+        showLoadingState();
     }
-    if (loaded)
-        updateStatusPanel();
+    progressBar_->setVisible(loaded && !viewModel_->previewFromList());
+    loading_->setVisible(!loaded);
+    row_->setVisible(loaded);
+}
+
+void BuildDetailView::showLoadingState()
+{
+    const bool gone = viewModel_->buildGone();
+    const bool failed = !gone && viewModel_->isLoading() && viewModel_->loadFailed();
+    if (gone && !gone_) {
+        gone_ = loadingLine(QStringLiteral("buildDetailGone"), L10n().buildDetailGone());
+        gone_->setWordWrap(true);
+        loading_->layout()->addWidget(gone_);
+    }
+    if (failed && !loadFailed_) {
+        loadFailed_ =
+            loadingLine(QStringLiteral("buildDetailLoadFailed"), L10n().buildDetailLoadFailed());
+        loading_->layout()->addWidget(loadFailed_);
+    }
+    loadingSpinner_->setVisible(!gone);
+    if (gone_)
+        gone_->setVisible(gone);
+    if (loadFailed_)
+        loadFailed_->setVisible(failed);
 }
 
 void BuildDetailView::showFullLogState()
 {
     logsPanel_->setFullLogState(viewModel_->isLoadingFullLog(), viewModel_->fullLogBytes(),
                                 viewModel_->fullLogShortfall());
-}
-
-void BuildDetailView::redrawFrame()
-{
-    QLayout* trailing = headerTrailing_->layout();
-    while (QLayoutItem* item = trailing->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (!viewModel_->isLoading() && !viewModel_->previewFromList() && viewModel_->lastBuildInfo())
-        trailing->addWidget(new BuildProgressBar(*viewModel_->lastBuildInfo()));
-
-    if (viewModel_->isLoading() || !viewModel_->lastBuildInfo()) {
-        row_->hide();
-        clear(loading_->layout());
-        if (viewModel_->buildGone()) {
-            auto* gone = new QLabel(L10n().buildDetailGone());
-            gone->setObjectName(QStringLiteral("buildDetailGone"));
-            gone->setAlignment(Qt::AlignCenter);
-            gone->setWordWrap(true);
-            gone->setFont(TextStyles::font(15));
-            loading_->layout()->addWidget(gone);
-            loading_->show();
-            return;
-        }
-        loading_->layout()->addWidget(centredSpinner(QStringLiteral("BuildDetailLoading")));
-        if (viewModel_->isLoading() && viewModel_->loadFailed()) {
-            auto* failed = new QLabel(L10n().buildDetailLoadFailed());
-            failed->setObjectName(QStringLiteral("buildDetailLoadFailed"));
-            failed->setAlignment(Qt::AlignCenter);
-            failed->setFont(TextStyles::font(15));
-            loading_->layout()->addWidget(failed);
-        }
-        loading_->show();
-        return;
-    }
-    loading_->hide();
-    clear(loading_->layout());
-    redrawBoxes();
-    row_->show();
-}
-
-void BuildDetailView::redrawBoxes()
-{
-    clear(boxes_->layout());
-    boxes_->layout()->addWidget(new BuildGeneralInformationBox(*drawn_->build, drawn_->details));
-    boxes_->layout()->addWidget(new BuildConfigBox(*drawn_->build));
-}
-
-void BuildDetailView::updateStatusPanel()
-{
-    const BuildStatusPanelKind kind = buildStatusPanelKind(*viewModel_);
-    if (statusPanel_ && kind == statusPanelKind_) {
-        if (auto* connectPanel = qobject_cast<BuildDetailsConfigurationConnect*>(statusPanel_))
-            connectPanel->refresh();
-        return;
-    }
-    const bool hadFocus = FocusHandover::holds(statusPanel_);
-    delete statusPanel_;
-    statusPanelKind_ = kind;
-    statusPanel_ = buildStatusPanel(kind, *viewModel_, this);
-    if (!statusPanel_)
-        return;
-    static_cast<QVBoxLayout*>(panelSlot_->layout())
-        ->addWidget(statusPanel_, 0, Qt::AlignTop | Qt::AlignHCenter);
-    if (hadFocus)
-        FocusHandover::giveTo(statusPanel_);
 }
 
 void BuildDetailView::popWithLastBuild()

@@ -1,24 +1,24 @@
 #pragma once
 
-#include "builds/models/build.h"
-#include "builds/models/build_connect_model.h"
-#include "builds/views/build_status_panel.h"
 #include "router/route_args.h"
 
 #include <QCoroTask>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
-#include <optional>
 
+class BuildConfigBox;
 class BuildDetailViewModel;
 class BuildDetailsLogs;
-class QVBoxLayout;
+class BuildGeneralInformationBox;
+class BuildProgressBar;
+class BuildStatusPanel;
+class QLabel;
 
 // The build detail screen: the section frame titled after the build, the
 // progress steps in its header, the information boxes beside the status
-// panel, and the log. The back arrow leaves (asking first when a build started
-// here is still running); closing the window leaves too.
+// panel, and the log. Its parts are made once and follow the state in place,
+// so that a selection or the keyboard focus in them lasts. The back arrow
+// leaves (asking first when a build started here is still running); closing
+// the window leaves too.
 class BuildDetailView : public QWidget {
     Q_OBJECT
 public:
@@ -28,38 +28,21 @@ public:
     QCoro::Task<> onBack();
 
 private:
-    // What the header, the loading area and the information boxes show: they
-    // are drawn again only when it changes, so that a stream of log events
-    // keeps a selection or the keyboard focus in them.
-    struct Drawn {
-        bool loading = false;
-        bool loadFailed = false;
-        bool gone = false;
-        std::optional<Build> build;
-        std::optional<BuildConnectModel> details;
-
-        bool operator==(const Drawn&) const = default;
-    };
-
-    Drawn toDraw() const;
-    void scheduleRedraw();
-    void redraw();
+    void showState();
+    void showLoadingState();
     void showFullLogState();
-    void redrawFrame();
-    void redrawBoxes();
-    void updateStatusPanel();
     void popWithLastBuild();
 
     BuildDetailViewModel* viewModel_;
-    QWidget* headerTrailing_;
+    BuildProgressBar* progressBar_;
     QWidget* loading_;
+    QWidget* loadingSpinner_;
+    // Made the first time the first fetch fails, or the build turns out gone.
+    QLabel* loadFailed_ = nullptr;
+    QLabel* gone_ = nullptr;
     QWidget* row_;
-    QWidget* boxes_;
-    QWidget* panelSlot_;
-    // Kept while its kind stays, so that focus and open dialogs survive redraws.
-    QPointer<QWidget> statusPanel_;
-    BuildStatusPanelKind statusPanelKind_ = BuildStatusPanelKind::none;
+    BuildGeneralInformationBox* generalBox_;
+    BuildConfigBox* configBox_;
+    BuildStatusPanel* statusPanel_;
     BuildDetailsLogs* logsPanel_;
-    std::optional<Drawn> drawn_;
-    QTimer redraw_;
 };

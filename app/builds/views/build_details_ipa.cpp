@@ -16,7 +16,8 @@
 
 BuildDetailsIPA::BuildDetailsIPA(const QString& ipaUrl, QWidget* parent)
     : QWidget(parent)
-    , ipaUrl_(ipaUrl)
+    , qrCode_(new QrCodeView(QString()))
+    , link_(new QLabel)
 {
     setObjectName(QStringLiteral("BuildDetailsIPA"));
     auto* layout = new QVBoxLayout(this);
@@ -28,26 +29,33 @@ BuildDetailsIPA::BuildDetailsIPA(const QString& ipaUrl, QWidget* parent)
     text->setFont(TextStyles::font(16));
     top->addWidget(text, 0, Qt::AlignVCenter);
     top->addSpacing(20);
-    top->addWidget(new QrCodeView(ipaUrl_));
+    top->addWidget(qrCode_);
     top->addStretch();
     layout->addLayout(top);
 
     auto* linkRow = new QHBoxLayout;
-    auto* link = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#2196F3;\">%1</a>")
-                                .arg(ipaUrl_.toHtmlEscaped()));
-    link->setObjectName(QStringLiteral("ipaLink"));
-    link->setTextFormat(Qt::RichText);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setFont(TextStyles::font(14));
-    connect(link, &QLabel::linkActivated, this, &BuildDetailsIPA::openLink);
+    link_->setObjectName(QStringLiteral("ipaLink"));
+    link_->setTextFormat(Qt::RichText);
+    link_->setCursor(Qt::PointingHandCursor);
+    link_->setFont(TextStyles::font(14));
+    connect(link_, &QLabel::linkActivated, this, &BuildDetailsIPA::openLink);
     auto* copy = new IconButton(IconButton::Icon::copy, 28);
     copy->setObjectName(QStringLiteral("ipaCopy"));
     copy->setToolTip(QStringLiteral("Copy IPA url"));
     connect(copy, &QAbstractButton::clicked, this, &BuildDetailsIPA::copyLink);
-    linkRow->addWidget(link);
+    linkRow->addWidget(link_);
     linkRow->addWidget(copy);
     linkRow->addStretch();
     layout->addLayout(linkRow);
+    setUrl(ipaUrl);
+}
+
+void BuildDetailsIPA::setUrl(const QString& ipaUrl)
+{
+    ipaUrl_ = ipaUrl;
+    qrCode_->setText(ipaUrl);
+    link_->setText(QStringLiteral("<a href=\"#\" style=\"color:#2196F3;\">%1</a>")
+                       .arg(ipaUrl.toHtmlEscaped()));
 }
 
 void BuildDetailsIPA::openLink()

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QLabel;
+class QrCodeView;
+
 // The IPA of a succeeded ad hoc build: the explanation beside a QR code of its
 // address, then the address as a link (opened by the system) and a button
 // that copies it.
@@ -10,9 +13,13 @@ class BuildDetailsIPA : public QWidget {
 public:
     explicit BuildDetailsIPA(const QString& ipaUrl, QWidget* parent = nullptr);
 
+    void setUrl(const QString& ipaUrl);
+
 private:
     void openLink();
     void copyLink();
 
     QString ipaUrl_;
+    QrCodeView* qrCode_;
+    QLabel* link_;
 };

@@ -11,15 +11,23 @@
 
 namespace {
 
-QLabel* step(const QString& text, bool highlighted)
+void highlight(QLabel* step, bool highlighted)
 {
-    auto* label = new QLabel(text);
+    const QVariant current = step->property("highlighted");
+    if (current.isValid() && current.toBool() == highlighted)
+        return;
     QFont font = TextStyles::font(15, highlighted ? QFont::DemiBold : QFont::Normal);
     font.setUnderline(highlighted);
-    label->setFont(font);
-    label->setStyleSheet(highlighted ? QStringLiteral("color: #2196F3;")
-                                     : QStringLiteral("color: white;"));
-    label->setProperty("highlighted", highlighted);
+    step->setFont(font);
+    step->setStyleSheet(highlighted ? QStringLiteral("color: #2196F3;")
+                                    : QStringLiteral("color: white;"));
+    step->setProperty("highlighted", highlighted);
+}
+
+QLabel* step(const QString& text = {})
+{
+    auto* label = new QLabel(text);
+    highlight(label, false);
     return label;
 }
 
@@ -42,45 +50,62 @@ bool isEndCode(const std::optional<BuildStatusCode>& code)
 
 } // namespace
 
-BuildProgressBar::BuildProgressBar(const Build& build, QWidget* parent)
+BuildProgressBar::BuildProgressBar(QWidget* parent)
     : QWidget(parent)
+    , row_(new QWidget)
+    , scroll_(new QScrollArea)
 {
     setObjectName(QStringLiteral("BuildProgressBar"));
     setFixedHeight(50);
     const L10n texts;
-    const std::optional<BuildStatusCode>& code = build.statusCode;
-    const bool configuration = build.isConfiguration();
-
-    auto* row = new QWidget;
-    auto* steps = new QHBoxLayout(row);
+    creation_ = step(texts.buildDetailStatusCreation());
+    inProgress_ = step(texts.buildDetailStatusInProgress());
+    remoteSeparator_ = separator();
+    remote_ = step(texts.buildDetailStatusConfigurationRemote());
+    end_ = step();
+    auto* steps = new QHBoxLayout(row_);
     steps->setContentsMargins(16, 0, 16, 0);
     steps->setSpacing(10);
-    steps->addWidget(step(texts.buildDetailStatusCreation(), code == BuildState::created));
-    steps->addWidget(separator());
-    steps->addWidget(step(texts.buildDetailStatusInProgress(), code == BuildState::inProgress));
-    if (configuration) {
-        steps->addWidget(separator());
-        steps->addWidget(
-            step(texts.buildDetailStatusConfigurationRemote(), code == BuildState::config));
-    }
-    steps->addWidget(separator());
-    const QString last = isEndCode(code) ? build.status.value_or(QString())
-                         : configuration ? texts.buildDetailStatusStopped()
-                                         : QStringLiteral("Success");
-    steps->addWidget(step(last, isEndCode(code)));
+    for (QLabel* label :
+         {creation_, separator(), inProgress_, remoteSeparator_, remote_, separator(), end_})
+        steps->addWidget(label);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll_->setWidget(row_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(scroll);
-    setMinimumWidth(std::min(row->sizeHint().width() + 4, 520));
+    layout->addWidget(scroll_);
+}
+
+// The scroll area keeps the first size of the steps it is asked for, and the
+// steps change: the bar asks them each time, as wide as a scroll area lets them.
+QSize BuildProgressBar::sizeHint() const
+{
+    const int steps = std::min(row_->sizeHint().width(), 36 * scroll_->fontMetrics().height());
+    return {steps + 2, height()};
+}
+
+void BuildProgressBar::setBuild(const Build& build)
+{
+    const std::optional<BuildStatusCode>& code = build.statusCode;
+    const bool configuration = build.isConfiguration();
+    highlight(creation_, code == BuildState::created);
+    highlight(inProgress_, code == BuildState::inProgress);
+    remoteSeparator_->setVisible(configuration);
+    remote_->setVisible(configuration);
+    highlight(remote_, code == BuildState::config);
+    const bool ended = isEndCode(code);
+    end_->setText(ended           ? build.status.value_or(QString())
+                  : configuration ? L10n().buildDetailStatusStopped()
+                                  : QStringLiteral("Success"));
+    highlight(end_, ended);
+    setMinimumWidth(std::min(row_->sizeHint().width() + 4, 520));
+    updateGeometry();
 }
 
 void BuildProgressBar::paintEvent(QPaintEvent*)

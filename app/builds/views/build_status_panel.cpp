@@ -5,13 +5,13 @@
 #include "builds/views/build_details_configuration_connect.h"
 #include "builds/views/build_details_configuration_patch.h"
 #include "builds/views/build_details_ipa.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/spinner.h"
 #include "l10n/l10n.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,24 +86,70 @@ BuildStatusPanelKind buildStatusPanelKind(const BuildDetailViewModel& viewModel)
     return BuildStatusPanelKind::none;
 }
 
-QWidget* buildStatusPanel(BuildStatusPanelKind kind, BuildDetailViewModel& viewModel,
-                          QWidget* screen)
+BuildStatusPanel::BuildStatusPanel(BuildDetailViewModel& viewModel, QWidget* screen,
+                                   QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(&viewModel)
+    , screen_(screen)
 {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void BuildStatusPanel::showState()
+{
+    if (!viewModel_)
+        return;
+    const BuildStatusPanelKind kind = buildStatusPanelKind(*viewModel_);
+    QWidget* panel = panelOf(kind);
+    if (kind != kind_) {
+        QWidget* leaving = panelOf(kind_);
+        const bool hadFocus = FocusHandover::holds(leaving);
+        kind_ = kind;
+        if (panel)
+            panel->show();
+        if (panel && hadFocus)
+            FocusHandover::giveTo(panel);
+        if (leaving)
+            leaving->hide();
+    }
+    if (auto* connectPanel = qobject_cast<BuildDetailsConfigurationConnect*>(panel))
+        connectPanel->refresh();
+    if (auto* ipa = qobject_cast<BuildDetailsIPA*>(panel))
+        ipa->setUrl(viewModel_->ipaUrl().value_or(QString()));
+}
+
+QWidget* BuildStatusPanel::panelOf(BuildStatusPanelKind kind)
+{
+    if (kind == BuildStatusPanelKind::none)
+        return nullptr;
+    if (const auto made = panels_.find(kind); made != panels_.end())
+        return made->second;
+    QWidget* panel = nullptr;
     switch (kind) {
     case BuildStatusPanelKind::stopping:
-        return stoppingSpinner();
+        panel = stoppingSpinner();
+        break;
     case BuildStatusPanelKind::running:
-        return runningSpinner();
+        panel = runningSpinner();
+        break;
     case BuildStatusPanelKind::connect:
-        return connectPanel(viewModel, screen);
+        panel = connectPanel(*viewModel_, screen_);
+        break;
     case BuildStatusPanelKind::patch:
-        return new BuildDetailsConfigurationPatch(*viewModel.configurationSession(), screen);
+        panel = new BuildDetailsConfigurationPatch(*viewModel_->configurationSession(), screen_);
+        break;
     case BuildStatusPanelKind::ipa:
-        return new BuildDetailsIPA(*viewModel.ipaUrl());
+        panel = new BuildDetailsIPA(viewModel_->ipaUrl().value_or(QString()));
+        break;
     case BuildStatusPanelKind::gone:
-        return buildGoneLine();
+        panel = buildGoneLine();
+        break;
     case BuildStatusPanelKind::none:
         break;
     }
-    return nullptr;
+    panel->hide();
+    static_cast<QVBoxLayout*>(layout())->addWidget(panel, 0, Qt::AlignTop | Qt::AlignHCenter);
+    panels_.emplace(kind, panel);
+    return panel;
 }

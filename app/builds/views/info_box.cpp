@@ -43,17 +43,18 @@ void InfoBox::paintEvent(QPaintEvent*)
 InfoBoxRow::InfoBoxRow(const QString& label, const QString& value, QWidget* parent)
     : InfoBoxRow(label, static_cast<QWidget*>(nullptr), parent)
 {
-    auto* text = new ElidedLabel(value);
-    text->setObjectName(QStringLiteral("infoBoxValue"));
+    value_ = new ElidedLabel(value);
+    value_->setObjectName(QStringLiteral("infoBoxValue"));
     // Read with its row's label, and still named when the value is empty.
-    text->setAccessibleName((label + value).trimmed());
-    text->setFont(TextStyles::font(15, QFont::Medium));
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    static_cast<QHBoxLayout*>(layout())->addWidget(text, 1);
+    value_->setAccessibleName((label + value).trimmed());
+    value_->setFont(TextStyles::font(15, QFont::Medium));
+    value_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    static_cast<QHBoxLayout*>(layout())->addWidget(value_, 1);
 }
 
 InfoBoxRow::InfoBoxRow(const QString& label, QWidget* value, QWidget* parent)
     : QWidget(parent)
+    , label_(label)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -65,4 +66,12 @@ InfoBoxRow::InfoBoxRow(const QString& label, QWidget* value, QWidget* parent)
         row->addWidget(value);
         row->addStretch();
     }
+}
+
+void InfoBoxRow::setValue(const QString& value)
+{
+    if (!value_ || value_->text() == value)
+        return;
+    value_->setFullText(value);
+    value_->setAccessibleName((label_ + value).trimmed());
 }

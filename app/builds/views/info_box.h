@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ElidedLabel;
 class QVBoxLayout;
 
 // A rounded box with a thin white border on a translucent background: its
@@ -28,4 +29,11 @@ public:
     InfoBoxRow(const QString& label, const QString& value, QWidget* parent = nullptr);
     // A row whose value is a view of its own (the status chip).
     InfoBoxRow(const QString& label, QWidget* value, QWidget* parent = nullptr);
+
+    // Shows another value; a selection in it lasts while the value stays.
+    void setValue(const QString& value);
+
+private:
+    QString label_;
+    ElidedLabel* value_ = nullptr;
 };

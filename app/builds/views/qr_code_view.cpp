@@ -24,6 +24,15 @@ QrCodeView::QrCodeView(const QString& text, QWidget* parent)
     setFixedSize(side, side);
 }
 
+void QrCodeView::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    modules_ = encode(text);
+    update();
+}
+
 QImage QrCodeView::encode(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -14,6 +14,7 @@ public:
     explicit QrCodeView(const QString& text, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
+    void setText(const QString& text);
     QSize sizeHint() const override { return {side, side}; }
 
     // The symbol, one pixel per module and without quiet zone; null when the

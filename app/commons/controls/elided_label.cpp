@@ -11,6 +11,12 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+void ElidedLabel::setFullText(const QString& text)
+{
+    setText(text);
+    updateToolTip();
+}
+
 bool ElidedLabel::isElided() const
 {
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
@@ -43,6 +49,11 @@ void ElidedLabel::paintEvent(QPaintEvent* event)
 
 void ElidedLabel::resizeEvent(QResizeEvent* event)
 {
-    setToolTip(isElided() ? text() : QString());
+    updateToolTip();
     QLabel::resizeEvent(event);
+}
+
+void ElidedLabel::updateToolTip()
+{
+    setToolTip(isElided() ? text() : QString());
 }

@@ -10,6 +10,8 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
 
+    // Shows another text, and its tooltip when it is cut.
+    void setFullText(const QString& text);
     bool isElided() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -17,4 +19,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateToolTip();
 };

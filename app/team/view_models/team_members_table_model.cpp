@@ -8,6 +8,8 @@ TeamMembersTableModel::TeamMembersTableModel(QStringList headings, QObject* pare
 
 void TeamMembersTableModel::setMembers(QStringList members, QString manager)
 {
+    if (members == records() && manager == manager_)
+        return;
     manager_ = std::move(manager);
     setRecords(std::move(members));
 }

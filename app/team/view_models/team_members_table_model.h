@@ -8,7 +8,9 @@ class TeamMembersTableModel : public RecordTableModel<QString> {
 public:
     explicit TeamMembersTableModel(QStringList headings, QObject* parent = nullptr);
 
+    // Shows other members; the same ones leave the table as it is.
     void setMembers(QStringList members, QString manager);
+    bool isManager(const QString& member) const { return member == manager_; }
 
 protected:
     QVariant cellData(int record, int column, int role) const override;

@@ -134,17 +134,15 @@ TeamDetailView::TeamDetailView(TeamDetailViewModel* viewModel, QWidget* body, QW
     setObjectName(QStringLiteral("TeamDetailView"));
     viewModel_->setParent(this);
     stateArea_->layout()->setAlignment(Qt::AlignCenter);
-    connect(viewModel_, &TeamDetailViewModel::changed, this, &TeamDetailView::redraw);
-    connect(viewModel_, &TeamDetailViewModel::applicationsChanged, this, &TeamDetailView::redraw);
-    connect(viewModel_, &TeamDetailViewModel::accountsChanged, this, &TeamDetailView::redraw);
-    redraw();
+    connect(viewModel_, &TeamDetailViewModel::changed, this, &TeamDetailView::showState);
+    connect(viewModel_, &TeamDetailViewModel::applicationsChanged, this,
+            &TeamDetailView::showApplications);
+    connect(viewModel_, &TeamDetailViewModel::accountsChanged, this, &TeamDetailView::showAccounts);
+    showState();
 }
 
-void TeamDetailView::redraw()
+void TeamDetailView::showState()
 {
-    delete shown_;
-    shown_ = nullptr;
-    members_ = nullptr;
     const bool loading = viewModel_->isLoading();
     for (QWidget* spinner : stateArea_->findChildren<Spinner*>(Qt::FindDirectChildrenOnly))
         spinner->setVisible(loading);
@@ -153,8 +151,21 @@ void TeamDetailView::redraw()
             stateArea_->layout()->addWidget(new Spinner(100, 4));
         return;
     }
-    auto* blocks = column(QStringLiteral("teamDetailBlocks"));
-    auto* layout = static_cast<QVBoxLayout*>(blocks->layout());
+    // The manager's controls change the blocks' shape: they are made again
+    // only when the signed-in user stops or starts managing the team.
+    if (!blocks_ || managerControls_ != viewModel_->isManager()) {
+        build();
+        return;
+    }
+    showTeam();
+}
+
+void TeamDetailView::build()
+{
+    delete blocks_;
+    managerControls_ = viewModel_->isManager();
+    blocks_ = column(QStringLiteral("teamDetailBlocks"));
+    auto* layout = static_cast<QVBoxLayout*>(blocks_->layout());
     layout->addWidget(header());
     layout->addSpacing(blockGap);
     members_ = members();
@@ -163,9 +174,43 @@ void TeamDetailView::redraw()
     layout->addWidget(applications());
     layout->addSpacing(blockGap);
     layout->addWidget(accounts());
-    shown_ = blocks;
-    body_->layout()->addWidget(blocks);
+    showTeam();
+    showApplications();
+    showAccounts();
+    body_->layout()->addWidget(blocks_);
     fitMembers();
+}
+
+void TeamDetailView::showTeam()
+{
+    const L10n l10n;
+    const Team& team = viewModel_->team();
+    name_->setText(l10n.teamDetailNameTitle() + QStringLiteral(" <b>") + team.name.toHtmlEscaped() +
+                   QStringLiteral("</b>"));
+    if (team.manager)
+        manager_->setText(l10n.teamDetailAdminTitle(team.manager->username, team.manager->email));
+    manager_->setVisible(team.manager.has_value());
+    membersModel_->setMembers(team.members, team.manager ? team.manager->username : QString());
+}
+
+void TeamDetailView::showApplications()
+{
+    if (!blocks_)
+        return;
+    const QList<Application>& shown = viewModel_->applicationsNotifier();
+    applicationsModel_->setRecords(shown);
+    applicationsTable_->setVisible(!shown.isEmpty());
+    noApplications_->setVisible(shown.isEmpty());
+}
+
+void TeamDetailView::showAccounts()
+{
+    if (!blocks_)
+        return;
+    const QList<DeveloperAccount>& shown = viewModel_->accountsNotifier();
+    accountsModel_->setRecords(shown);
+    accountsTable_->setVisible(!shown.isEmpty());
+    noAccounts_->setVisible(shown.isEmpty());
 }
 
 void TeamDetailView::resizeEvent(QResizeEvent* event)
@@ -185,20 +230,17 @@ void TeamDetailView::fitMembers()
 QWidget* TeamDetailView::header()
 {
     const L10n l10n;
-    const Team& team = viewModel_->team();
     auto* card = new BaseInfoCard;
     card->setObjectName(QStringLiteral("_TeamDetailInfo"));
     auto* first = new QHBoxLayout;
-    QLabel* name =
-        styledLabel(l10n.teamDetailNameTitle() + QStringLiteral(" <b>") +
-                        team.name.toHtmlEscaped() + QStringLiteral("</b>"),
-                    TextStyles::font(22), QColor::fromRgba(Colors::heading), Selectable::yes);
-    name->setObjectName(QStringLiteral("teamDetailName"));
-    name->setTextFormat(Qt::RichText);
-    name->setWordWrap(true);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
-    first->addWidget(name, 1);
-    if (viewModel_->isManager()) {
+    name_ = styledLabel(QString(), TextStyles::font(22), QColor::fromRgba(Colors::heading),
+                        Selectable::yes);
+    name_->setObjectName(QStringLiteral("teamDetailName"));
+    name_->setTextFormat(Qt::RichText);
+    name_->setWordWrap(true);
+    name_->setMaximumHeight(name_->fontMetrics().lineSpacing() * 2 + 4);
+    first->addWidget(name_, 1);
+    if (managerControls_) {
         QToolButton* remove =
             svgIconButton(QStringLiteral(":/img/icons/icon--delete-forever.svg"),
                           QColor::fromRgba(Colors::error), 26, l10n.teamDetailDeleteModalTitle());
@@ -207,42 +249,35 @@ QWidget* TeamDetailView::header()
         first->addWidget(remove);
     }
     card->column()->addLayout(first);
-    if (team.manager) {
-        QLabel* manager =
-            styledLabel(l10n.teamDetailAdminTitle(team.manager->username, team.manager->email),
-                        TextStyles::font(16), QColor::fromRgba(Colors::text), Selectable::yes);
-        manager->setObjectName(QStringLiteral("teamDetailManager"));
-        card->column()->addWidget(manager);
-    }
+    manager_ = styledLabel(QString(), TextStyles::font(16), QColor::fromRgba(Colors::text),
+                           Selectable::yes);
+    manager_->setObjectName(QStringLiteral("teamDetailManager"));
+    card->column()->addWidget(manager_);
     return card;
 }
 
 QWidget* TeamDetailView::members()
 {
     const L10n l10n;
-    const Team& team = viewModel_->team();
-    const bool manager = viewModel_->isManager();
     auto* block = column(QStringLiteral("_TeamMembersList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
     layout->addLayout(headerRow(l10n.teamDetailHeadingMembers(),
-                                manager ? actionButton(
-                                              l10n.teamDetailAddMemberButton(),
-                                              QStringLiteral("teamDetailAddMemberButton"),
-                                              [this] { openAddMemberDialog(); }, true)
-                                        : nullptr));
+                                managerControls_ ? actionButton(
+                                                       l10n.teamDetailAddMemberButton(),
+                                                       QStringLiteral("teamDetailAddMemberButton"),
+                                                       [this] { openAddMemberDialog(); }, true)
+                                                 : nullptr));
     layout->addSpacing(12);
     QStringList columns{l10n.teamListDataTableNameColumn()};
-    if (manager)
+    if (managerControls_)
         columns.append(l10n.teamListDataTableActionsColumn());
-    const QString managerName = team.manager ? team.manager->username : QString();
-    auto* model = new TeamMembersTableModel(columns, block);
-    model->setMembers(team.members, managerName);
-    auto* table = new CustomDataTable(model, CustomDataTable::plainDividerThickness);
+    membersModel_ = new TeamMembersTableModel(columns, block);
+    auto* table = new CustomDataTable(membersModel_, CustomDataTable::plainDividerThickness);
     table->setItemDelegateForColumn(0, new TeamMemberDelegate(table));
-    if (manager) {
-        table->setCellWidgets(1, [this, model, managerName](int row) -> QWidget* {
-            const QString username = model->recordAt(row);
-            if (username == managerName)
+    if (managerControls_) {
+        table->setCellWidgets(1, [this](int row) -> QWidget* {
+            const QString username = membersModel_->recordAt(row);
+            if (membersModel_->isManager(username))
                 return nullptr;
             const QString tooltip = L10n().teamDetailDeleteMemberModalTitle(username);
             QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
@@ -263,30 +298,24 @@ QWidget* TeamDetailView::applications()
     const L10n l10n;
     auto* block = column(QStringLiteral("_TeamApplicationsList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
-    QPointer<TeamDetailViewModel> detail = viewModel_;
-    layout->addLayout(
-        headerRow(l10n.teamDetailHeadingApplications(),
-                  viewModel_->isManager()
-                      ? actionButton(l10n.teamDetailUpdateApplicationsListButton(),
-                                     QStringLiteral("teamDetailManageApplicationsButton"),
-                                     [this] { openManageApplicationsDialog(this, viewModel_); })
-                      : nullptr));
+    layout->addLayout(headerRow(
+        l10n.teamDetailHeadingApplications(),
+        managerControls_ ? actionButton(l10n.teamDetailUpdateApplicationsListButton(),
+                                        QStringLiteral("teamDetailManageApplicationsButton"),
+                                        [this] { openManageApplicationsDialog(this, viewModel_); })
+                         : nullptr));
     layout->addSpacing(12);
-    const QList<Application>& shown = viewModel_->applicationsNotifier();
-    if (shown.isEmpty()) {
-        layout->addWidget(
-            emptyText(l10n.teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications")));
-        return block;
-    }
-    auto* model = new ApplicationsTableModel(
+    noApplications_ =
+        emptyText(l10n.teamDetailNoApplications(), QStringLiteral("teamDetailNoApplications"));
+    layout->addWidget(noApplications_);
+    applicationsModel_ = new ApplicationsTableModel(
         {l10n.teamDetailDataTableKeyColumn(), l10n.teamDetailDataTableNameColumn(),
          l10n.teamDetailDataTableAppleNameColumn(), l10n.teamDetailDataTableBundleIdColumn(),
          l10n.teamDetailDataTableAccountColumn()},
         block);
-    model->setRecords(shown);
-    auto* table = new CustomPaginatedDataTable(model);
-    table->setObjectName(QStringLiteral("teamApplicationsTable"));
-    layout->addWidget(table);
+    applicationsTable_ = new CustomPaginatedDataTable(applicationsModel_);
+    applicationsTable_->setObjectName(QStringLiteral("teamApplicationsTable"));
+    layout->addWidget(applicationsTable_);
     return block;
 }
 
@@ -295,28 +324,22 @@ QWidget* TeamDetailView::accounts()
     const L10n l10n;
     auto* block = column(QStringLiteral("_TeamAccountsList"));
     auto* layout = static_cast<QVBoxLayout*>(block->layout());
-    layout->addLayout(
-        headerRow(l10n.teamDetailHeadingAccounts(),
-                  viewModel_->isManager()
-                      ? actionButton(l10n.teamDetailUpdateAccountsListButton(),
-                                     QStringLiteral("teamDetailManageAccountsButton"),
-                                     [this] { openManageAccountsDialog(this, viewModel_); })
-                      : nullptr));
+    layout->addLayout(headerRow(
+        l10n.teamDetailHeadingAccounts(),
+        managerControls_ ? actionButton(l10n.teamDetailUpdateAccountsListButton(),
+                                        QStringLiteral("teamDetailManageAccountsButton"),
+                                        [this] { openManageAccountsDialog(this, viewModel_); })
+                         : nullptr));
     layout->addSpacing(12);
-    const QList<DeveloperAccount>& shown = viewModel_->accountsNotifier();
-    if (shown.isEmpty()) {
-        layout->addWidget(
-            emptyText(l10n.teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts")));
-        return block;
-    }
-    auto* model = new DeveloperAccountsTableModel({l10n.teamDetailDataTableKeyColumn(),
-                                                   l10n.teamDetailDataTableNameColumn(),
-                                                   l10n.teamDetailAccountDataTableAdminColumn()},
-                                                  block);
-    model->setRecords(shown);
-    auto* table = new CustomPaginatedDataTable(model);
-    table->setObjectName(QStringLiteral("teamAccountsTable"));
-    layout->addWidget(table);
+    noAccounts_ = emptyText(l10n.teamDetailNoAccounts(), QStringLiteral("teamDetailNoAccounts"));
+    layout->addWidget(noAccounts_);
+    accountsModel_ = new DeveloperAccountsTableModel({l10n.teamDetailDataTableKeyColumn(),
+                                                      l10n.teamDetailDataTableNameColumn(),
+                                                      l10n.teamDetailAccountDataTableAdminColumn()},
+                                                     block);
+    accountsTable_ = new CustomPaginatedDataTable(accountsModel_);
+    accountsTable_->setObjectName(QStringLiteral("teamAccountsTable"));
+    layout->addWidget(accountsTable_);
     return block;
 }
 
