@@ -225,6 +225,7 @@ private slots:
             screen()->findChild<InfoBox*>(QStringLiteral("BuildGeneralInformationBox"));
         QVERIFY(box);
         QPointer<QLabel> value = box->findChild<QLabel*>(QStringLiteral("infoBoxValue"));
+        QPointer<QLabel> chip = box->findChild<QLabel*>(QStringLiteral("buildStatusChip"));
         fixture.app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.app));
         value->setFocus(Qt::TabFocusReason);
@@ -235,8 +236,8 @@ private slots:
         QCOMPARE(value->selectedText().size(), 3);
 
         QTRY_VERIFY_WITH_TIMEOUT(screen()->viewModel()->lastBuildInfo()->hasSucceeded(), 20000);
-        auto* chip = box->findChild<QLabel*>(QStringLiteral("buildStatusChip"));
-        QTRY_COMPARE(chip->text(), screen()->viewModel()->lastBuildInfo()->status.value());
+        const QString status = screen()->viewModel()->lastBuildInfo()->status.value();
+        QTRY_COMPARE(chip ? chip->text() : QString(), status);
         QVERIFY(box && value);
         QVERIFY(value->hasFocus());
         QCOMPARE(value->selectedText().size(), 3);
