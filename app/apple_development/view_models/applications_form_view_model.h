@@ -12,6 +12,7 @@
 
 class AppleProvider;
 class ApplicationsProvider;
+class DropdownOptionsModel;
 class TextEditingController;
 
 // State of the create and import application forms: the name, the bundle ID,
@@ -25,6 +26,9 @@ public:
     TextEditingController* const name;
     TextEditingController* const bundleId;
     TextEditingController* const developerAccount;
+    // The developer accounts the drop-down offers, value the account's key,
+    // kept up to date here; no list while there is no account.
+    DropdownOptionsModel* const developerAccountOptions;
 
     // Asks every input to check itself and show its message; set by the screen.
     std::function<bool()> validateForm;
@@ -59,6 +63,7 @@ protected:
 private:
     // Selects the account whose label the typed text is, or none.
     void followTypedText(const QString& text);
+    void refreshDeveloperAccountOptions();
 
     QPointer<AppleProvider> appleProvider_;
     QPointer<ApplicationsProvider> applicationsProvider_;
