@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/http/api_request.h"
 #include "local_service_process.h"
 #include "locator.h"
