@@ -13,6 +13,7 @@
 #include "commons/controls/form_validator.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/input_checks.h"
 #include "commons/forms/text_editing_controller.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
@@ -47,8 +48,8 @@ ApplicationsProvider& applicationsProvider()
 } // namespace
 
 struct ApplicationsForm::Texts {
-    QString nameLabel, namePlaceholder, nameValidator;
-    QString bundleIdLabel, bundleIdPlaceholder, bundleIdValidator;
+    QString nameLabel, namePlaceholder;
+    QString bundleIdLabel, bundleIdPlaceholder;
     QString accountLabel, accountPlaceholder;
     QString switchMessage, switchLink;
     QString button, buttonLoading;
@@ -60,10 +61,8 @@ ApplicationsForm::Texts ApplicationsForm::textsFor(Kind kind)
     if (kind == Kind::create)
         return {l.applicationsCreateFormNameLabel(),
                 l.applicationsCreateFormNamePlaceholder(),
-                l.applicationsCreateFormNameValidator(),
                 l.applicationsCreateFormBundleIdLabel(),
                 l.applicationsCreateFormBundleIdPlaceholder(),
-                l.applicationsCreateFormBundleIdValidator(),
                 l.applicationsCreateFormDeveloperAccountLabel(),
                 l.applicationsCreateFormDeveloperAccountPlaceholder(),
                 l.applicationsCreateImportMessagePart1(),
@@ -72,10 +71,8 @@ ApplicationsForm::Texts ApplicationsForm::textsFor(Kind kind)
                 l.applicationsCreateButtonLoading()};
     return {l.applicationsImportFormNameLabel(),
             l.applicationsImportFormNamePlaceholder(),
-            l.applicationsImportFormNameValidator(),
             l.applicationsImportFormBundleIdLabel(),
             l.applicationsImportFormBundleIdPlaceholder(),
-            l.applicationsImportFormBundleIdValidator(),
             l.applicationsImportFormDeveloperAccountLabel(),
             l.applicationsImportFormDeveloperAccountPlaceholder(),
             l.applicationsImportCreateMessagePart1(),
@@ -99,27 +96,28 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(fieldGap);
 
-    auto* name = new FormInputLabelInfoVertical(texts.nameLabel, help("name"),
-                                                {.controller = viewModel_->name,
-                                                 .placeholder = texts.namePlaceholder,
-                                                 .isRequired = true,
-                                                 .validationMessage = texts.nameValidator});
+    auto* name = new FormInputLabelInfoVertical(
+        texts.nameLabel, help("name"),
+        {.controller = viewModel_->name, .placeholder = texts.namePlaceholder});
     name_ = name->input();
     name_->setObjectName(QStringLiteral("applicationsNameInput"));
     column->addWidget(name);
-    auto* bundleId = new FormInputLabelInfoVertical(texts.bundleIdLabel, help("bundle-id"),
-                                                    {.controller = viewModel_->bundleId,
-                                                     .placeholder = texts.bundleIdPlaceholder,
-                                                     .isRequired = true,
-                                                     .validationMessage = texts.bundleIdValidator});
+    auto* bundleId = new FormInputLabelInfoVertical(
+        texts.bundleIdLabel, help("bundle-id"),
+        {.controller = viewModel_->bundleId, .placeholder = texts.bundleIdPlaceholder});
     bundleId_ = bundleId->input();
     bundleId_->setObjectName(QStringLiteral("applicationsBundleIdInput"));
     column->addWidget(bundleId);
-    dropdownSlot_ = new QVBoxLayout;
-    dropdownSlot_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(dropdownSlot_);
-    rebuildDropdown();
-    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
+    dropdown_ = new DropdownMenuLabelVertical(
+        {.label = texts.accountLabel,
+         .information = help("developer-account"),
+         .model = viewModel_->developerAccountOptions,
+         .filterController = viewModel_->developerAccount,
+         .enableFilter = true,
+         .hintText = texts.accountPlaceholder,
+         .onSelected = [this](const QVariant& key) { chooseDeveloperAccount(key.toString()); }});
+    dropdown_->setObjectName(QStringLiteral("applicationsDeveloperAccountDropdown"));
+    column->addWidget(dropdown_);
 
     const Kind other = kind == Kind::create ? Kind::import : Kind::create;
     auto* switchLine =
@@ -144,52 +142,23 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
     column->addWidget(button_);
 
     connect(viewModel_, &ApplicationsFormViewModel::changed, this, &ApplicationsForm::refresh);
-    connect(&appleProvider(), &AppleProvider::changed, this, [this] {
-        rebuildDropdown();
-        refresh();
-    });
+    connect(&appleProvider(), &AppleProvider::changed, this, &ApplicationsForm::refresh);
     connect(&applicationsProvider(), &ApplicationsProvider::changed, this,
             [this] { viewModel_->setApplicationsProvider(applicationsProvider()); });
     refresh();
 }
 
-void ApplicationsForm::rebuildDropdown()
+void ApplicationsForm::chooseDeveloperAccount(const QString& key)
 {
-    const Texts texts = textsFor(kind_);
-    std::optional<QList<DropdownEntry>> entries;
-    if (appleProvider().hasDeveloperAccounts()) {
-        entries.emplace();
-        for (const DeveloperAccount& account : *appleProvider().developerAccounts())
-            entries->append({account.key, account.toString()});
+    const auto& accounts = appleProvider().developerAccounts();
+    if (!accounts)
+        return;
+    for (const DeveloperAccount& account : *accounts) {
+        if (account.key == key) {
+            viewModel_->setSelectedDeveloperAccount(account);
+            viewModel_->developerAccount->setText(account.toString());
+        }
     }
-    const auto& selected = viewModel_->selectedDeveloperAccount();
-    auto* dropdown = new DropdownMenuLabelVertical(
-        {.label = texts.accountLabel,
-         .information = help("developer-account"),
-         .entries = entries,
-         .initialSelection = selected ? QVariant(selected->key) : QVariant(),
-         .filterController = viewModel_->developerAccount,
-         .enableFilter = true,
-         .hintText = texts.accountPlaceholder,
-         .onSelected = [this](const QVariant& key) {
-             const auto& accounts = appleProvider().developerAccounts();
-             if (!accounts)
-                 return;
-             for (const DeveloperAccount& account : *accounts) {
-                 if (account.key == key.toString()) {
-                     viewModel_->setSelectedDeveloperAccount(account);
-                     viewModel_->developerAccount->setText(account.toString());
-                 }
-             }
-         }});
-    dropdown->setObjectName(QStringLiteral("applicationsDeveloperAccountDropdown"));
-    if (dropdown_) {
-        dropdownSlot_->removeWidget(dropdown_);
-        dropdown_->hide();
-        dropdown_->deleteLater();
-    }
-    dropdown_ = dropdown;
-    dropdownSlot_->addWidget(dropdown_);
 }
 
 void ApplicationsForm::submit()
@@ -206,14 +175,22 @@ void ApplicationsForm::refresh()
     const Texts texts = textsFor(kind_);
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->errors();
-    name_->setErrorText(errors ? errors->name : std::nullopt);
-    bundleId_->setErrorText(errors ? errors->bundleId : std::nullopt);
+    const InputChecks* checks = viewModel_->checks;
+    name_->setErrorText(checks->shownError(viewModel_->name, errors ? errors->name : std::nullopt));
+    bundleId_->setErrorText(
+        checks->shownError(viewModel_->bundleId, errors ? errors->bundleId : std::nullopt));
+    const auto& account = viewModel_->selectedDeveloperAccount();
+    dropdown_->followSelection(account ? QVariant(account->key) : QVariant());
     dropdown_->setErrorText(errors ? errors->account : std::nullopt);
     showFormErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
     showFormErrorLine(detail_, errors ? errors->detail : std::nullopt);
 
     button_->setText(loading ? texts.buttonLoading : texts.button);
     FocusHandover::setEnabled(button_, !loading);
+    // A submit the checks refused: the reader is taken to the first input in error.
+    if (wasLoading_ && !loading && checks->anyFailed())
+        FormValidator::focusFirstError(this);
+    wasLoading_ = loading;
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };
