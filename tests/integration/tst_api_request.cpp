@@ -123,9 +123,9 @@ private slots:
         QCOMPARE(server_.requests().size(), 1);
         const QByteArray request = server_.requests().first();
         QVERIFY(request.startsWith("POST /api/v1/builds/?all=true HTTP/1.1\r\n"));
-        for (const char* header :
-             {"authorization: JWT tok-1", "platform: linux", "accept: application/json",
-              "accept-charset: utf-8", "content-type: application/json"})
+        for (const char* header : {"authorization: JWT tok-1", "platform: linux",
+                                   "accept: application/json", "accept-charset: utf-8",
+                                   "content-type: application/json", "accept-encoding: identity"})
             QVERIFY2(request.toLower().contains(QByteArray(header).toLower()), header);
         QVERIFY(request.endsWith("\r\n\r\n{}"));
     }

@@ -44,6 +44,7 @@ QCoro::Task<APIResponse<QList<Build>>> BuildProvider::fetchBuilds()
                 ? std::optional(userProvider_->connectedUser()->username)
                 : std::nullopt;
         QList<Build> kept;
+        kept.reserve(response.data->size());
         for (const Build& build : *response.data) {
             if (!build.isInProgressOrConfig() || (username && build.creator == username))
                 kept.append(build);
