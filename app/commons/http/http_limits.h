@@ -14,8 +14,8 @@ namespace HttpLimits {
 // while leaving tenfold room.
 inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
 
-// Longest answer decoded on the window's thread. Parsing takes about a
-// millisecond per 100 KB here, and the list of every build of an account runs
+// Longest answer decoded on the window's thread. Decoding takes a few
+// milliseconds per 100 KB here, and the list of every build of an account runs
 // to megabytes: a longer answer is decoded on a thread of its own, so that the
 // window keeps turning. It may then complete after a short answer that
 // arrived later.
