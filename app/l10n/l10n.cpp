@@ -113,6 +113,12 @@ QString L10n::bottomVersion(const QString& version) const
     return fill(bottomVersionPattern(), {version});
 }
 
+QString L10n::dataTablePageRange(int first, int last, int count) const
+{
+    return fill(dataTablePageRangePattern(),
+                {QString::number(first), QString::number(last), QString::number(count)});
+}
+
 QString L10n::buildsStartWarningBuildNumberContent(qint64 entered, int highest) const
 {
     return fill(buildsStartWarningBuildNumberContentPattern(),

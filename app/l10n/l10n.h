@@ -19,6 +19,8 @@ public:
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString bottomVersion(const QString& version) const;
+    // The rows first to last of count that a table page shows, counted from 1.
+    QString dataTablePageRange(int first, int last, int count) const;
     QString buildsStartWarningBuildNumberContent(qint64 entered, int highest) const;
     QString buildsStartProgressPacking(int filesDone, int fileCount, const QString& bytesDone,
                                        const QString& totalBytes) const;

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/http/api_request.h"
 #include "local_service_process.h"
 #include "locator.h"
@@ -219,15 +220,16 @@ private slots:
         std::optional<QString> shown;
         if (signUp) {
             RegisterViewModel form(session());
-            form.email = "second@quorix.local";
-            form.username = "second";
-            form.password = form.passwordConfirmation = "a long password";
+            form.email->setText("second@quorix.local");
+            form.username->setText("second");
+            form.password->setText("a long password");
+            form.passwordConfirmation->setText("a long password");
             QCoro::waitFor(form.onRegister([&] { succeeded = true; }));
             shown = form.fieldErrors()->nonFieldErrors;
         } else {
             LoginViewModel form(session());
-            form.email = "demo@quorix.local";
-            form.password = "demo-password";
+            form.email->setText("demo@quorix.local");
+            form.password->setText("demo-password");
             QCoro::waitFor(form.onLogin([&] { succeeded = true; }));
             shown = form.fieldErrors()->nonFieldErrors;
         }
@@ -252,8 +254,8 @@ private slots:
         };
 
         LoginViewModel login(session());
-        login.email = "demo@quorix.local";
-        login.password = "demo-password";
+        login.email->setText("demo@quorix.local");
+        login.password->setText("demo-password");
         bool signedIn = false;
         QCoro::waitFor(login.onLogin([&] { signedIn = true; }));
         QVERIFY(signedIn);
@@ -262,9 +264,10 @@ private slots:
         QVERIFY(session().isConnected());
         keep();
         RegisterViewModel registration(session());
-        registration.email = "newcomer@quorix.local";
-        registration.username = "newcomer";
-        registration.password = registration.passwordConfirmation = "a newcomer's password";
+        registration.email->setText("newcomer@quorix.local");
+        registration.username->setText("newcomer");
+        registration.password->setText("a newcomer's password");
+        registration.passwordConfirmation->setText("a newcomer's password");
         bool registered = false;
         QCoro::waitFor(registration.onRegister([&] { registered = true; }));
         QVERIFY(registered);

@@ -2,13 +2,20 @@
 #include "apple_development/provider/applications_provider.h"
 #include "apple_development/services/apple_services.h"
 #include "apple_development/services/application_services.h"
+#include "apple_development/view_models/apple_add_view_model.h"
+#include "apple_development/view_models/applications_form_view_model.h"
+#include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
+#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "shared_providers.h"
 #include "user/services/token_manager.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,6 +61,28 @@ private:
         return path;
     }
 
+    // The requests of the method to the path that the service has answered.
+    int requestsTo(const QString& method, const QString& path) const
+    {
+        QFile log(dir_.filePath(QStringLiteral("requests.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const QJsonObject request = QJsonDocument::fromJson(line).object();
+            count += request.value("method") == method && request.value("path") == path;
+        }
+        return count;
+    }
+
+    // Signed in, with the shared lists fetched.
+    void signInAndWaitForTheLists()
+    {
+        signIn();
+        auto& applications = providers_->get<ApplicationsProvider>();
+        QTRY_VERIFY(applications.hasApplications() && !applications.loading());
+    }
+
     QStringList errorToasts() const
     {
         QStringList messages;
@@ -67,7 +96,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(service_.start({"--seed", "demo", "--unknown-bundle-id", "com.quorix.unknown"}));
+        QVERIFY(service_.start({"--seed", "demo", "--unknown-bundle-id", "com.quorix.unknown",
+                                "--log-requests", dir_.filePath(QStringLiteral("requests.log"))}));
         qputenv("QUORIX_BASE_URL", service_.baseUrl().toString().toUtf8());
         platform_.install();
         const auto token =
@@ -246,6 +276,137 @@ private slots:
         QVERIFY(!number.hasError);
         QVERIFY(!number.data->has_value());
         QVERIFY(QCoro::waitFor(ApplicationServices::getApplicationBuildNumber("absent")).hasError);
+    }
+
+    // The add-account form's own checks: every input but the name is needed,
+    // and a missing one stops the submit before any request. Identifiers that
+    // pass go to the service, which judges their form.
+    void addAccountChecksBeforeSending_data()
+    {
+        QTest::addColumn<QString>("teamId");
+        QTest::addColumn<QString>("keyId");
+        QTest::addColumn<QString>("issuerId");
+        QTest::addColumn<bool>("keyChosen");
+        QTest::addColumn<QStringList>("expected");
+        const L10n l;
+        QTest::newRow("no team ID") << ""
+                                    << "KEY1234567" << issuer << true
+                                    << QStringList{l.appleAddFormTeamIdValidator(), "", "", ""};
+        QTest::newRow("no key ID")
+            << "A1B2C3D4E5"
+            << "" << issuer << true << QStringList{"", l.appleAddFormKeyIdValidator(), "", ""};
+        QTest::newRow("no issuer ID")
+            << "A1B2C3D4E5"
+            << "KEY1234567"
+            << "" << true << QStringList{"", "", l.appleAddFormIssuerIdValidator(), ""};
+        QTest::newRow("no key file")
+            << "A1B2C3D4E5"
+            << "KEY1234567" << issuer << false
+            << QStringList{"", "", "", l.appleAddFormPrivateKeyPathValidator()};
+        QTest::newRow("checks pass") << "a1b2c3d4e5"
+                                     << "KEY123" << issuer << true << QStringList{"", "", "", ""};
+    }
+    void addAccountChecksBeforeSending()
+    {
+        QFETCH(QString, teamId);
+        QFETCH(QString, keyId);
+        QFETCH(QString, issuerId);
+        QFETCH(bool, keyChosen);
+        QFETCH(QStringList, expected);
+        signInAndWaitForTheLists();
+        AppleAddViewModel form(providers_->get<AppleProvider>());
+        form.teamId->setText(teamId);
+        form.keyId->setText(keyId);
+        form.issuerId->setText(issuerId);
+        if (keyChosen) {
+            platform_.fileDialogs->nextChoices.enqueue(keyFile(pem));
+            QCoro::waitFor(form.pickPrivateKeyPathFile());
+        }
+        const QString path = QStringLiteral("/api/v1/developer-accounts/");
+        const int sent = requestsTo("POST", path);
+        QCoro::waitFor(form.addAppleDevAccount([] { QFAIL("must not succeed"); }));
+
+        QStringList shown;
+        for (TextEditingController* input :
+             {form.teamId, form.keyId, form.issuerId, form.privateKeyPath})
+            shown << form.checks->error(input).value_or("");
+        QCOMPARE(shown, expected);
+        QCOMPARE(form.checks->error(form.name), std::nullopt);
+        const bool passed = shown.join("").isEmpty();
+        QCOMPARE(requestsTo("POST", path), sent + (passed ? 1 : 0));
+        QCOMPARE(form.errors().has_value(), passed);
+        QVERIFY(!form.loading());
+    }
+
+    // The application forms' own checks: a name and a bundle ID are needed,
+    // and so is an account; a missing one stops the submit before any request.
+    void applicationFormsCheckBeforeSending_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<bool>("accountChosen");
+        QTest::addColumn<QStringList>("expected");
+        const L10n l;
+        QTest::newRow("create without name")
+            << true << ""
+            << "com.quorix.checked" << true
+            << QStringList{l.applicationsCreateFormNameValidator(), "", ""};
+        QTest::newRow("create without bundle ID")
+            << true << "Checked"
+            << "" << true << QStringList{"", l.applicationsCreateFormBundleIdValidator(), ""};
+        QTest::newRow("create without account")
+            << true << "Checked"
+            << "com.quorix.checked" << false
+            << QStringList{"", "", l.applicationsCreateFormDeveloperAccountValidator()};
+        QTest::newRow("import without anything")
+            << false << ""
+            << "" << false
+            << QStringList{l.applicationsImportFormNameValidator(),
+                           l.applicationsImportFormBundleIdValidator(),
+                           l.applicationsImportFormDeveloperAccountValidator()};
+        QTest::newRow("checks pass") << true << "Checked"
+                                     << "not reverse DNS" << true << QStringList{"", "", ""};
+    }
+    void applicationFormsCheckBeforeSending()
+    {
+        QFETCH(bool, create);
+        QFETCH(QString, name);
+        QFETCH(QString, bundleId);
+        QFETCH(bool, accountChosen);
+        QFETCH(QStringList, expected);
+        signInAndWaitForTheLists();
+        auto& accounts = providers_->get<AppleProvider>();
+        auto& applications = providers_->get<ApplicationsProvider>();
+        std::unique_ptr<ApplicationsFormViewModel> form;
+        if (create)
+            form = std::make_unique<ApplicationsCreateViewModel>(accounts, applications);
+        else
+            form = std::make_unique<ApplicationsImportViewModel>(accounts, applications);
+        form->name->setText(name);
+        form->bundleId->setText(bundleId);
+        if (accountChosen)
+            form->setSelectedDeveloperAccount(accounts.developerAccounts()->first());
+        const QString path = QStringLiteral("/api/v1/applications/");
+        const int sent = requestsTo("POST", path);
+        const auto failed = [] { QFAIL("must not succeed"); };
+        if (create)
+            QCoro::waitFor(
+                static_cast<ApplicationsCreateViewModel&>(*form).createApplication(failed));
+        else
+            QCoro::waitFor(
+                static_cast<ApplicationsImportViewModel&>(*form).importApplication(failed));
+
+        const auto& errors = form->errors();
+        const QStringList shown{form->checks->error(form->name).value_or(""),
+                                form->checks->error(form->bundleId).value_or(""),
+                                errors ? errors->account.value_or("") : ""};
+        QCOMPARE(shown, expected);
+        const bool passed = shown.join("").isEmpty();
+        QCOMPARE(requestsTo("POST", path), sent + (passed ? 1 : 0));
+        if (passed)
+            QVERIFY(errors && errors->bundleId);
+        QVERIFY(!form->loading());
     }
 };
 

@@ -1,5 +1,8 @@
+#include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
+#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "shared_providers.h"
@@ -173,8 +176,8 @@ private slots:
         QFETCH(QString, password);
         auto providers = makeProviders();
         LoginViewModel login(providers->userProvider());
-        login.email = email;
-        login.password = password;
+        login.email->setText(email);
+        login.password->setText(password);
         int succeeded = 0;
         QCoro::waitFor(login.onLogin([&succeeded] { ++succeeded; }));
         QTEST(providers->userProvider().isConnected(), "connected");
@@ -194,8 +197,8 @@ private slots:
     {
         auto providers = makeProviders();
         LoginViewModel login(providers->userProvider());
-        login.email = "demo@quorix.local";
-        login.password = "demo-password";
+        login.email->setText("demo@quorix.local");
+        login.password->setText("demo-password");
         int succeeded = 0;
         auto first = login.onLogin([&succeeded] { ++succeeded; });
         QVERIFY(login.loading());
@@ -205,13 +208,110 @@ private slots:
         QCOMPARE(loggedRequests().filter("api-token-auth").size(), 1);
     }
 
+    // The sign-in form's own checks: each stops the submit before any request,
+    // with its message for its input.
+    void invalidFormSendsNothing_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("emailError");
+        QTest::addColumn<QString>("passwordError");
+        const L10n l;
+        QTest::newRow("nothing typed")
+            << ""
+            << "" << l.loginEmailValidation() << l.loginPasswordValidation();
+        QTest::newRow("not an address") << "demo"
+                                        << "demo-password" << l.errorEmailWrongFormat() << "";
+        QTest::newRow("blanks for an address")
+            << "   "
+            << "demo-password" << l.errorEmailWrongFormat() << "";
+        QTest::newRow("no password") << "demo@quorix.local"
+                                     << ""
+                                     << "" << l.loginPasswordValidation();
+    }
     void invalidFormSendsNothing()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        auto providers = makeProviders();
+        LoginViewModel login(providers->userProvider());
+        login.email->setText(email);
+        login.password->setText(password);
+        QCoro::waitFor(login.onLogin([] { QFAIL("must not succeed"); }));
+        QVERIFY(!login.fieldErrors());
+        QVERIFY(loggedRequests().isEmpty());
+        QTEST(login.checks->error(login.email).value_or(""), "emailError");
+        QTEST(login.checks->error(login.password).value_or(""), "passwordError");
+        QVERIFY(!login.loading());
+    }
+
+    // Once an input shows its check's message, the message follows its text;
+    // an input without one is left alone until the next submit.
+    void aShownMessageFollowsTheText()
     {
         auto providers = makeProviders();
         LoginViewModel login(providers->userProvider());
-        login.validateForm = [] { return false; };
+        login.password->setText("demo-password");
         QCoro::waitFor(login.onLogin([] { QFAIL("must not succeed"); }));
-        QVERIFY(!login.fieldErrors());
+        const L10n l;
+        QCOMPARE(login.checks->error(login.email), l.loginEmailValidation());
+        QSignalSpy changed(&login, &LoginViewModel::changed);
+        login.email->setText("demo");
+        QCOMPARE(login.checks->error(login.email), l.errorEmailWrongFormat());
+        login.email->setText("demo@");
+        QCOMPARE(changed.size(), 1);
+        login.email->setText("demo@quorix.local");
+        QCOMPARE(login.checks->error(login.email), std::nullopt);
+        QCOMPARE(changed.size(), 2);
+        login.password->setText("");
+        QCOMPARE(login.checks->error(login.password), std::nullopt);
+        QCOMPARE(changed.size(), 2);
+        login.email->setText("");
+        QCOMPARE(login.checks->error(login.email), std::nullopt);
+        QVERIFY(loggedRequests().isEmpty());
+    }
+
+    // The sign-up form's own checks, by input: username, e-mail, password,
+    // confirmation.
+    void signUpChecksBeforeSending_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("expected");
+        const L10n l;
+        const QString password = "long-enough-password";
+        QTest::newRow("no username") << QStringList{"", "new@quorix.local", password, password}
+                                     << QStringList{l.registerUsernameValidation(), "", "", ""};
+        QTest::newRow("no address") << QStringList{"newcomer", "", password, password}
+                                    << QStringList{"", l.registerEmailValidation(), "", ""};
+        QTest::newRow("not an address") << QStringList{"newcomer", "new@", password, password}
+                                        << QStringList{"", l.errorEmailWrongFormat(), "", ""};
+        QTest::newRow("no password") << QStringList{"newcomer", "new@quorix.local", "", ""}
+                                     << QStringList{"", "", l.registerPasswordValidation(),
+                                                    l.registerPasswordConfirmValidation()};
+        QTest::newRow("no confirmation")
+            << QStringList{"newcomer", "new@quorix.local", password, ""}
+            << QStringList{"", "", "", l.registerPasswordConfirmValidation()};
+        QTest::newRow("confirmation differs")
+            << QStringList{"newcomer", "new@quorix.local", password, password + " "}
+            << QStringList{"", "", "", l.registerPasswordsDoNotMatch()};
+    }
+    void signUpChecksBeforeSending()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, expected);
+        auto providers = makeProviders();
+        RegisterViewModel form(providers->userProvider());
+        const QList<TextEditingController*> inputs{form.username, form.email, form.password,
+                                                   form.passwordConfirmation};
+        for (int i = 0; i < inputs.size(); ++i)
+            inputs[i]->setText(typed[i]);
+        QCoro::waitFor(form.onRegister([] { QFAIL("must not succeed"); }));
+        QStringList shown;
+        for (TextEditingController* input : inputs)
+            shown << form.checks->error(input).value_or("");
+        QCOMPARE(shown, expected);
+        QVERIFY(!form.fieldErrors());
+        QVERIFY(!form.loading());
         QVERIFY(loggedRequests().isEmpty());
     }
 
@@ -219,9 +319,10 @@ private slots:
     {
         auto providers = makeProviders();
         RegisterViewModel form(providers->userProvider());
-        form.email = "new@quorix.local";
-        form.username = "newcomer";
-        form.password = form.passwordConfirmation = "short";
+        form.email->setText("new@quorix.local");
+        form.username->setText("newcomer");
+        form.password->setText("short");
+        form.passwordConfirmation->setText("short");
         QCoro::waitFor(form.onRegister([] { QFAIL("must not succeed"); }));
         QVERIFY(form.fieldErrors()->password);
         QVERIFY(!form.fieldErrors()->email && !form.fieldErrors()->username);
@@ -232,9 +333,10 @@ private slots:
     {
         auto providers = makeProviders();
         RegisterViewModel form(providers->userProvider());
-        form.email = " Fresh@Quorix.Local";
-        form.username = "fresh";
-        form.password = "long-enough-password";
+        form.email->setText(" Fresh@Quorix.Local");
+        form.username->setText("fresh");
+        form.password->setText("long-enough-password");
+        form.passwordConfirmation->setText("long-enough-password");
         bool succeeded = false;
         QCoro::waitFor(form.onRegister([&succeeded] { succeeded = true; }));
         QVERIFY(succeeded);

@@ -3,8 +3,11 @@
 #include "apple_development/services/application_services.h"
 #include "commons/forms/check_box_controller.h"
 #include "commons/forms/check_box_list_view_controller.h"
+#include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/http/api_request.h"
 #include "fake_platform.h"
+#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "service_sign_in.h"
@@ -65,14 +68,18 @@ class TestTeams : public QObject {
         qWarning() << "no account" << name;
         return {};
     }
-    // The link requests the service received since the mark.
-    QStringList linkRequests(qsizetype since)
+    // The requests the service received since the mark.
+    QStringList requestsSince(qsizetype since)
     {
         QFile log(requestLog());
         if (!log.open(QIODevice::ReadOnly))
             return {};
         const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-        return lines.mid(since).filter(
+        return lines.mid(since);
+    }
+    QStringList linkRequests(qsizetype since)
+    {
+        return requestsSince(since).filter(
             QRegularExpression("/(applications|developer-accounts)/[^/]+/teams/"));
     }
     qsizetype logSize()
@@ -204,15 +211,57 @@ private slots:
         signInAs("demo");
         auto detail = openDetail(createTeam("Members"));
         TeamAddMemberViewModel dialog(detail.get());
-        dialog.username = "nobody";
+        dialog.username->setText("nobody");
         QVERIFY(!QCoro::waitFor(dialog.onAddMemberSubmit()));
         QCOMPARE(dialog.errors()->message, "No user named nobody.");
         QVERIFY(toasts().isEmpty());
 
-        dialog.username = "  bob ";
+        dialog.username->setText("  bob ");
         QVERIFY(QCoro::waitFor(dialog.onAddMemberSubmit()));
         QCOMPARE(detail->team().members, (QStringList{"demo", "bob"}));
         QCOMPARE(toasts().last().title, "Member bob added");
+    }
+
+    // The dialogs' own check: an empty name stops the submit before any
+    // request; spaces are a name the service judges.
+    void dialogsCheckTheNameBeforeSending_data()
+    {
+        QTest::addColumn<bool>("addMember");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const L10n l;
+        QTest::newRow("team without name") << false << "" << l.teamListCreateFormNameValidator();
+        QTest::newRow("team named") << false << "Checked"
+                                    << "";
+        QTest::newRow("member without name")
+            << true << "" << l.teamDetailAddMemberFormNameValidator();
+        QTest::newRow("member of spaces") << true << "  "
+                                          << "";
+    }
+    void dialogsCheckTheNameBeforeSending()
+    {
+        QFETCH(bool, addMember);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        signInAs("demo");
+        auto detail = openDetail(createTeam("Dialogs"));
+        const qsizetype mark = logSize();
+        std::optional<QString> shown;
+        if (addMember) {
+            TeamAddMemberViewModel dialog(detail.get());
+            dialog.username->setText(name);
+            QCoro::waitFor(dialog.onAddMemberSubmit());
+            shown = dialog.checks->error(dialog.username);
+        } else {
+            TeamCreateViewModel dialog(providers->get<TeamProvider>());
+            dialog.name->setText(name);
+            QCoro::waitFor(dialog.onCreateTeamSubmit([](const Team&) {}));
+            shown = dialog.checks->error(dialog.name);
+        }
+        QCOMPARE(shown.value_or(""), message);
+        // The lists fetched at sign-in may still come in: only writes count.
+        const QStringList sent = requestsSince(mark).filter("\"method\":\"POST\"");
+        QCOMPARE(sent.size(), message.isEmpty() ? 1 : 0);
     }
 
     void saveWithoutChangeSendsNothing()

@@ -165,6 +165,8 @@ private slots:
             QTest::newRow(table + "many files")
                 << installed << l10n.buildDetailApplyPatchContent(21, QStringLiteral("/p"))
                 << QStringLiteral("The patch changes 21 files of /p:");
+            QTest::newRow(table + "table page") << installed << l10n.dataTablePageRange(11, 20, 25)
+                                                << QStringLiteral("11–20 of 25");
             QTest::newRow(table + "empty values")
                 << installed << l10n.teamDetailAdminTitle(QString(), QString())
                 << QStringLiteral("Manager  ()");

@@ -3,7 +3,9 @@
 #include "apple_development/provider/apple_provider.h"
 #include "apple_development/services/apple_services.h"
 #include "apple_development/view_models/form_failure.h"
+#include "commons/forms/input_checks.h"
 #include "commons/forms/text_editing_controller.h"
+#include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/file_dialogs.h"
 
@@ -14,8 +16,15 @@ AppleAddViewModel::AppleAddViewModel(AppleProvider& appleProvider, QObject* pare
     , keyId(new TextEditingController({}, this))
     , issuerId(new TextEditingController({}, this))
     , privateKeyPath(new TextEditingController({}, this))
+    , checks(new InputChecks(this))
     , appleProvider_(&appleProvider)
 {
+    const L10n l10n;
+    checks->add(teamId, InputChecks::required(l10n.appleAddFormTeamIdValidator()));
+    checks->add(keyId, InputChecks::required(l10n.appleAddFormKeyIdValidator()));
+    checks->add(issuerId, InputChecks::required(l10n.appleAddFormIssuerIdValidator()));
+    checks->add(privateKeyPath, InputChecks::required(l10n.appleAddFormPrivateKeyPathValidator()));
+    connect(checks, &InputChecks::changed, this, &AppleAddViewModel::changed);
 }
 
 void AppleAddViewModel::setAppleProvider(AppleProvider& appleProvider)
@@ -59,7 +68,7 @@ QCoro::Task<> AppleAddViewModel::addAppleDevAccount(std::function<void()> onSucc
         co_return;
     QPointer<AppleAddViewModel> self(this);
     setLoading(true);
-    const bool valid = !validateForm || validateForm();
+    const bool valid = checks->checkAll();
     if (!valid || !privateKeyFile_) {
         errors_.reset();
         setLoading(false);

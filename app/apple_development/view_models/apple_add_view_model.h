@@ -9,11 +9,12 @@
 #include <optional>
 
 class AppleProvider;
+class InputChecks;
 class TextEditingController;
 
-// State of the add-developer-account form: the five inputs, the chosen private
-// key file, and the field errors of the last refused submit. Notifies
-// `changed` on every change.
+// State of the add-developer-account form: the five inputs (all but the name
+// required), the chosen private key file, and the field errors of the last
+// refused submit. Notifies `changed` on every change.
 class AppleAddViewModel : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +27,7 @@ public:
     TextEditingController* const issuerId;
     TextEditingController* const privateKeyPath;
 
-    // Asks every input to check itself and show its message; set by the screen.
-    std::function<bool()> validateForm;
+    InputChecks* const checks;
 
     AppleProvider* appleProvider() const { return appleProvider_; }
     void setAppleProvider(AppleProvider& appleProvider);

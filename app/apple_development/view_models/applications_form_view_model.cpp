@@ -4,6 +4,7 @@
 #include "apple_development/provider/applications_provider.h"
 #include "apple_development/services/application_services.h"
 #include "apple_development/view_models/form_failure.h"
+#include "commons/forms/input_checks.h"
 #include "commons/forms/text_editing_controller.h"
 #include "l10n/l10n.h"
 
@@ -20,14 +21,19 @@ ApplicationCreateImportErrors onlyAccount(const QString& message)
 
 ApplicationsFormViewModel::ApplicationsFormViewModel(AppleProvider& appleProvider,
                                                      ApplicationsProvider& applicationsProvider,
+                                                     const MissingInputMessages& missing,
                                                      QObject* parent)
     : QObject(parent)
     , name(new TextEditingController({}, this))
     , bundleId(new TextEditingController({}, this))
     , developerAccount(new TextEditingController({}, this))
+    , checks(new InputChecks(this))
     , appleProvider_(&appleProvider)
     , applicationsProvider_(&applicationsProvider)
 {
+    checks->add(name, InputChecks::required(missing.name));
+    checks->add(bundleId, InputChecks::required(missing.bundleId));
+    connect(checks, &InputChecks::changed, this, &ApplicationsFormViewModel::changed);
     if (!appleProvider.hasDeveloperAccounts())
         errors_ = onlyAccount(L10n().applicationsNoDeveloperAccountContent());
     connect(developerAccount, &TextEditingController::textChanged, this,
@@ -73,7 +79,7 @@ QCoro::Task<> ApplicationsFormViewModel::submit(std::function<void()> onSuccess)
         co_return;
     QPointer<ApplicationsFormViewModel> self(this);
     setLoading(true);
-    const bool valid = !validateForm || validateForm();
+    const bool valid = checks->checkAll();
     if (!selectedDeveloperAccount_) {
         errors_ = onlyAccount(missingAccountMessage());
     } else if (!valid) {
@@ -105,7 +111,10 @@ QCoro::Task<> ApplicationsFormViewModel::submit(std::function<void()> onSuccess)
 ApplicationsCreateViewModel::ApplicationsCreateViewModel(AppleProvider& appleProvider,
                                                          ApplicationsProvider& applicationsProvider,
                                                          QObject* parent)
-    : ApplicationsFormViewModel(appleProvider, applicationsProvider, parent)
+    : ApplicationsFormViewModel(appleProvider, applicationsProvider,
+                                {L10n().applicationsCreateFormNameValidator(),
+                                 L10n().applicationsCreateFormBundleIdValidator()},
+                                parent)
 {
 }
 
@@ -124,7 +133,10 @@ QString ApplicationsCreateViewModel::missingAccountMessage() const
 ApplicationsImportViewModel::ApplicationsImportViewModel(AppleProvider& appleProvider,
                                                          ApplicationsProvider& applicationsProvider,
                                                          QObject* parent)
-    : ApplicationsFormViewModel(appleProvider, applicationsProvider, parent)
+    : ApplicationsFormViewModel(appleProvider, applicationsProvider,
+                                {L10n().applicationsImportFormNameValidator(),
+                                 L10n().applicationsImportFormBundleIdValidator()},
+                                parent)
 {
 }
 

@@ -12,12 +12,13 @@
 
 class AppleProvider;
 class ApplicationsProvider;
+class InputChecks;
 class TextEditingController;
 
-// State of the create and import application forms: the name, the bundle ID,
-// the developer account chosen (or typed) in the drop-down, and the field
-// errors of the last refused submit. Notifies `changed` on every change except
-// a selection made by typing an account's label.
+// State of the create and import application forms: the name and the bundle ID
+// (both required), the developer account chosen (or typed) in the drop-down,
+// and the field errors of the last refused submit. Notifies `changed` on every
+// change except a selection made by typing an account's label.
 class ApplicationsFormViewModel : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +27,7 @@ public:
     TextEditingController* const bundleId;
     TextEditingController* const developerAccount;
 
-    // Asks every input to check itself and show its message; set by the screen.
-    std::function<bool()> validateForm;
+    InputChecks* const checks;
 
     ApplicationsProvider* applicationsProvider() const { return applicationsProvider_; }
     void setApplicationsProvider(ApplicationsProvider& applicationsProvider);
@@ -45,8 +45,15 @@ signals:
     void changed();
 
 protected:
+    // The messages of an empty name and an empty bundle ID.
+    struct MissingInputMessages {
+        QString name;
+        QString bundleId;
+    };
+
     ApplicationsFormViewModel(AppleProvider& appleProvider,
-                              ApplicationsProvider& applicationsProvider, QObject* parent);
+                              ApplicationsProvider& applicationsProvider,
+                              const MissingInputMessages& missing, QObject* parent);
 
     // The submit: ignored while one runs; on success the applications are
     // fetched again before onSuccess runs.

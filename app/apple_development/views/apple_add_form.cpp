@@ -9,6 +9,7 @@
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/input_checks.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -48,38 +49,28 @@ AppleAddForm::AppleAddForm(QWidget* parent)
         column->addWidget(labelled);
         return labelled->input();
     };
-    teamId_ =
-        field(QStringLiteral("appleAddTeamIdInput"), l10n.appleAddFormTeamIdLabel(), "team-id",
-              {.controller = viewModel_->teamId,
-               .placeholder = l10n.appleAddFormTeamIdPlaceholder(),
-               .isRequired = true,
-               .validationMessage = l10n.appleAddFormTeamIdValidator()});
+    teamId_ = field(
+        QStringLiteral("appleAddTeamIdInput"), l10n.appleAddFormTeamIdLabel(), "team-id",
+        {.controller = viewModel_->teamId, .placeholder = l10n.appleAddFormTeamIdPlaceholder()});
     name_ =
         field(QStringLiteral("appleAddNameInput"), l10n.appleAddFormNameLabel(), "id2",
               {.controller = viewModel_->name, .placeholder = l10n.appleAddFormNamePlaceholder()});
-    keyId_ = field(QStringLiteral("appleAddKeyIdInput"), l10n.appleAddFormKeyIdLabel(), "key-id",
-                   {.controller = viewModel_->keyId,
-                    .placeholder = l10n.appleAddFormKeyIdPlaceholder(),
-                    .isRequired = true,
-                    .validationMessage = l10n.appleAddFormKeyIdValidator()});
+    keyId_ = field(
+        QStringLiteral("appleAddKeyIdInput"), l10n.appleAddFormKeyIdLabel(), "key-id",
+        {.controller = viewModel_->keyId, .placeholder = l10n.appleAddFormKeyIdPlaceholder()});
     issuerId_ = field(QStringLiteral("appleAddIssuerIdInput"), l10n.appleAddFormIssuerIdLabel(),
                       "issuer-id",
                       {.controller = viewModel_->issuerId,
-                       .placeholder = l10n.appleAddFormIssuerIdPlaceholder(),
-                       .isRequired = true,
-                       .validationMessage = l10n.appleAddFormIssuerIdValidator()});
+                       .placeholder = l10n.appleAddFormIssuerIdPlaceholder()});
     privateKeyPath_ = field(QStringLiteral("appleAddPrivateKeyPathInput"),
                             l10n.appleAddFormPrivateKeyPathLabel(), "private-key-path",
                             {.controller = viewModel_->privateKeyPath,
                              .placeholder = l10n.appleAddFormPrivateKeyPathPlaceholder(),
-                             .isRequired = true,
-                             .validationMessage = l10n.appleAddFormPrivateKeyPathValidator(),
                              .onTap = [this] { viewModel_->pickPrivateKeyPathFile(); },
                              .readOnly = true,
                              .isFilePicker = true});
     privateKeyPath_->lineEdit()->setFocusPolicy(Qt::NoFocus);
     pickerButton_ = privateKeyPath_->findChild<QWidget*>(QStringLiteral("FilePickerButton"));
-    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
     nonFieldErrors_ = formErrorLine(QStringLiteral("appleAddNonFieldErrors"));
     detail_ = formErrorLine(QStringLiteral("appleAddDetail"));
@@ -109,11 +100,16 @@ void AppleAddForm::refresh()
     const L10n l10n;
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->errors();
-    teamId_->setErrorText(errors ? errors->appleId : std::nullopt);
-    name_->setErrorText(errors ? errors->name : std::nullopt);
-    keyId_->setErrorText(errors ? errors->apiKeyId : std::nullopt);
-    issuerId_->setErrorText(errors ? errors->apiIssuerId : std::nullopt);
-    privateKeyPath_->setErrorText(errors ? errors->apiPrivateKey : std::nullopt);
+    const InputChecks* checks = viewModel_->checks;
+    const auto show = [&errors, checks](TextFormInput* input, const TextEditingController* text,
+                                        std::optional<QString> AppleAddErrors::*member) {
+        input->setErrorText(checks->shownError(text, errors ? (*errors).*member : std::nullopt));
+    };
+    show(teamId_, viewModel_->teamId, &AppleAddErrors::appleId);
+    show(name_, viewModel_->name, &AppleAddErrors::name);
+    show(keyId_, viewModel_->keyId, &AppleAddErrors::apiKeyId);
+    show(issuerId_, viewModel_->issuerId, &AppleAddErrors::apiIssuerId);
+    show(privateKeyPath_, viewModel_->privateKeyPath, &AppleAddErrors::apiPrivateKey);
     showFormErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
     showFormErrorLine(detail_, errors ? errors->detail : std::nullopt);
     if (pickerButton_)
@@ -121,6 +117,10 @@ void AppleAddForm::refresh()
 
     button_->setText(loading ? l10n.appleAddButtonLoading() : l10n.appleAddButton());
     FocusHandover::setEnabled(button_, !loading);
+    // A submit the checks refused: the reader is taken to the first input in error.
+    if (wasLoading_ && !loading && checks->anyFailed())
+        FormValidator::focusFirstError(this);
+    wasLoading_ = loading;
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

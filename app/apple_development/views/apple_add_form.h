@@ -32,4 +32,5 @@ private:
     QLabel* nonFieldErrors_;
     QLabel* detail_;
     CustomElevatedButton* button_;
+    bool wasLoading_ = false;
 };

@@ -13,6 +13,7 @@
 #include "commons/controls/form_validator.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/input_checks.h"
 #include "commons/forms/text_editing_controller.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
@@ -47,8 +48,8 @@ ApplicationsProvider& applicationsProvider()
 } // namespace
 
 struct ApplicationsForm::Texts {
-    QString nameLabel, namePlaceholder, nameValidator;
-    QString bundleIdLabel, bundleIdPlaceholder, bundleIdValidator;
+    QString nameLabel, namePlaceholder;
+    QString bundleIdLabel, bundleIdPlaceholder;
     QString accountLabel, accountPlaceholder;
     QString switchMessage, switchLink;
     QString button, buttonLoading;
@@ -60,10 +61,8 @@ ApplicationsForm::Texts ApplicationsForm::textsFor(Kind kind)
     if (kind == Kind::create)
         return {l.applicationsCreateFormNameLabel(),
                 l.applicationsCreateFormNamePlaceholder(),
-                l.applicationsCreateFormNameValidator(),
                 l.applicationsCreateFormBundleIdLabel(),
                 l.applicationsCreateFormBundleIdPlaceholder(),
-                l.applicationsCreateFormBundleIdValidator(),
                 l.applicationsCreateFormDeveloperAccountLabel(),
                 l.applicationsCreateFormDeveloperAccountPlaceholder(),
                 l.applicationsCreateImportMessagePart1(),
@@ -72,10 +71,8 @@ ApplicationsForm::Texts ApplicationsForm::textsFor(Kind kind)
                 l.applicationsCreateButtonLoading()};
     return {l.applicationsImportFormNameLabel(),
             l.applicationsImportFormNamePlaceholder(),
-            l.applicationsImportFormNameValidator(),
             l.applicationsImportFormBundleIdLabel(),
             l.applicationsImportFormBundleIdPlaceholder(),
-            l.applicationsImportFormBundleIdValidator(),
             l.applicationsImportFormDeveloperAccountLabel(),
             l.applicationsImportFormDeveloperAccountPlaceholder(),
             l.applicationsImportCreateMessagePart1(),
@@ -99,19 +96,15 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(fieldGap);
 
-    auto* name = new FormInputLabelInfoVertical(texts.nameLabel, help("name"),
-                                                {.controller = viewModel_->name,
-                                                 .placeholder = texts.namePlaceholder,
-                                                 .isRequired = true,
-                                                 .validationMessage = texts.nameValidator});
+    auto* name = new FormInputLabelInfoVertical(
+        texts.nameLabel, help("name"),
+        {.controller = viewModel_->name, .placeholder = texts.namePlaceholder});
     name_ = name->input();
     name_->setObjectName(QStringLiteral("applicationsNameInput"));
     column->addWidget(name);
-    auto* bundleId = new FormInputLabelInfoVertical(texts.bundleIdLabel, help("bundle-id"),
-                                                    {.controller = viewModel_->bundleId,
-                                                     .placeholder = texts.bundleIdPlaceholder,
-                                                     .isRequired = true,
-                                                     .validationMessage = texts.bundleIdValidator});
+    auto* bundleId = new FormInputLabelInfoVertical(
+        texts.bundleIdLabel, help("bundle-id"),
+        {.controller = viewModel_->bundleId, .placeholder = texts.bundleIdPlaceholder});
     bundleId_ = bundleId->input();
     bundleId_->setObjectName(QStringLiteral("applicationsBundleIdInput"));
     column->addWidget(bundleId);
@@ -119,7 +112,6 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
     dropdownSlot_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(dropdownSlot_);
     rebuildDropdown();
-    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
     const Kind other = kind == Kind::create ? Kind::import : Kind::create;
     auto* switchLine =
@@ -206,14 +198,20 @@ void ApplicationsForm::refresh()
     const Texts texts = textsFor(kind_);
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->errors();
-    name_->setErrorText(errors ? errors->name : std::nullopt);
-    bundleId_->setErrorText(errors ? errors->bundleId : std::nullopt);
+    const InputChecks* checks = viewModel_->checks;
+    name_->setErrorText(checks->shownError(viewModel_->name, errors ? errors->name : std::nullopt));
+    bundleId_->setErrorText(
+        checks->shownError(viewModel_->bundleId, errors ? errors->bundleId : std::nullopt));
     dropdown_->setErrorText(errors ? errors->account : std::nullopt);
     showFormErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
     showFormErrorLine(detail_, errors ? errors->detail : std::nullopt);
 
     button_->setText(loading ? texts.buttonLoading : texts.button);
     FocusHandover::setEnabled(button_, !loading);
+    // A submit the checks refused: the reader is taken to the first input in error.
+    if (wasLoading_ && !loading && checks->anyFailed())
+        FormValidator::focusFirstError(this);
+    wasLoading_ = loading;
     std::function<void()> onSubmit;
     if (!loading)
         onSubmit = [this] { submit(); };

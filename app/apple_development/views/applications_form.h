@@ -45,4 +45,5 @@ private:
     QLabel* detail_;
     CustomElevatedButton* button_;
     bool accountOfferMade_ = false;
+    bool wasLoading_ = false;
 };

@@ -4,6 +4,7 @@
 #include "commons/controls/focus_handover.h"
 #include "commons/controls/icon_button.h"
 #include "commons/utils/paged_table_model.h"
+#include "l10n/l10n.h"
 #include "styles/text_styles.h"
 
 #include <QHBoxLayout>
@@ -31,9 +32,9 @@ CustomPaginatedDataTable::CustomPaginatedDataTable(PagedTableModel* model, QWidg
     range_->setTextFormat(Qt::PlainText);
     range_->setFont(TextStyles::font(13));
     previous_->setObjectName(QStringLiteral("PreviousPage"));
-    previous_->setToolTip(QStringLiteral("Previous page"));
+    previous_->setToolTip(L10n().dataTablePreviousPage());
     next_->setObjectName(QStringLiteral("NextPage"));
-    next_->setToolTip(QStringLiteral("Next page"));
+    next_->setToolTip(L10n().dataTableNextPage());
     auto* footerLayout = new QHBoxLayout(footer_);
     footerLayout->setContentsMargins(10, 0, 10, 0);
     footerLayout->setSpacing(8);
@@ -54,7 +55,7 @@ void CustomPaginatedDataTable::showPage()
     const int count = model_->recordCount();
     footer_->setVisible(model_->isPaged());
     const int last = std::min(first + model_->rowsPerPage(), count);
-    range_->setText(QStringLiteral("%1–%2 of %3").arg(first + 1).arg(last).arg(count));
+    range_->setText(L10n().dataTablePageRange(first + 1, last, count));
     // A page button that stops leading anywhere hands the focus to the other.
     const bool hasPrevious = first > 0;
     const bool hasNext = first + model_->rowsPerPage() < count;

@@ -1,5 +1,8 @@
 #include "team/view_models/team_add_member_view_model.h"
 
+#include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
+#include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/notifications.h"
 #include "team/services/team_services.h"
@@ -8,15 +11,19 @@
 
 TeamAddMemberViewModel::TeamAddMemberViewModel(TeamDetailViewModel* detail, QObject* parent)
     : QObject(parent)
+    , username(new TextEditingController({}, this))
+    , checks(new InputChecks(this))
     , detail_(detail)
 {
+    checks->add(username, InputChecks::required(L10n().teamDetailAddMemberFormNameValidator()));
+    connect(checks, &InputChecks::changed, this, &TeamAddMemberViewModel::changed);
 }
 
 QCoro::Task<bool> TeamAddMemberViewModel::onAddMemberSubmit()
 {
-    if (validateForm && !validateForm())
+    if (!checks->checkAll())
         co_return false;
-    co_return co_await addMember(username);
+    co_return co_await addMember(username->text());
 }
 
 QCoro::Task<bool> TeamAddMemberViewModel::addMember(QString username)

@@ -1,5 +1,8 @@
 #include "team/view_models/team_create_view_model.h"
 
+#include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
+#include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/notifications.h"
 #include "team/provider/team_provider.h"
@@ -10,17 +13,21 @@
 
 TeamCreateViewModel::TeamCreateViewModel(TeamProvider& teamProvider, QObject* parent)
     : QObject(parent)
+    , name(new TextEditingController({}, this))
+    , checks(new InputChecks(this))
     , teamProvider_(teamProvider)
 {
+    checks->add(name, InputChecks::required(L10n().teamListCreateFormNameValidator()));
+    connect(checks, &InputChecks::changed, this, &TeamCreateViewModel::changed);
 }
 
 QCoro::Task<bool>
 TeamCreateViewModel::onCreateTeamSubmit(std::function<void(const Team&)> openDetail)
 {
-    if (validateForm && !validateForm())
+    if (!checks->checkAll())
         co_return false;
     QPointer<TeamCreateViewModel> self(this);
-    const std::optional<Team> team = co_await createTeam(name);
+    const std::optional<Team> team = co_await createTeam(name->text());
     if (!self || !team)
         co_return false;
     openDetail(*team);

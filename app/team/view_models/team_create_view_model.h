@@ -7,22 +7,25 @@
 #include <functional>
 #include <optional>
 
+class InputChecks;
 class TeamProvider;
+class TextEditingController;
 
 // What the service said about the name of a refused team.
 struct TeamCreateErrors {
     std::optional<QString> name;
 };
 
-// State of the create-team dialog.
+// State of the create-team dialog, whose name must not be empty. Notifies
+// `changed` when the refusal's or the check's message changes.
 class TeamCreateViewModel : public QObject {
     Q_OBJECT
 public:
     explicit TeamCreateViewModel(TeamProvider& teamProvider, QObject* parent = nullptr);
 
-    QString name;
-    // Validates the dialog's form; true when it may be sent.
-    std::function<bool()> validateForm;
+    // The name input's text, owned here.
+    TextEditingController* const name;
+    InputChecks* const checks;
 
     const std::optional<TeamCreateErrors>& errors() const { return errors_; }
 

@@ -12,7 +12,7 @@
 #include "commons/controls/svg_icon.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/tinted_svg.h"
-#include "commons/forms/text_editing_controller.h"
+#include "commons/forms/input_checks.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -351,17 +351,13 @@ void TeamDetailView::openAddMemberDialog()
 {
     const L10n l10n;
     auto* viewModel = new TeamAddMemberViewModel(viewModel_);
-    auto* input =
-        new TextFormInput({.placeholder = l10n.teamDetailAddMemberFormNamePlaceholder(),
-                           .isRequired = true,
-                           .validationMessage = l10n.teamDetailAddMemberFormNameValidator()});
+    auto* input = new TextFormInput({.controller = viewModel->username,
+                                     .placeholder = l10n.teamDetailAddMemberFormNamePlaceholder()});
     input->setObjectName(QStringLiteral("teamAddMemberInput"));
-    QPointer<TextFormInput> field = input;
-    connect(input->controller(), &TextEditingController::textChanged, viewModel,
-            [viewModel](const QString& text) { viewModel->username = text; });
-    viewModel->validateForm = [field] { return field && field->validate(); };
     connect(viewModel, &TeamAddMemberViewModel::changed, input, [input, viewModel] {
-        input->setErrorText(viewModel->errors() ? viewModel->errors()->message : std::nullopt);
+        const auto& errors = viewModel->errors();
+        input->setErrorText(viewModel->checks->shownError(viewModel->username,
+                                                          errors ? errors->message : std::nullopt));
     });
     QPointer<TeamAddMemberViewModel> state = viewModel;
     openTeamFormDialog(this, l10n.teamDetailAddMemberModalTitle(), input, viewModel,

@@ -7,7 +7,7 @@
 #include "commons/controls/svg_icon.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/tinted_svg.h"
-#include "commons/forms/text_editing_controller.h"
+#include "commons/forms/input_checks.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -149,16 +149,13 @@ void TeamListView::openCreateDialog()
 {
     const L10n l10n;
     auto* viewModel = new TeamCreateViewModel(viewModel_.teamProvider());
-    auto* input = new TextFormInput({.placeholder = l10n.teamListCreateFormNamePlaceholder(),
-                                     .isRequired = true,
-                                     .validationMessage = l10n.teamListCreateFormNameValidator()});
+    auto* input = new TextFormInput(
+        {.controller = viewModel->name, .placeholder = l10n.teamListCreateFormNamePlaceholder()});
     input->setObjectName(QStringLiteral("teamCreateNameInput"));
-    QPointer<TextFormInput> field = input;
-    connect(input->controller(), &TextEditingController::textChanged, viewModel,
-            [viewModel](const QString& text) { viewModel->name = text; });
-    viewModel->validateForm = [field] { return field && field->validate(); };
     connect(viewModel, &TeamCreateViewModel::changed, input, [input, viewModel] {
-        input->setErrorText(viewModel->errors() ? viewModel->errors()->name : std::nullopt);
+        const auto& errors = viewModel->errors();
+        input->setErrorText(
+            viewModel->checks->shownError(viewModel->name, errors ? errors->name : std::nullopt));
     });
     QPointer<TeamListView> self = this;
     std::function<void(const Team&)> openDetail = [self](const Team& team) {

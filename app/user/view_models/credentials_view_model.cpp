@@ -1,5 +1,6 @@
 #include "user/view_models/credentials_view_model.h"
 
+#include "commons/forms/input_checks.h"
 #include "l10n/l10n.h"
 #include "user/services/token_manager.h"
 
@@ -23,8 +24,10 @@ QCoro::Task<bool> startSession(UserProvider* session, TokenModel token)
 
 CredentialsViewModel::CredentialsViewModel(UserProvider& session, QObject* parent)
     : QObject(parent)
+    , checks(new InputChecks(this))
     , session_(session)
 {
+    connect(checks, &InputChecks::changed, this, &CredentialsViewModel::changed);
 }
 
 void CredentialsViewModel::setLoading(bool loading)
@@ -39,7 +42,7 @@ QCoro::Task<> CredentialsViewModel::submit(std::function<void()> onSuccess)
         co_return;
     QPointer<CredentialsViewModel> self(this);
     setLoading(true);
-    if (validateForm && !validateForm()) {
+    if (!checks->checkAll()) {
         clearFieldErrors();
         setLoading(false);
         co_return;

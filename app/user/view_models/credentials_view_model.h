@@ -9,14 +9,16 @@
 #include <QObject>
 #include <functional>
 
-// The submit of the sign-in and sign-up forms: validate, ask the service for a
-// token, store it and fetch the user, or keep the field errors of the refusal.
-// Notifies `changed` when `loading` changes.
+class InputChecks;
+
+// The submit of the sign-in and sign-up forms: check the inputs, ask the
+// service for a token, store it and fetch the user, or keep the field errors of
+// the refusal. Notifies `changed` when `loading` or a check's message changes.
 class CredentialsViewModel : public QObject {
     Q_OBJECT
 public:
-    // Validates the form's inputs and shows their messages; set by the screen.
-    std::function<bool()> validateForm;
+    // The form's own checks of its inputs, applied at each submit.
+    InputChecks* const checks;
 
     bool loading() const { return loading_; }
 

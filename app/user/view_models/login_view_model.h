@@ -5,15 +5,18 @@
 
 #include <optional>
 
-// State of the sign-in form: its inputs and the field errors of the last
-// refused sign-in.
+class TextEditingController;
+
+// State of the sign-in form: its inputs, which must hold an e-mail address and
+// a password, and the field errors of the last refused sign-in.
 class LoginViewModel : public CredentialsViewModel {
     Q_OBJECT
 public:
     explicit LoginViewModel(UserProvider& session, QObject* parent = nullptr);
 
-    QString email;
-    QString password;
+    // The inputs' texts, owned here.
+    TextEditingController* const email;
+    TextEditingController* const password;
 
     const std::optional<CredentialsErrors>& fieldErrors() const { return fieldErrors_; }
 

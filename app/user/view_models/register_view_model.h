@@ -5,17 +5,20 @@
 
 #include <optional>
 
-// State of the sign-up form. The confirmation input only takes part in the
-// form's validation; it is never sent.
+class TextEditingController;
+
+// State of the sign-up form. Every input must hold a text, the e-mail input an
+// address, and the confirmation the password; the confirmation is never sent.
 class RegisterViewModel : public CredentialsViewModel {
     Q_OBJECT
 public:
     explicit RegisterViewModel(UserProvider& session, QObject* parent = nullptr);
 
-    QString email;
-    QString username;
-    QString password;
-    QString passwordConfirmation;
+    // The inputs' texts, owned here.
+    TextEditingController* const email;
+    TextEditingController* const username;
+    TextEditingController* const password;
+    TextEditingController* const passwordConfirmation;
 
     const std::optional<CredentialsRegisterErrors>& fieldErrors() const { return fieldErrors_; }
 
@@ -31,5 +34,7 @@ protected:
     void setUserNotFetched() override;
 
 private:
+    std::optional<QString> confirmationError(const QString& confirmation) const;
+
     std::optional<CredentialsRegisterErrors> fieldErrors_;
 };

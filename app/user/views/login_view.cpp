@@ -4,7 +4,7 @@
 #include "commons/controls/focus_handover.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
-#include "commons/forms/text_editing_controller.h"
+#include "commons/forms/input_checks.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -27,21 +27,13 @@ LoginView::LoginView(QWidget* parent)
     setObjectName(QStringLiteral("LoginView"));
     const L10n l10n;
 
-    email_ = new TextFormInput({.placeholder = l10n.loginEmailPlaceholder(),
-                                .isRequired = true,
-                                .validationMessage = l10n.loginEmailValidation(),
-                                .keyboardType = KeyboardType::email});
+    email_ = new TextFormInput(
+        {.controller = viewModel_->email, .placeholder = l10n.loginEmailPlaceholder()});
     email_->setObjectName(QStringLiteral("loginEmailInput"));
-    password_ = new TextFormInput({.placeholder = l10n.loginPasswordPlaceholder(),
-                                   .isRequired = true,
-                                   .validationMessage = l10n.loginPasswordValidation(),
+    password_ = new TextFormInput({.controller = viewModel_->password,
+                                   .placeholder = l10n.loginPasswordPlaceholder(),
                                    .obscureText = true});
     password_->setObjectName(QStringLiteral("loginPasswordInput"));
-    connect(email_->controller(), &TextEditingController::textChanged, this,
-            [this](const QString& text) { viewModel_->email = text; });
-    connect(password_->controller(), &TextEditingController::textChanged, this,
-            [this](const QString& text) { viewModel_->password = text; });
-    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
     auto* reset = new LinkButton(l10n.loginPasswordResetMessageClickable(),
                                  TextStyles::textMessageClickable());
@@ -83,14 +75,17 @@ void LoginView::refresh()
     const L10n l10n;
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->fieldErrors();
-    email_->setErrorText(errors ? errors->email : std::nullopt);
-    password_->setErrorText(errors ? errors->password : std::nullopt);
+    const InputChecks* checks = viewModel_->checks;
+    email_->setErrorText(
+        checks->shownError(viewModel_->email, errors ? errors->email : std::nullopt));
+    password_->setErrorText(
+        checks->shownError(viewModel_->password, errors ? errors->password : std::nullopt));
     showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
 
     button_->setText(loading ? l10n.loginButtonLoading() : l10n.loginButton());
     FocusHandover::setEnabled(button_, !loading);
-    // A refusal by the service: the reader is taken to the first field in error.
-    if (wasLoading_ && !loading && errors)
+    // A refused submit: the reader is taken to the first field in error.
+    if (wasLoading_ && !loading && (errors || checks->anyFailed()))
         FormValidator::focusFirstError(this);
     wasLoading_ = loading;
     std::function<void()> onSubmit;

@@ -4,7 +4,7 @@
 #include "commons/controls/focus_handover.h"
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
-#include "commons/forms/text_editing_controller.h"
+#include "commons/forms/input_checks.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -28,35 +28,20 @@ RegisterView::RegisterView(QWidget* parent)
     setObjectName(QStringLiteral("RegisterView"));
     const L10n l10n;
 
-    username_ = new TextFormInput({.placeholder = l10n.registerUsernamePlaceholder(),
-                                   .isRequired = true,
-                                   .validationMessage = l10n.registerUsernameValidation()});
+    username_ = new TextFormInput(
+        {.controller = viewModel_->username, .placeholder = l10n.registerUsernamePlaceholder()});
     username_->setObjectName(QStringLiteral("registerUsernameInput"));
-    email_ = new TextFormInput({.placeholder = l10n.registerEmailPlaceholder(),
-                                .isRequired = true,
-                                .validationMessage = l10n.registerEmailValidation(),
-                                .keyboardType = KeyboardType::email});
+    email_ = new TextFormInput(
+        {.controller = viewModel_->email, .placeholder = l10n.registerEmailPlaceholder()});
     email_->setObjectName(QStringLiteral("registerEmailInput"));
-    password_ = new TextFormInput({.placeholder = l10n.registerPasswordPlaceholder(),
-                                   .isRequired = true,
-                                   .validationMessage = l10n.registerPasswordValidation(),
+    password_ = new TextFormInput({.controller = viewModel_->password,
+                                   .placeholder = l10n.registerPasswordPlaceholder(),
                                    .obscureText = true});
     password_->setObjectName(QStringLiteral("registerPasswordInput"));
-    confirmation_ = new TextFormInput(
-        {.placeholder = l10n.registerPasswordConfirmPlaceholder(),
-         .obscureText = true,
-         .validator = [this](const QString& text) { return confirmationError(text); }});
+    confirmation_ = new TextFormInput({.controller = viewModel_->passwordConfirmation,
+                                       .placeholder = l10n.registerPasswordConfirmPlaceholder(),
+                                       .obscureText = true});
     confirmation_->setObjectName(QStringLiteral("registerPasswordConfirmInput"));
-
-    const auto sync = [this](TextFormInput* input, QString RegisterViewModel::*member) {
-        connect(input->controller(), &TextEditingController::textChanged, this,
-                [this, member](const QString& text) { viewModel_->*member = text; });
-    };
-    sync(username_, &RegisterViewModel::username);
-    sync(email_, &RegisterViewModel::email);
-    sync(password_, &RegisterViewModel::password);
-    sync(confirmation_, &RegisterViewModel::passwordConfirmation);
-    viewModel_->validateForm = [this] { return FormValidator(this).validate(); };
 
     generalMessage_ = generalMessage(QStringLiteral("registerGeneralMessage"));
     button_ =
@@ -86,16 +71,6 @@ RegisterView::RegisterView(QWidget* parent)
     refresh();
 }
 
-std::optional<QString> RegisterView::confirmationError(const QString& confirmation) const
-{
-    const L10n l10n;
-    if (confirmation.isEmpty())
-        return l10n.registerPasswordConfirmValidation();
-    if (confirmation != password_->text())
-        return l10n.registerPasswordsDoNotMatch();
-    return std::nullopt;
-}
-
 void RegisterView::submit()
 {
     viewModel_->onRegister([] { locator().get<AppRouter>()->push(OnboardingFormRoute()); });
@@ -106,16 +81,21 @@ void RegisterView::refresh()
     const L10n l10n;
     const bool loading = viewModel_->loading();
     const auto& errors = viewModel_->fieldErrors();
-    username_->setErrorText(errors ? errors->username : std::nullopt);
-    email_->setErrorText(errors ? errors->email : std::nullopt);
-    password_->setErrorText(errors ? errors->password : std::nullopt);
-    confirmation_->setErrorText(errors ? errors->password : std::nullopt);
+    const InputChecks* checks = viewModel_->checks;
+    const auto show = [checks](TextFormInput* input, const TextEditingController* text,
+                               const std::optional<QString>& serviceError) {
+        input->setErrorText(checks->shownError(text, serviceError));
+    };
+    show(username_, viewModel_->username, errors ? errors->username : std::nullopt);
+    show(email_, viewModel_->email, errors ? errors->email : std::nullopt);
+    show(password_, viewModel_->password, errors ? errors->password : std::nullopt);
+    show(confirmation_, viewModel_->passwordConfirmation, errors ? errors->password : std::nullopt);
     showGeneralMessage(generalMessage_, errors ? errors->nonFieldErrors : std::nullopt);
 
     button_->setText(loading ? l10n.registerButtonLoading() : l10n.registerButton());
     FocusHandover::setEnabled(button_, !loading);
-    // A refusal by the service: the reader is taken to the first field in error.
-    if (wasLoading_ && !loading && errors)
+    // A refused submit: the reader is taken to the first field in error.
+    if (wasLoading_ && !loading && (errors || checks->anyFailed()))
         FormValidator::focusFirstError(this);
     wasLoading_ = loading;
     std::function<void()> onSubmit;

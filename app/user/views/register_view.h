@@ -17,7 +17,6 @@ public:
     explicit RegisterView(QWidget* parent = nullptr);
 
 private:
-    std::optional<QString> confirmationError(const QString& confirmation) const;
     void submit();
     // Redraws the field errors, the general message and the button.
     void refresh();
