@@ -26,7 +26,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,10 +48,11 @@ class TestAdHocWalk : public QObject {
         auto* dropdown = find<DropdownMenuLabelVertical>(dropdownName);
         QVERIFY2(dropdown, qPrintable(dropdownName));
         dropdown->openMenu();
-        const QList<QListWidgetItem*> items =
-            dropdown->menu()->findItems(labelStart, Qt::MatchStartsWith);
+        QAbstractItemModel* options = dropdown->menu()->model();
+        const QModelIndexList items = options->match(options->index(0, 0), Qt::DisplayRole,
+                                                     labelStart, -1, Qt::MatchStartsWith);
         QVERIFY2(!items.isEmpty(), qPrintable(labelStart));
-        emit dropdown->menu()->itemClicked(items.first());
+        emit dropdown->menu()->clicked(items.first());
     }
 
 private slots:

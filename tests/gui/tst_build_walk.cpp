@@ -24,7 +24,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -109,10 +109,11 @@ private slots:
         auto* flutter = find<DropdownMenuLabelVertical>("buildsFlutterVersionDropdown");
         QVERIFY(flutter);
         flutter->openMenu();
-        const QList<QListWidgetItem*> versions =
-            flutter->menu()->findItems(QStringLiteral("3.22.3"), Qt::MatchExactly);
+        QAbstractItemModel* options = flutter->menu()->model();
+        const QModelIndexList versions = options->match(
+            options->index(0, 0), Qt::DisplayRole, QStringLiteral("3.22.3"), -1, Qt::MatchExactly);
         QCOMPARE(versions.size(), 1);
-        emit flutter->menu()->itemClicked(versions.first());
+        emit flutter->menu()->clicked(versions.first());
         QCOMPARE(form->selectedFlutterVersion(), QStringLiteral("3.22.3"));
 
         // The start: packing, then upload, with the start button locked.

@@ -1,6 +1,8 @@
 #include "app.h"
 #include "app_fixture.h"
+#include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/applications_provider.h"
+#include "apple_development/services/application_services.h"
 #include "builds/view_models/builds_view_model.h"
 #include "builds/views/build_start_form.h"
 #include "builds/views/builds_view.h"
@@ -9,6 +11,7 @@
 #include "commons/controls/expandable_panel.h"
 #include "commons/controls/expansion_tile_card.h"
 #include "commons/controls/text_form_input.h"
+#include "commons/forms/dropdown_options_model.h"
 #include "commons/forms/text_editing_controller.h"
 #include "commons/http/api_request.h"
 #include "l10n/l10n.h"
@@ -23,7 +26,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,9 +73,11 @@ class TestBuildsStartScreen : public QObject {
         auto* dropdown = find<DropdownMenuLabelVertical>(dropdownName);
         QVERIFY(dropdown);
         dropdown->openMenu();
-        const auto items = dropdown->menu()->findItems(label, Qt::MatchExactly);
+        QAbstractItemModel* options = dropdown->menu()->model();
+        const QModelIndexList items =
+            options->match(options->index(0, 0), Qt::DisplayRole, label, -1, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        emit dropdown->menu()->itemClicked(items.first());
+        emit dropdown->menu()->clicked(items.first());
     }
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
     void answerModal(const char* button)
@@ -343,6 +349,56 @@ private slots:
         QVERIFY(!find("buildsStartProgressBar")->isVisible());
         QVERIFY(!QFile::exists(folder + "/.app.zip"));
         shot("builds-start-cancelled");
+    }
+
+    // New options reach the drop-downs in place: the same drop-downs keep
+    // their selection, their text and the keyboard focus.
+    void theDropdownsTakeNewOptionsInPlace()
+    {
+        chooseFlutterProject();
+        BuildsViewModel* form = view()->viewModel();
+        QPointer<DropdownMenuLabelVertical> application =
+            find<DropdownMenuLabelVertical>("buildsApplicationDropdown");
+        QPointer<DropdownMenuLabelVertical> flutter =
+            find<DropdownMenuLabelVertical>("buildsFlutterVersionDropdown");
+        auto* sourceLine = flutter->findChild<QLabel*>("DropdownInformationText");
+        QVERIFY(sourceLine->isVisible());
+        const QString version = form->flutterVersionOptions->labelAt(1);
+        choose("buildsFlutterVersionDropdown", version);
+        QVERIFY(!sourceLine->isVisible());
+        const QString chosen = form->applicationOptions->labelAt(0);
+        choose("buildsApplicationDropdown", chosen);
+        QVERIFY(form->selectedApplication());
+        auto* edit = application->findChild<QLineEdit*>("DropdownEdit");
+        edit->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fixture.app->focusWidget(), edit);
+
+        const int before = form->applicationOptions->rowCount();
+        auto& accounts = locator().get<SharedProviders>()->get<AppleProvider>();
+        QVERIFY(accounts.hasDeveloperAccounts());
+        QVERIFY(!QCoro::waitFor(
+                     ApplicationServices::createApplication(
+                         "com.quorix.later", accounts.developerAccounts()->first().key, "Later"))
+                     .hasError);
+        locator().get<SharedProviders>()->get<ApplicationsProvider>().refreshApplications();
+        QTRY_COMPARE(form->applicationOptions->rowCount(), before + 1);
+        QCOMPARE(find<DropdownMenuLabelVertical>("buildsApplicationDropdown"), application.data());
+        QVERIFY(application->isEnabled());
+        QCOMPARE(edit->text(), chosen);
+        QCOMPARE(application->selectedValue(), QVariant(form->selectedApplication()->key));
+        QCOMPARE(fixture.app->focusWidget(), edit);
+        application->openMenu();
+        QCOMPARE(application->menu()->currentIndex().data().toString(), chosen);
+        application->closeMenu();
+
+        // The versions fetched again: none for a moment, then the list.
+        form->fetchFlutterVersions();
+        QVERIFY(!flutter->isEnabled());
+        QTRY_VERIFY(flutter->isEnabled());
+        QCOMPARE(find<DropdownMenuLabelVertical>("buildsFlutterVersionDropdown"), flutter.data());
+        QCOMPARE(flutter->findChild<QLineEdit*>("DropdownEdit")->text(), version);
+        QCOMPARE(flutter->selectedValue(), QVariant(version));
+        QCOMPARE(form->selectedFlutterVersion(), version);
     }
 };
 

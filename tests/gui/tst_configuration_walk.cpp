@@ -26,7 +26,7 @@
 #include "walk_service.h"
 
 #include <QAbstractButton>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -101,8 +101,11 @@ private slots:
         QTRY_VERIFY(find("buildsStartFormButton") && find("buildsStartFormButton")->isVisible());
         auto* type = find<DropdownMenuLabelVertical>("buildsBuildTypeDropdown");
         type->openMenu();
-        emit type->menu()->itemClicked(
-            type->menu()->findItems("Configuration", Qt::MatchExactly).first());
+        QAbstractItemModel* types = type->menu()->model();
+        emit type->menu()->clicked(types
+                                       ->match(types->index(0, 0), Qt::DisplayRole,
+                                               QStringLiteral("Configuration"), 1, Qt::MatchExactly)
+                                       .first());
         QTRY_VERIFY(find("buildsSshTunnelSettings")->isVisible());
         find<TextFormInput>("buildsTunnelPortInput")
             ->setText(QString::number(localServer.serverPort()));

@@ -23,7 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -320,7 +320,7 @@ private slots:
         QTest::mouseClick(empty.findChild<QWidget*>(QStringLiteral("DropdownField")),
                           Qt::LeftButton);
         QVERIFY(empty.isMenuOpen());
-        QCOMPARE(empty.menu()->count(), 0);
+        QCOMPARE(empty.menu()->model()->rowCount(), 0);
         empty.closeMenu();
     }
 
@@ -343,16 +343,16 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("3."));
         QVERIFY(menu.isMenuOpen());
         QList<bool> hidden;
-        for (int row = 0; row < menu.menu()->count(); ++row)
-            hidden.append(menu.menu()->item(row)->isHidden());
+        for (int row = 0; row < menu.menu()->model()->rowCount(); ++row)
+            hidden.append(menu.menu()->isRowHidden(row));
         QCOMPARE(hidden, (QList<bool>{false, false, false}));
         QTest::keyClicks(edit, QStringLiteral("2"));
-        QVERIFY(menu.menu()->item(0)->isHidden());
-        QVERIFY(!menu.menu()->item(2)->isHidden());
+        QVERIFY(menu.menu()->isRowHidden(0));
+        QVERIFY(!menu.menu()->isRowHidden(2));
 
-        QListWidgetItem* last = menu.menu()->item(2);
+        const QModelIndex last = menu.menu()->model()->index(2, 0);
         QTest::mouseClick(menu.menu()->viewport(), Qt::LeftButton, {},
-                          menu.menu()->visualItemRect(last).center());
+                          menu.menu()->visualRect(last).center());
         QCOMPARE(chosen, QVariant(3));
         QCOMPARE(edit->text(), QStringLiteral("3.24.0"));
         QVERIFY(!menu.isMenuOpen());

@@ -4,6 +4,7 @@
 #include "apple_development/provider/applications_provider.h"
 #include "apple_development/services/application_services.h"
 #include "apple_development/view_models/form_failure.h"
+#include "commons/forms/dropdown_options_model.h"
 #include "commons/forms/input_checks.h"
 #include "commons/forms/text_editing_controller.h"
 #include "l10n/l10n.h"
@@ -27,6 +28,7 @@ ApplicationsFormViewModel::ApplicationsFormViewModel(AppleProvider& appleProvide
     , name(new TextEditingController({}, this))
     , bundleId(new TextEditingController({}, this))
     , developerAccount(new TextEditingController({}, this))
+    , developerAccountOptions(new DropdownOptionsModel(std::nullopt, this))
     , checks(new InputChecks(this))
     , appleProvider_(&appleProvider)
     , applicationsProvider_(&applicationsProvider)
@@ -38,6 +40,20 @@ ApplicationsFormViewModel::ApplicationsFormViewModel(AppleProvider& appleProvide
         errors_ = onlyAccount(L10n().applicationsNoDeveloperAccountContent());
     connect(developerAccount, &TextEditingController::textChanged, this,
             &ApplicationsFormViewModel::followTypedText);
+    refreshDeveloperAccountOptions();
+    connect(&appleProvider, &AppleProvider::changed, this,
+            &ApplicationsFormViewModel::refreshDeveloperAccountOptions);
+}
+
+void ApplicationsFormViewModel::refreshDeveloperAccountOptions()
+{
+    std::optional<QList<DropdownEntry>> entries;
+    if (appleProvider_ && appleProvider_->hasDeveloperAccounts()) {
+        entries.emplace();
+        for (const DeveloperAccount& account : *appleProvider_->developerAccounts())
+            entries->append({account.key, account.toString()});
+    }
+    developerAccountOptions->setEntries(std::move(entries));
 }
 
 void ApplicationsFormViewModel::setApplicationsProvider(ApplicationsProvider& applicationsProvider)

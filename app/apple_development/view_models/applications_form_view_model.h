@@ -12,6 +12,7 @@
 
 class AppleProvider;
 class ApplicationsProvider;
+class DropdownOptionsModel;
 class InputChecks;
 class TextEditingController;
 
@@ -26,6 +27,9 @@ public:
     TextEditingController* const name;
     TextEditingController* const bundleId;
     TextEditingController* const developerAccount;
+    // The developer accounts the drop-down offers, value the account's key,
+    // kept up to date here; no list while there is no account.
+    DropdownOptionsModel* const developerAccountOptions;
 
     InputChecks* const checks;
 
@@ -66,6 +70,7 @@ protected:
 private:
     // Selects the account whose label the typed text is, or none.
     void followTypedText(const QString& text);
+    void refreshDeveloperAccountOptions();
 
     QPointer<AppleProvider> appleProvider_;
     QPointer<ApplicationsProvider> applicationsProvider_;

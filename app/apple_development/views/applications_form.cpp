@@ -108,10 +108,16 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
     bundleId_ = bundleId->input();
     bundleId_->setObjectName(QStringLiteral("applicationsBundleIdInput"));
     column->addWidget(bundleId);
-    dropdownSlot_ = new QVBoxLayout;
-    dropdownSlot_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(dropdownSlot_);
-    rebuildDropdown();
+    dropdown_ = new DropdownMenuLabelVertical(
+        {.label = texts.accountLabel,
+         .information = help("developer-account"),
+         .model = viewModel_->developerAccountOptions,
+         .filterController = viewModel_->developerAccount,
+         .enableFilter = true,
+         .hintText = texts.accountPlaceholder,
+         .onSelected = [this](const QVariant& key) { chooseDeveloperAccount(key.toString()); }});
+    dropdown_->setObjectName(QStringLiteral("applicationsDeveloperAccountDropdown"));
+    column->addWidget(dropdown_);
 
     const Kind other = kind == Kind::create ? Kind::import : Kind::create;
     auto* switchLine =
@@ -136,52 +142,23 @@ ApplicationsForm::ApplicationsForm(Kind kind, QWidget* parent)
     column->addWidget(button_);
 
     connect(viewModel_, &ApplicationsFormViewModel::changed, this, &ApplicationsForm::refresh);
-    connect(&appleProvider(), &AppleProvider::changed, this, [this] {
-        rebuildDropdown();
-        refresh();
-    });
+    connect(&appleProvider(), &AppleProvider::changed, this, &ApplicationsForm::refresh);
     connect(&applicationsProvider(), &ApplicationsProvider::changed, this,
             [this] { viewModel_->setApplicationsProvider(applicationsProvider()); });
     refresh();
 }
 
-void ApplicationsForm::rebuildDropdown()
+void ApplicationsForm::chooseDeveloperAccount(const QString& key)
 {
-    const Texts texts = textsFor(kind_);
-    std::optional<QList<DropdownEntry>> entries;
-    if (appleProvider().hasDeveloperAccounts()) {
-        entries.emplace();
-        for (const DeveloperAccount& account : *appleProvider().developerAccounts())
-            entries->append({account.key, account.toString()});
+    const auto& accounts = appleProvider().developerAccounts();
+    if (!accounts)
+        return;
+    for (const DeveloperAccount& account : *accounts) {
+        if (account.key == key) {
+            viewModel_->setSelectedDeveloperAccount(account);
+            viewModel_->developerAccount->setText(account.toString());
+        }
     }
-    const auto& selected = viewModel_->selectedDeveloperAccount();
-    auto* dropdown = new DropdownMenuLabelVertical(
-        {.label = texts.accountLabel,
-         .information = help("developer-account"),
-         .entries = entries,
-         .initialSelection = selected ? QVariant(selected->key) : QVariant(),
-         .filterController = viewModel_->developerAccount,
-         .enableFilter = true,
-         .hintText = texts.accountPlaceholder,
-         .onSelected = [this](const QVariant& key) {
-             const auto& accounts = appleProvider().developerAccounts();
-             if (!accounts)
-                 return;
-             for (const DeveloperAccount& account : *accounts) {
-                 if (account.key == key.toString()) {
-                     viewModel_->setSelectedDeveloperAccount(account);
-                     viewModel_->developerAccount->setText(account.toString());
-                 }
-             }
-         }});
-    dropdown->setObjectName(QStringLiteral("applicationsDeveloperAccountDropdown"));
-    if (dropdown_) {
-        dropdownSlot_->removeWidget(dropdown_);
-        dropdown_->hide();
-        dropdown_->deleteLater();
-    }
-    dropdown_ = dropdown;
-    dropdownSlot_->addWidget(dropdown_);
 }
 
 void ApplicationsForm::submit()
@@ -202,6 +179,8 @@ void ApplicationsForm::refresh()
     name_->setErrorText(checks->shownError(viewModel_->name, errors ? errors->name : std::nullopt));
     bundleId_->setErrorText(
         checks->shownError(viewModel_->bundleId, errors ? errors->bundleId : std::nullopt));
+    const auto& account = viewModel_->selectedDeveloperAccount();
+    dropdown_->followSelection(account ? QVariant(account->key) : QVariant());
     dropdown_->setErrorText(errors ? errors->account : std::nullopt);
     showFormErrorLine(nonFieldErrors_, errors ? errors->nonFieldErrors : std::nullopt);
     showFormErrorLine(detail_, errors ? errors->detail : std::nullopt);

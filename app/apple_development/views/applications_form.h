@@ -7,7 +7,6 @@ class ApplicationsFormViewModel;
 class CustomElevatedButton;
 class DropdownMenuLabelVertical;
 class QLabel;
-class QVBoxLayout;
 class TextFormInput;
 
 // The create or import application form: name, bundle ID, the developer
@@ -30,8 +29,7 @@ private:
 
     void submit();
     void refresh();
-    // A new drop-down over the shared accounts, keeping the selection.
-    void rebuildDropdown();
+    void chooseDeveloperAccount(const QString& key);
     void offerToAddAccount();
     QCoro::Task<> askToAddAccount();
 
@@ -39,8 +37,7 @@ private:
     ApplicationsFormViewModel* viewModel_;
     TextFormInput* name_;
     TextFormInput* bundleId_;
-    QVBoxLayout* dropdownSlot_;
-    DropdownMenuLabelVertical* dropdown_ = nullptr;
+    DropdownMenuLabelVertical* dropdown_;
     QLabel* nonFieldErrors_;
     QLabel* detail_;
     CustomElevatedButton* button_;

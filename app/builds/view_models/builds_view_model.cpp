@@ -7,6 +7,7 @@
 #include "builds/packaging/project_settings.h"
 #include "builds/packaging/start_settings_rules.h"
 #include "builds/services/build_services.h"
+#include "commons/forms/dropdown_options_model.h"
 #include "commons/forms/input_validation.h"
 #include "commons/forms/text_editing_controller.h"
 #include "commons/http/transfer_cancel.h"
@@ -99,6 +100,8 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     , tunnelPortField(new TextEditingController({}, this))
     , tunnelHostField(new TextEditingController(QStringLiteral("localhost"), this))
     , tunnelRemotePortField(new TextEditingController({}, this))
+    , applicationOptions(new DropdownOptionsModel(std::nullopt, this))
+    , flutterVersionOptions(new DropdownOptionsModel(std::nullopt, this))
     , applicationsProvider_(&applicationsProvider)
 {
     connect(applicationField, &TextEditingController::textChanged, this,
@@ -109,7 +112,11 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
             &BuildsViewModel::followFlutterVersionText);
     connect(modeField, &TextEditingController::textChanged, this, &BuildsViewModel::followModeText);
     // The application input offers the shared list as it arrives.
-    connect(&applicationsProvider, &ApplicationsProvider::changed, this, &BuildsViewModel::notify);
+    refreshApplicationOptions();
+    connect(&applicationsProvider, &ApplicationsProvider::changed, this, [this] {
+        refreshApplicationOptions();
+        notify();
+    });
     // A folder whose content changes is listed again once it has settled; a
     // running start lists it itself when it begins.
     folderSettled_.setSingleShot(true);
@@ -141,6 +148,30 @@ std::optional<QList<Application>> BuildsViewModel::applications() const
     if (!applicationsProvider_)
         return std::nullopt;
     return applicationsProvider_->applications();
+}
+
+void BuildsViewModel::refreshApplicationOptions()
+{
+    const std::optional<QList<Application>> list = applications();
+    std::optional<QList<DropdownEntry>> entries;
+    if (list && !list->isEmpty()) {
+        entries.emplace();
+        for (const Application& application : *list)
+            entries->append({application.key, applicationText(application)});
+    }
+    applicationOptions->setEntries(std::move(entries));
+}
+
+void BuildsViewModel::setFlutterVersions(std::optional<QStringList> versions)
+{
+    flutterVersions_ = std::move(versions);
+    std::optional<QList<DropdownEntry>> entries;
+    if (flutterVersions_ && !flutterVersions_->isEmpty()) {
+        entries.emplace();
+        for (const QString& version : *flutterVersions_)
+            entries->append({version, version});
+    }
+    flutterVersionOptions->setEntries(std::move(entries));
 }
 
 void BuildsViewModel::setLoading(bool loading)
@@ -257,7 +288,7 @@ void BuildsViewModel::followFlutterVersionText(const QString& text)
 QCoro::Task<> BuildsViewModel::fetchFlutterVersions()
 {
     QPointer<BuildsViewModel> self(this);
-    flutterVersions_.reset();
+    setFlutterVersions(std::nullopt);
     notify();
     const APIResponse<QStringList> response = co_await BuildServices::getFlutterVersionList();
     if (!self)
@@ -266,9 +297,9 @@ QCoro::Task<> BuildsViewModel::fetchFlutterVersions()
         qCWarning(lcBuilds).noquote() << "Flutter Version list not retrieved" << response.detail;
         locator().get<Notifications>()->showErrorToast(response.detail,
                                                        Notifications::errorDuration);
-        flutterVersions_ = QStringList();
+        setFlutterVersions(QStringList());
     } else {
-        flutterVersions_ = response.data;
+        setFlutterVersions(response.data);
     }
     notify();
 }

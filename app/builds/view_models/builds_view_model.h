@@ -22,6 +22,7 @@
 #include <optional>
 
 class ApplicationsProvider;
+class DropdownOptionsModel;
 class TextEditingController;
 struct QuorixFileLine;
 struct SavedStartSettings;
@@ -58,6 +59,13 @@ public:
     TextEditingController* const tunnelPortField;
     TextEditingController* const tunnelHostField;
     TextEditingController* const tunnelRemotePortField;
+
+    // The options of the application and Flutter version drop-downs, kept
+    // up to date here: an application's value is its key, a version's the
+    // version. No list (the drop-down disabled) while none is loaded or the
+    // loaded one is empty.
+    DropdownOptionsModel* const applicationOptions;
+    DropdownOptionsModel* const flutterVersionOptions;
 
     // Set by the screen: asks whether to start a publication build whose build
     // number is not above the highest one published.
@@ -132,6 +140,8 @@ private:
     void notify() { emit changed(); }
     void setLoading(bool loading);
     void setPicking(bool picking);
+    void refreshApplicationOptions();
+    void setFlutterVersions(std::optional<QStringList> versions);
 
     void followApplicationText(const QString& text);
     void followBuildTypeText(const QString& text);

@@ -26,8 +26,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -52,19 +50,6 @@ FormInputLabelInfoVertical* labelled(const QString& label, const char* anchor,
     return field;
 }
 
-// Keeps the drop-down's text on what the form's state holds when the state
-// changes it (a project file, a cleared selection).
-void followText(DropdownMenuLabelVertical* dropdown, TextEditingController* text)
-{
-    auto* edit = dropdown->findChild<QLineEdit*>(QStringLiteral("DropdownEdit"));
-    if (!text->text().isEmpty())
-        edit->setText(text->text());
-    QObject::connect(text, &TextEditingController::textChanged, edit, [edit](const QString& value) {
-        if (edit->text() != value)
-            edit->setText(value);
-    });
-}
-
 QList<DropdownEntry> entriesOf(const QList<StartOption>& options)
 {
     QList<DropdownEntry> entries;
@@ -73,29 +58,12 @@ QList<DropdownEntry> entriesOf(const QList<StartOption>& options)
     return entries;
 }
 
-QString applicationText(const Application& application)
-{
-    return application.name + QStringLiteral(" (") + application.key + QLatin1Char(')');
-}
-
-void replaceIn(QVBoxLayout* slot, QWidget* old, QWidget* replacement)
-{
-    if (old) {
-        slot->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
-    slot->addWidget(replacement);
-}
-
 } // namespace
 
 BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     : QWidget(parent)
     , viewModel_(viewModel)
     , settings_(new QWidget)
-    , applicationSlot_(new QVBoxLayout)
-    , flutterVersionSlot_(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("BuildsStartForm"));
     const L10n l;
@@ -121,8 +89,18 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     // Application, with its clear button and the way to create one.
     auto* applicationRow = new QHBoxLayout;
     applicationRow->setSpacing(8);
-    applicationSlot_->setContentsMargins(0, 0, 0, 0);
-    applicationRow->addLayout(applicationSlot_, 1);
+    application_ =
+        new DropdownMenuLabelVertical({.label = l.buildsStartFormApplicationLabel(),
+                                       .information = help("application"),
+                                       .model = viewModel_->applicationOptions,
+                                       .filterController = viewModel_->applicationField,
+                                       .enableFilter = true,
+                                       .hintText = l.buildsStartFormApplicationPlaceholder(),
+                                       .onSelected = [this](const QVariant& key) {
+                                           viewModel_->selectApplication(key.toString());
+                                       }});
+    application_->setObjectName(QStringLiteral("buildsApplicationDropdown"));
+    applicationRow->addWidget(application_, 1);
     auto* clear = new IconButton(IconButton::Icon::close, 32);
     clear->setObjectName(QStringLiteral("buildsApplicationClear"));
     connect(clear, &IconButton::clicked, viewModel_, &BuildsViewModel::clearApplication);
@@ -140,7 +118,6 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     noApplication->setObjectName(QStringLiteral("buildsNoApplicationLine"));
     noApplicationLine_ = noApplication;
     settings->addWidget(noApplication);
-    rebuildApplicationDropdown();
 
     buildType_ = new DropdownMenuLabelVertical({.label = l.buildsStartFormBuildTypeLabel(),
                                                 .information = help("build-type"),
@@ -152,12 +129,20 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
                                                     viewModel_->selectBuildType(value.toString());
                                                 }});
     buildType_->setObjectName(QStringLiteral("buildsBuildTypeDropdown"));
-    followText(buildType_, viewModel_->buildTypeField);
     settings->addWidget(buildType_);
 
-    flutterVersionSlot_->setContentsMargins(0, 0, 0, 0);
-    settings->addLayout(flutterVersionSlot_);
-    rebuildFlutterVersionDropdown();
+    flutterVersion_ =
+        new DropdownMenuLabelVertical({.label = l.buildsStartFormFlutterVersionLabel(),
+                                       .information = help("flutter"),
+                                       .model = viewModel_->flutterVersionOptions,
+                                       .filterController = viewModel_->flutterVersionField,
+                                       .enableFilter = true,
+                                       .hintText = l.buildsStartFormFlutterVersionPlaceholder(),
+                                       .onSelected = [this](const QVariant& version) {
+                                           viewModel_->selectFlutterVersion(version.toString());
+                                       }});
+    flutterVersion_->setObjectName(QStringLiteral("buildsFlutterVersionDropdown"));
+    settings->addWidget(flutterVersion_);
 
     // Save as default.
     auto* saveRow = new QHBoxLayout;
@@ -194,7 +179,6 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
                                                viewModel_->selectMode(value.toString());
                                            }});
     mode_->setObjectName(QStringLiteral("buildsModeDropdown"));
-    followText(mode_, viewModel_->modeField);
     advancedPanel_ = new ExpandablePanel(
         l.buildsAdvancedSettings(),
         {labelled(l.buildsStartFormMinimalIOSVersionLabel(), "minimal-ios-version",
@@ -282,82 +266,16 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
     refresh();
 }
 
-void BuildStartForm::rebuildApplicationDropdown()
-{
-    const L10n l;
-    const std::optional<QList<Application>> applications = viewModel_->applications();
-    std::optional<QList<DropdownEntry>> entries;
-    std::optional<QStringList> keys;
-    if (applications && !applications->isEmpty()) {
-        entries.emplace();
-        keys.emplace();
-        for (const Application& application : *applications) {
-            entries->append({application.key, applicationText(application)});
-            keys->append(application.key);
-        }
-    }
-    if (application_ && keys == shownApplications_)
-        return;
-    shownApplications_ = keys;
-    const auto& selected = viewModel_->selectedApplication();
-    auto* dropdown = new DropdownMenuLabelVertical(
-        {.label = l.buildsStartFormApplicationLabel(),
-         .information = help("application"),
-         .entries = entries,
-         .initialSelection = selected ? QVariant(selected->key) : QVariant(),
-         .filterController = viewModel_->applicationField,
-         .enableFilter = true,
-         .hintText = l.buildsStartFormApplicationPlaceholder(),
-         .onSelected = [this](const QVariant& key) {
-             viewModel_->selectApplication(key.toString());
-         }});
-    dropdown->setObjectName(QStringLiteral("buildsApplicationDropdown"));
-    followText(dropdown, viewModel_->applicationField);
-    replaceIn(applicationSlot_, application_, dropdown);
-    application_ = dropdown;
-}
-
-void BuildStartForm::rebuildFlutterVersionDropdown()
-{
-    const L10n l;
-    const auto& versions = viewModel_->flutterVersions();
-    const std::optional<FlutterVersionSource> source = viewModel_->flutterVersionSource();
-    const std::optional<QString> sourceLabel =
-        source ? std::optional(labelOf(*source)) : std::nullopt;
-    if (flutterVersion_ && versions == shownFlutterVersions_ && sourceLabel == shownFlutterSource_)
-        return;
-    shownFlutterVersions_ = versions;
-    shownFlutterSource_ = sourceLabel;
-    std::optional<QList<DropdownEntry>> entries;
-    if (versions && !versions->isEmpty()) {
-        entries.emplace();
-        for (const QString& version : *versions)
-            entries->append({version, version});
-    }
-    const auto& selected = viewModel_->selectedFlutterVersion();
-    auto* dropdown = new DropdownMenuLabelVertical(
-        {.label = l.buildsStartFormFlutterVersionLabel(),
-         .information = help("flutter"),
-         .entries = entries,
-         .initialSelection = selected ? QVariant(*selected) : QVariant(),
-         .filterController = viewModel_->flutterVersionField,
-         .enableFilter = true,
-         .hintText = l.buildsStartFormFlutterVersionPlaceholder(),
-         .onSelected =
-             [this](const QVariant& version) {
-                 viewModel_->selectFlutterVersion(version.toString());
-             },
-         .informationText = sourceLabel});
-    dropdown->setObjectName(QStringLiteral("buildsFlutterVersionDropdown"));
-    followText(dropdown, viewModel_->flutterVersionField);
-    replaceIn(flutterVersionSlot_, flutterVersion_, dropdown);
-    flutterVersion_ = dropdown;
-}
-
 void BuildStartForm::refresh()
 {
-    rebuildApplicationDropdown();
-    rebuildFlutterVersionDropdown();
+    const std::optional<Application>& application = viewModel_->selectedApplication();
+    application_->followSelection(application ? QVariant(application->key) : QVariant());
+    buildType_->followSelection(viewModel_->selectedBuildType());
+    const std::optional<QString>& version = viewModel_->selectedFlutterVersion();
+    flutterVersion_->followSelection(version ? QVariant(*version) : QVariant());
+    const std::optional<FlutterVersionSource> source = viewModel_->flutterVersionSource();
+    flutterVersion_->setInformationText(source ? std::optional(labelOf(*source)) : std::nullopt);
+    mode_->followSelection(viewModel_->selectedMode());
     const auto& errors = viewModel_->fieldErrors();
     const auto error = [&errors](std::optional<QString> BuildErrors::*member) {
         return errors ? (*errors).*member : std::nullopt;
@@ -367,7 +285,7 @@ void BuildStartForm::refresh()
     const std::optional<QString> applicationError = error(&BuildErrors::application);
     application_->setErrorText(applicationError ? applicationError
                                                 : error(&BuildErrors::provisioningProfile));
-    noApplicationLine_->setVisible(applicationError && !shownApplications_);
+    noApplicationLine_->setVisible(applicationError && !viewModel_->applicationOptions->hasList());
     clearApplication_->setVisible(viewModel_->showClearApplication());
     buildType_->setErrorText(error(&BuildErrors::buildType));
     flutterVersion_->setErrorText(error(&BuildErrors::flutterVersion));

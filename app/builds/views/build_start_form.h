@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QList>
-#include <QStringList>
 #include <QWidget>
-#include <optional>
 
 class BuildStartPreview;
 class BuildStartProgress;
@@ -12,9 +9,7 @@ class BuildsViewModel;
 class DropdownMenuLabelVertical;
 class ExpandablePanel;
 class QLabel;
-class QVBoxLayout;
 class TextFormInput;
-struct Application;
 
 // The start-build form: the folder first; once one is chosen, the
 // application, build type and Flutter version, the save-as-default check box,
@@ -35,24 +30,17 @@ private:
     // else the first error line under the form, scrolled into view; an input
     // takes the keyboard focus.
     void revealFirstError();
-    void rebuildApplicationDropdown();
-    void rebuildFlutterVersionDropdown();
     QCoro::Task<> openFolder();
     QCoro::Task<bool> confirmForeignFolder(QString message);
 
     BuildsViewModel* viewModel_;
     TextFormInput* folder_;
     QWidget* settings_;
-    QVBoxLayout* applicationSlot_;
-    DropdownMenuLabelVertical* application_ = nullptr;
-    std::optional<QStringList> shownApplications_;
+    DropdownMenuLabelVertical* application_;
     QWidget* clearApplication_;
     QWidget* noApplicationLine_;
     DropdownMenuLabelVertical* buildType_;
-    QVBoxLayout* flutterVersionSlot_;
-    DropdownMenuLabelVertical* flutterVersion_ = nullptr;
-    std::optional<QStringList> shownFlutterVersions_;
-    std::optional<QString> shownFlutterSource_;
+    DropdownMenuLabelVertical* flutterVersion_;
     ExpandablePanel* advancedPanel_;
     TextFormInput* minimalIosVersion_;
     TextFormInput* appVersion_;

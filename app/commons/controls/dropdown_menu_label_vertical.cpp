@@ -15,8 +15,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,12 +32,23 @@ const QString fieldStyle = QStringLiteral(
 const QString popupStyle = QStringLiteral(
     "#DropdownMenu { background: #1C1C22; border: 1px solid rgba(255, 255, 255, 0.1);"
     " border-radius: 10px; }"
-    "QListWidget { background: transparent; border: none; outline: none; padding: 4px; }"
-    "QListWidget::item { color: #ECECEC; padding: 8px 10px; border-radius: 6px; }"
-    "QListWidget::item:hover { background: rgba(255, 255, 255, 0.08); }"
-    "QListWidget::item:selected { background: rgba(1, 120, 255, 0.35); color: white; }");
+    "QListView { background: transparent; border: none; outline: none; padding: 4px; }"
+    "QListView::item { color: #ECECEC; padding: 8px 10px; border-radius: 6px; }"
+    "QListView::item:hover { background: rgba(255, 255, 255, 0.08); }"
+    "QListView::item:selected { background: rgba(1, 120, 255, 0.35); color: white; }");
 constexpr int rowHeight = 36;
 constexpr int maxVisibleRows = 8;
+
+// Every row of the list is one fixed height, stretched across the list.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(0, rowHeight);
+    }
+};
 
 void installAccessibility()
 {
@@ -51,15 +63,17 @@ void installAccessibility()
 DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options, QWidget* parent)
     : QWidget(parent)
     , options_(std::move(options))
+    , model_(options_.model ? options_.model : new DropdownOptionsModel(options_.entries, this))
     , filterController_(options_.filterController ? options_.filterController
                                                   : new TextEditingController({}, this))
     , labelLine_(nullptr)
+    , information_(new QLabel(this))
     , field_(new QWidget(this))
     , edit_(new DropdownEdit(field_))
     , arrow_(new IconButton(IconButton::Icon::expandMore, 28, field_))
     , error_(new QLabel(this))
     , popup_(new QWidget(this, Qt::Popup))
-    , list_(new QListWidget(popup_))
+    , list_(new QListView(popup_))
 {
     installAccessibility();
     setObjectName(QStringLiteral("DropdownMenuLabelVertical"));
@@ -91,6 +105,11 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
     connect(arrow_, &IconButton::clicked, this,
             [this] { isMenuOpen() ? closeMenu() : openMenu(); });
     connect(edit_, &QLineEdit::textEdited, filterController_, &TextEditingController::setText);
+    connect(filterController_, &TextEditingController::textChanged, edit_,
+            [this](const QString& text) {
+                if (edit_->text() != text)
+                    edit_->setText(text);
+            });
     connect(edit_, &QLineEdit::textEdited, this, &DropdownMenuLabelVertical::filter);
 
     popup_->setObjectName(QStringLiteral("DropdownMenu"));
@@ -109,30 +128,27 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setAccessibleName(options_.label);
-    for (const DropdownEntry& entry : options_.entries.value_or(QList<DropdownEntry>{})) {
-        auto* item = new QListWidgetItem(entry.label, list_);
-        item->setSizeHint(QSize(0, rowHeight));
-    }
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose(list_->row(item)); });
-    connect(list_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(list_->row(item)); });
+    list_->setItemDelegate(new RowDelegate(list_));
+    list_->setModel(model_);
+    connect(list_, &QListView::clicked, this,
+            [this](const QModelIndex& index) { choose(index.row()); });
+    connect(list_, &QListView::activated, this,
+            [this](const QModelIndex& index) { choose(index.row()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, &DropdownMenuLabelVertical::takeOptions);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(labelLine_);
-    if (options_.informationText) {
-        auto* information = new QLabel(*options_.informationText, this);
-        information->setObjectName(QStringLiteral("DropdownInformationText"));
-        information->setTextFormat(Qt::PlainText);
-        information->setWordWrap(true);
-        information->setFont(TextStyles::font(13, QFont::Light));
-        QPalette blue = information->palette();
-        blue.setColor(QPalette::WindowText, QColor::fromRgba(Colors::accent));
-        information->setPalette(blue);
-        layout->addWidget(information);
-    }
+    information_->setObjectName(QStringLiteral("DropdownInformationText"));
+    information_->setTextFormat(Qt::PlainText);
+    information_->setWordWrap(true);
+    information_->setFont(TextStyles::font(13, QFont::Light));
+    QPalette blue = information_->palette();
+    blue.setColor(QPalette::WindowText, QColor::fromRgba(Colors::accent));
+    information_->setPalette(blue);
+    layout->addWidget(information_);
+    setInformationText(options_.informationText);
     layout->addWidget(field_);
     error_->setObjectName(QStringLiteral("DropdownError"));
     error_->setTextFormat(Qt::PlainText);
@@ -144,22 +160,21 @@ DropdownMenuLabelVertical::DropdownMenuLabelVertical(DropdownMenuOptions options
     error_->setPalette(errorPalette);
     layout->addWidget(error_);
 
-    setEnabled(options_.entries.has_value());
+    setEnabled(model_->hasList());
     select(options_.initialSelection);
+    if (!filterController_->text().isEmpty())
+        edit_->setText(filterController_->text());
     refreshState();
 }
 
 void DropdownMenuLabelVertical::select(const QVariant& value)
 {
     selected_ = value;
-    const QList<DropdownEntry> entries = options_.entries.value_or(QList<DropdownEntry>{});
-    for (const DropdownEntry& entry : entries) {
-        if (value.isValid() && entry.value == value) {
-            edit_->setText(entry.label);
-            return;
-        }
-    }
-    edit_->clear();
+    const int row = model_ ? model_->rowOf(value) : -1;
+    if (row >= 0)
+        edit_->setText(model_->labelAt(row));
+    else
+        edit_->clear();
 }
 
 void DropdownMenuLabelVertical::setErrorText(std::optional<QString> errorText)
@@ -168,20 +183,33 @@ void DropdownMenuLabelVertical::setErrorText(std::optional<QString> errorText)
     refreshState();
 }
 
+void DropdownMenuLabelVertical::setInformationText(const std::optional<QString>& informationText)
+{
+    options_.informationText = informationText;
+    information_->setText(informationText.value_or(QString()));
+    information_->setVisible(informationText.has_value());
+}
+
+void DropdownMenuLabelVertical::takeOptions()
+{
+    closeMenu();
+    setEnabled(model_ && model_->hasList());
+}
+
+int DropdownMenuLabelVertical::optionCount() const
+{
+    return list_->model()->rowCount();
+}
+
 void DropdownMenuLabelVertical::openMenu()
 {
     if (!isEnabled())
         return;
-    for (int row = 0; row < list_->count(); ++row)
-        list_->item(row)->setHidden(false);
+    for (int row = 0; row < optionCount(); ++row)
+        list_->setRowHidden(row, false);
     showMenu();
-    int selectedRow = -1;
-    const QList<DropdownEntry> entries = options_.entries.value_or(QList<DropdownEntry>{});
-    for (int row = 0; row < entries.size(); ++row) {
-        if (selected_.isValid() && entries.at(row).value == selected_)
-            selectedRow = row;
-    }
-    markRow(selectedRow >= 0 ? selectedRow : (list_->count() > 0 ? 0 : -1));
+    const int selectedRow = model_ ? model_->rowOf(selected_) : -1;
+    markRow(selectedRow >= 0 ? selectedRow : (optionCount() > 0 ? 0 : -1));
 }
 
 void DropdownMenuLabelVertical::closeMenu()
@@ -197,8 +225,8 @@ bool DropdownMenuLabelVertical::isMenuOpen() const
 void DropdownMenuLabelVertical::showMenu()
 {
     int visibleRows = 0;
-    for (int row = 0; row < list_->count(); ++row)
-        visibleRows += list_->item(row)->isHidden() ? 0 : 1;
+    for (int row = 0; row < optionCount(); ++row)
+        visibleRows += list_->isRowHidden(row) ? 0 : 1;
     const int rows = std::clamp(visibleRows, 1, maxVisibleRows);
     popup_->resize(field_->width(), rows * rowHeight + 10);
     popup_->move(field_->mapToGlobal(QPoint(0, field_->height() + 4)));
@@ -210,24 +238,30 @@ void DropdownMenuLabelVertical::showMenu()
 void DropdownMenuLabelVertical::markRow(int row)
 {
     if (row < 0) {
-        list_->setCurrentRow(-1);
-        list_->clearSelection();
+        list_->selectionModel()->clear();
         return;
     }
-    list_->setCurrentRow(row);
-    list_->scrollToItem(list_->item(row));
+    const QModelIndex index = list_->model()->index(row, 0);
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    list_->scrollTo(index);
+}
+
+int DropdownMenuLabelVertical::markedRow() const
+{
+    const QModelIndex marked = list_->currentIndex();
+    return marked.isValid() && !list_->isRowHidden(marked.row()) ? marked.row() : -1;
 }
 
 void DropdownMenuLabelVertical::moveMark(int steps)
 {
     QList<int> shown;
-    for (int row = 0; row < list_->count(); ++row) {
-        if (!list_->item(row)->isHidden())
+    for (int row = 0; row < optionCount(); ++row) {
+        if (!list_->isRowHidden(row))
             shown.append(row);
     }
     if (shown.isEmpty())
         return;
-    const qsizetype at = shown.indexOf(list_->currentRow());
+    const qsizetype at = shown.indexOf(list_->currentIndex().row());
     const qsizetype next = at < 0 ? (steps > 0 ? 0 : shown.size() - 1)
                                   : std::clamp<qsizetype>(at + steps, 0, shown.size() - 1);
     markRow(shown.at(next));
@@ -235,11 +269,10 @@ void DropdownMenuLabelVertical::moveMark(int steps)
 
 void DropdownMenuLabelVertical::choose(int row)
 {
-    const QList<DropdownEntry> entries = options_.entries.value_or(QList<DropdownEntry>{});
-    if (row < 0 || row >= entries.size())
+    if (!model_ || row < 0 || row >= model_->rowCount())
         return;
     closeMenu();
-    select(entries.at(row).value);
+    select(model_->valueAt(row));
     if (options_.onSelected)
         options_.onSelected(selected_);
 }
@@ -247,10 +280,10 @@ void DropdownMenuLabelVertical::choose(int row)
 void DropdownMenuLabelVertical::filter(const QString& text)
 {
     int firstShown = -1;
-    for (int row = 0; row < list_->count(); ++row) {
-        QListWidgetItem* item = list_->item(row);
-        item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
-        if (firstShown < 0 && !item->isHidden())
+    for (int row = 0; row < optionCount(); ++row) {
+        const QString label = list_->model()->index(row, 0).data().toString();
+        list_->setRowHidden(row, !label.contains(text, Qt::CaseInsensitive));
+        if (firstShown < 0 && !list_->isRowHidden(row))
             firstShown = row;
     }
     // An emptied text or one that matches nothing closes the list; Down opens
@@ -284,19 +317,16 @@ bool DropdownMenuLabelVertical::handleMenuKey(QKeyEvent* event)
         moveMark(-maxVisibleRows);
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        QListWidgetItem* marked = list_->currentItem();
-        if (marked && !marked->isHidden())
-            choose(list_->row(marked));
+    case Qt::Key_Enter:
+        if (const int marked = markedRow(); marked >= 0)
+            choose(marked);
         else
             closeMenu();
         return true;
-    }
     case Qt::Key_Space:
         if (options_.enableFilter)
             return false;
-        if (QListWidgetItem* marked = list_->currentItem(); marked && !marked->isHidden())
-            choose(list_->row(marked));
+        choose(markedRow());
         return true;
     case Qt::Key_Escape:
     case Qt::Key_F4:
