@@ -97,7 +97,6 @@ private:
     std::optional<CellWidths> cellWidths_;
     QHash<int, CellWidget> cellWidgets_;
     bool rowsOpen_ = false;
-    bool layoutPending_ = false;
     int hovered_ = -1;
     int pressed_ = -1;
     QPoint pressPosition_;
