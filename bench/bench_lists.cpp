@@ -4,7 +4,8 @@
 // as a user would: sign in, the builds list, 100 pages forward, the Teams
 // section, the developer accounts, the applications. Prints for each list the
 // time from its answer to its first page on screen and the memory it took,
-// then as its last line
+// for each step the longest stall of the event loop within it, then as its
+// last line
 // "lists max stall T ms resident R MiB paging growth G MiB per 100 pages":
 // the longest stall of the event loop over the tour, the peak resident size of
 // the process, and the resident growth from the first page of builds to the
@@ -78,6 +79,11 @@ qint64 now()
         return started;
     }();
     return clock.nsecsElapsed();
+}
+
+void reportStall(StallMeter& stalls, const QString& step)
+{
+    say(QStringLiteral("longest stall while %1: %2 ms").arg(step, fixed(stalls.endStep(), 0)));
 }
 
 double millisecondsBetween(qint64 fromNs, qint64 toNs)
@@ -337,6 +343,7 @@ int main(int argc, char* argv[])
     QMetaObject::Connection buildsWatch;
     if (!signIn(paints, builds, buildsWatch))
         return 1;
+    reportStall(stalls, QStringLiteral("signing in"));
     const bool listShown = waitFor([&] {
         return isNamed(sectionScreen(RouteId::buildsHome), "BuildsListView") && builds.heldNs &&
                paints.painted();
@@ -347,6 +354,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     reportList(QStringLiteral("builds"), builds, paints.paintedNs(), signedOutResident);
+    reportStall(stalls, QStringLiteral("the builds list took its answer"));
 
     const qint64 firstPageResident = processStatusBytes("VmRSS");
     if (!pageForward(paints, sectionScreen(RouteId::buildsHome)))
@@ -356,6 +364,7 @@ int main(int argc, char* argv[])
             .arg(fixed(mebibytes(firstPageResident), 1))
             .arg(kPages)
             .arg(fixed(mebibytes(firstPageResident + pagingGrowth), 1)));
+    reportStall(stalls, QStringLiteral("paging the builds"));
 
     struct Section {
         QString what;
@@ -388,6 +397,7 @@ int main(int argc, char* argv[])
         if (!times)
             return 1;
         reportList(section.what, *times, paints.paintedNs(), before);
+        reportStall(stalls, QStringLiteral("opening the ") + section.what);
     }
     stalls.stop();
 

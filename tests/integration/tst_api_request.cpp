@@ -1,5 +1,6 @@
 #include "commons/http/access_token.h"
 #include "commons/http/api_request.h"
+#include "commons/http/http_limits.h"
 #include "locator.h"
 #include "scripted_http_server.h"
 
@@ -26,6 +27,21 @@ private:
         locator().registerSingleton<AccessToken>(std::make_shared<FixedAccessToken>());
     }
 
+    // Sends a GET and compares its result with the test's row.
+    void checkAnswer()
+    {
+        const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/thing/")));
+        QTEST(response.hasError, "hasError");
+        QTEST(response.errorType ? int(*response.errorType) : -1, "errorType");
+        QTEST(response.detail, "detail");
+        QTEST(response.errors, "errors");
+        QFETCH(QByteArray, data);
+        QCOMPARE(response.data.has_value(), !data.isEmpty());
+        if (response.data)
+            QCOMPARE(QJsonDocument(QJsonArray{*response.data}).toJson(QJsonDocument::Compact),
+                     "[" + data + "]");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -45,75 +61,99 @@ private slots:
 
     void answers_data()
     {
-        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<bool>("hasError");
         QTest::addColumn<int>("errorType"); // -1 for none
         QTest::addColumn<QString>("detail");
         QTest::addColumn<Errors>("errors");
         QTest::addColumn<QByteArray>("data"); // compact JSON of the payload, empty for none
 
-        const auto answer = [](const QByteArray& status, const QByteArray& body,
-                               const QByteArray& type = "application/json") {
-            return ScriptedHttpServer::answer(status, body, type);
-        };
+        const QByteArray json = "application/json";
         const int none = -1;
         const int format = int(APIErrors::formatError);
         const int fallback = int(APIErrors::defaultError);
-        QTest::newRow("204 without body") << answer("HTTP/1.1 204 No Content", "", "") << false
-                                          << none << "" << Errors{} << QByteArray("{}");
-        QTest::newRow("array body") << answer("HTTP/1.1 200 OK", "[1,\"a\"]") << false << none << ""
-                                    << Errors{} << QByteArray("[1,\"a\"]");
+        QTest::newRow("204 without body")
+            << QByteArray("HTTP/1.1 204 No Content") << QByteArray() << QByteArray() << false
+            << none << "" << Errors{} << QByteArray("{}");
+        QTest::newRow("array body")
+            << QByteArray("HTTP/1.1 200 OK") << QByteArray("[1,\"a\"]") << json << false << none
+            << "" << Errors{} << QByteArray("[1,\"a\"]");
         QTest::newRow("detail only")
-            << answer("HTTP/1.1 403 Forbidden", "{\"detail\":\"Nope\"}") << true << none << "Nope"
-            << Errors{{"detail", "Nope"}} << QByteArray();
+            << QByteArray("HTTP/1.1 403 Forbidden") << QByteArray("{\"detail\":\"Nope\"}") << json
+            << true << none << "Nope" << Errors{{"detail", "Nope"}} << QByteArray();
         QTest::newRow("field arrays")
-            << answer("HTTP/1.1 400 Bad Request",
-                      "{\"password\":[\"too short\",\"too "
-                      "common\"],\"non_field_errors\":[\"x\"],\"n\":[3]}")
-            << true << none << ""
+            << QByteArray("HTTP/1.1 400 Bad Request")
+            << QByteArray("{\"password\":[\"too short\",\"too "
+                          "common\"],\"non_field_errors\":[\"x\"],\"n\":[3]}")
+            << json << true << none << ""
             << Errors{{"password", "too short"}, {"non_field_errors", "x"}, {"n", "3"}}
             << QByteArray();
-        QTest::newRow("error without body") << answer("HTTP/1.1 404 Not Found", "", "") << true
-                                            << none << "" << Errors{} << QByteArray();
-        QTest::newRow("html 502") << answer("HTTP/1.1 502 Bad Gateway", "<html>bad gateway</html>",
-                                            "text/html")
-                                  << true << format << "" << Errors{} << QByteArray();
-        QTest::newRow("malformed utf-8") << answer("HTTP/1.1 200 OK", "{\"a\":\"\xff\xfe\"}")
-                                         << true << format << "" << Errors{} << QByteArray();
+        QTest::newRow("error without body")
+            << QByteArray("HTTP/1.1 404 Not Found") << QByteArray() << QByteArray() << true << none
+            << "" << Errors{} << QByteArray();
+        QTest::newRow("html 502") << QByteArray("HTTP/1.1 502 Bad Gateway")
+                                  << QByteArray("<html>bad gateway</html>")
+                                  << QByteArray("text/html") << true << format << "" << Errors{}
+                                  << QByteArray();
+        QTest::newRow("malformed utf-8")
+            << QByteArray("HTTP/1.1 200 OK") << QByteArray("{\"a\":\"\xff\xfe\"}") << json << true
+            << format << "" << Errors{} << QByteArray();
         QTest::newRow("ascii charset with other bytes")
-            << answer("HTTP/1.1 200 OK", "{\"a\":\"\xc3\xa9\"}",
-                      "application/json; charset=us-ascii")
-            << true << format << "" << Errors{} << QByteArray();
-        QTest::newRow("latin-1 charset reads the utf-8 json")
-            << answer("HTTP/1.1 200 OK", "{\"a\":\"\xc3\xa9\"}",
-                      "application/json; charset=ISO-8859-1")
-            << false << none << "" << Errors{} << QByteArray("{\"a\":\"\xc3\xa9\"}");
-        QTest::newRow("no reason phrase")
-            << answer("HTTP/1.1 400 ", "{\"detail\":\"why\"}") << true << none << "why"
-            << Errors{{"detail", "why"}} << QByteArray();
-        QTest::newRow("empty array member") << answer("HTTP/1.1 400 Bad Request", "{\"email\":[]}")
-                                            << true << fallback << "" << Errors{} << QByteArray();
-        QTest::newRow("detail not a text") << answer("HTTP/1.1 400 Bad Request", "{\"detail\":5}")
-                                           << true << fallback << "" << Errors{} << QByteArray();
-        QTest::newRow("error body not an object")
-            << answer("HTTP/1.1 400 Bad Request", "[\"a\"]") << true << fallback << "" << Errors{}
+            << QByteArray("HTTP/1.1 200 OK") << QByteArray("{\"a\":\"\xc3\xa9\"}")
+            << QByteArray("application/json; charset=us-ascii") << true << format << "" << Errors{}
             << QByteArray();
+        QTest::newRow("latin-1 charset reads the utf-8 json")
+            << QByteArray("HTTP/1.1 200 OK") << QByteArray("{\"a\":\"\xc3\xa9\"}")
+            << QByteArray("application/json; charset=ISO-8859-1") << false << none << "" << Errors{}
+            << QByteArray("{\"a\":\"\xc3\xa9\"}");
+        QTest::newRow("no reason phrase")
+            << QByteArray("HTTP/1.1 400 ") << QByteArray("{\"detail\":\"why\"}") << json << true
+            << none << "why" << Errors{{"detail", "why"}} << QByteArray();
+        QTest::newRow("empty array member")
+            << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray("{\"email\":[]}") << json
+            << true << fallback << "" << Errors{} << QByteArray();
+        QTest::newRow("detail not a text")
+            << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray("{\"detail\":5}") << json
+            << true << fallback << "" << Errors{} << QByteArray();
+        QTest::newRow("error body not an object")
+            << QByteArray("HTTP/1.1 400 Bad Request") << QByteArray("[\"a\"]") << json << true
+            << fallback << "" << Errors{} << QByteArray();
     }
 
     void answers()
     {
-        QFETCH(QByteArray, raw);
-        server_.enqueue(raw);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        server_.enqueue(ScriptedHttpServer::answer(status, body, contentType));
+        checkAnswer();
+    }
+
+    // An answer too long to decode on the window's thread is decoded elsewhere
+    // into the same result: the same answers, made long with white space.
+    void longAnswersComeOutAsShortOnes_data() { answers_data(); }
+
+    void longAnswersComeOutAsShortOnes()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        if (body.isEmpty())
+            QSKIP("an empty answer is never long");
+        const QByteArray padding(HttpLimits::maxInlineDecodeBytes, ' ');
+        server_.enqueue(ScriptedHttpServer::answer(status, padding + body + padding, contentType));
+        checkAnswer();
+    }
+
+    void answerInAnotherEncodingIsRefused()
+    {
+        server_.enqueue("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: "
+                        "gzip\r\nContent-Length: 2\r\n\r\n{}");
         const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/thing/")));
-        QTEST(response.hasError, "hasError");
-        QTEST(response.errorType ? int(*response.errorType) : -1, "errorType");
-        QTEST(response.detail, "detail");
-        QTEST(response.errors, "errors");
-        QFETCH(QByteArray, data);
-        QCOMPARE(response.data.has_value(), !data.isEmpty());
-        if (response.data)
-            QCOMPARE(QJsonDocument(QJsonArray{*response.data}).toJson(QJsonDocument::Compact),
-                     "[" + data + "]");
+        QVERIFY(response.hasError);
+        QCOMPARE(response.errorType, std::optional(APIErrors::defaultError));
     }
 
     void sendsTheHeadersAndJoinsThePath()
@@ -123,9 +163,9 @@ private slots:
         QCOMPARE(server_.requests().size(), 1);
         const QByteArray request = server_.requests().first();
         QVERIFY(request.startsWith("POST /api/v1/builds/?all=true HTTP/1.1\r\n"));
-        for (const char* header :
-             {"authorization: JWT tok-1", "platform: linux", "accept: application/json",
-              "accept-charset: utf-8", "content-type: application/json"})
+        for (const char* header : {"authorization: JWT tok-1", "platform: linux",
+                                   "accept: application/json", "accept-charset: utf-8",
+                                   "content-type: application/json", "accept-encoding: identity"})
             QVERIFY2(request.toLower().contains(QByteArray(header).toLower()), header);
         QVERIFY(request.endsWith("\r\n\r\n{}"));
     }

@@ -18,7 +18,8 @@ const QString listPath = QStringLiteral("api/v1/developer-accounts/");
 QCoro::Task<APIResponse<QList<DeveloperAccount>>> AppleServices::getDeveloperAccountList()
 {
     const auto response = co_await APIRequest::get(listPath);
-    co_return readRecordList<DeveloperAccount>(response, lcApple, "developer accounts");
+    co_return co_await readRecordListInBackground<DeveloperAccount>(response, lcApple,
+                                                                    "developer accounts");
 }
 
 QCoro::Task<APIResponse<bool>> AppleServices::developerAccountAdd(QString privateKeyFile,

@@ -30,7 +30,7 @@ QCoro::Task<APIResponse<bool>> registerApplication(QString bundleId, QString acc
 QCoro::Task<APIResponse<QList<Application>>> ApplicationServices::getApplicationList()
 {
     const auto response = co_await APIRequest::get(listPath);
-    co_return readRecordList<Application>(response, lcApple, "applications");
+    co_return co_await readRecordListInBackground<Application>(response, lcApple, "applications");
 }
 
 QCoro::Task<APIResponse<bool>>

@@ -1,7 +1,7 @@
 #include "builds/packaging/project_packing.h"
 
-#include "builds/packaging/background.h"
 #include "builds/packaging/project_listing.h"
+#include "commons/utils/background.h"
 
 QCoro::Task<PackResult> ProjectPacking::run(QString folderPath, IgnoreRules rules,
                                             QString archivePath, qint64 limit,

@@ -1,8 +1,8 @@
 #include "builds/packaging/project_preview.h"
 
-#include "builds/packaging/background.h"
 #include "builds/packaging/ignore_rules.h"
 #include "builds/packaging/project_listing.h"
+#include "commons/utils/background.h"
 
 #include <algorithm>
 

@@ -43,11 +43,11 @@ QCoro::Task<APIResponse<QList<Build>>> BuildProvider::fetchBuilds()
             userProvider_ && userProvider_->connectedUser()
                 ? std::optional(userProvider_->connectedUser()->username)
                 : std::nullopt;
-        QList<Build> kept;
-        for (const Build& build : *response.data) {
-            if (!build.isInProgressOrConfig() || (username && build.creator == username))
-                kept.append(build);
-        }
+        // The list is shared with the answer and copied only when a build goes.
+        QList<Build> kept = *response.data;
+        kept.removeIf([&username](const Build& build) {
+            return build.isInProgressOrConfig() && (!username || build.creator != username);
+        });
         builds_ = std::move(kept);
     }
     setLoading(false);

@@ -65,7 +65,7 @@ QCoro::Task<APIResponse<QList<Build>>> BuildServices::getBuilds()
 {
     const APIResponse<QJsonValue> response =
         co_await APIRequest::get(QStringLiteral("api/v1/builds/?all=true"));
-    co_return readRecordList<Build>(response, lcBuilds, "builds", readBuild);
+    co_return co_await readRecordListInBackground<Build>(response, lcBuilds, "builds", readBuild);
 }
 
 QCoro::Task<APIResponse<Build>> BuildServices::fetchBuild(QString key)

@@ -145,6 +145,7 @@ QString CustomDataTable::rowText(int row) const
 
 void CustomDataTable::relayout()
 {
+    cellWidths_.reset();
     if (dividerAbove() && model_->rowCount() > 0)
         verticalHeader()->resizeSection(0, bandHeight);
     layoutColumns();
@@ -200,6 +201,13 @@ QList<int> CustomDataTable::leastWidths() const
     return widths;
 }
 
+const CustomDataTable::CellWidths& CustomDataTable::cellWidths()
+{
+    if (!cellWidths_)
+        cellWidths_ = CellWidths{leastWidths(), naturalWidths()};
+    return *cellWidths_;
+}
+
 QList<int> CustomDataTable::fittedWidths(QList<int> natural, const QList<int>& least, int available)
 {
     // Columns narrower than an even share of what is left keep their width,
@@ -237,11 +245,11 @@ void CustomDataTable::layoutColumns()
     const int columns = model_->columnCount();
     if (columns == 0)
         return;
-    const QList<int> least = leastWidths();
+    const QList<int>& least = cellWidths().least;
     // Long texts are cut to fit the table's width; it scrolls sideways only
     // when the headings and the cells that cannot be cut do not fit.
     const int body = std::max(viewport()->width(), std::accumulate(least.begin(), least.end(), 0));
-    QList<int> widths = naturalWidths();
+    QList<int> widths = cellWidths().natural;
     if (std::accumulate(widths.begin(), widths.end(), 0) > body)
         widths = fittedWidths(widths, least, body);
     const int natural = std::accumulate(widths.begin(), widths.end(), 0);

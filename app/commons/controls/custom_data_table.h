@@ -2,6 +2,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <optional>
 
 class PagedTableModel;
 
@@ -77,6 +78,13 @@ private:
     void makeCellWidgets();
     QList<int> naturalWidths() const;
     QList<int> leastWidths() const;
+    // The widths the cells of each column ask for, measured once per change of
+    // the rows: an unpaged list measures every cell, and a resize measures none.
+    struct CellWidths {
+        QList<int> least;
+        QList<int> natural;
+    };
+    const CellWidths& cellWidths();
     static QList<int> fittedWidths(QList<int> natural, const QList<int>& least, int available);
     int marginBefore(int column) const;
     int marginAfter(int column) const;
@@ -86,9 +94,9 @@ private:
     PagedTableModel* model_;
     int thickness_;
     QList<ColumnSpan> spans_;
+    std::optional<CellWidths> cellWidths_;
     QHash<int, CellWidget> cellWidgets_;
     bool rowsOpen_ = false;
-    bool layoutPending_ = false;
     int hovered_ = -1;
     int pressed_ = -1;
     QPoint pressPosition_;

@@ -7,6 +7,7 @@
 #include "commons/http/reply_deadline.h"
 #include "commons/http/response_decoder.h"
 #include "commons/http/send_once_file.h"
+#include "commons/utils/background.h"
 #include "locator.h"
 #include "platform/platform_name.h"
 #include "settings.h"
@@ -80,6 +81,12 @@ std::variant<QNetworkRequest, Failure> makeRequest(const QUrl& url, bool authent
                              "JWT " + locator().get<AccessToken>()->value().toUtf8());
     }
     request.setRawHeader("Platform", platformName().toUtf8());
+    // Every body is taken as it is sent, in bounded pieces per turn of the
+    // event loop. The transport inflates a compressed body on the window's
+    // thread in one piece as it arrives: the list of every build (megabytes of
+    // JSON in a few hundred KB) would hold the window for a tenth of a second,
+    // and a full log of hundreds of MB would come in bursts far apart.
+    request.setRawHeader("Accept-Encoding", "identity");
     return request;
 }
 
@@ -114,14 +121,23 @@ bool isSuccess(int statusCode)
 }
 
 // Whether fewer bytes arrived than the answer announced. The transport does not
-// always tell when the connection is lost mid-body; a compressed body's length
-// counts other bytes, and 204 and 304 have no body whatever they announce.
+// always tell when the connection is lost mid-body; 204 and 304 have no body
+// whatever they announce.
 bool isCutShort(const QNetworkReply& reply, int statusCode, qint64 received)
 {
     bool announced = false;
     const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    return announced && received < length && !reply.hasRawHeader("Content-Encoding") &&
-           statusCode != 204 && statusCode != 304;
+    return announced && received < length && statusCode != 204 && statusCode != 304;
+}
+
+// The encoding of a body sent in another than the one every call asks for
+// (identity), which cannot be read.
+std::optional<QByteArray> unaskedEncoding(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding.isEmpty() || encoding == "identity")
+        return std::nullopt;
+    return encoding;
 }
 
 // Waits for the answer within the time limit and the size caps; a reply
@@ -146,9 +162,9 @@ receive(ReplyPointer reply, TimeLimit limit, qint64 maxKeptBytes, const BodyTarg
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return Failure{kindOf(reply->error()), reply->errorString()};
-    // An answer cut short (connection lost, compression that does not inflate)
-    // has its status but not its whole body: a failure on the way. Error
-    // statuses set an error of their own, which is no such failure.
+    // An answer cut short (connection lost) has its status but not its whole
+    // body: a failure on the way. Error statuses set an error of their own,
+    // which is no such failure.
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError &&
         (error < QNetworkReply::ContentAccessDenied || isSuccess(status.toInt())))
@@ -156,6 +172,10 @@ receive(ReplyPointer reply, TimeLimit limit, qint64 maxKeptBytes, const BodyTarg
     if (status.toInt() < 100 || status.toInt() > 599)
         co_return Failure{APIErrors::formatError,
                           QStringLiteral("not an HTTP status: ") + status.toString()};
+    if (const auto encoding = unaskedEncoding(*reply))
+        co_return Failure{APIErrors::defaultError,
+                          QStringLiteral("answer in an encoding not asked for: ") +
+                              QString::fromLatin1(*encoding)};
     if (isCutShort(*reply, status.toInt(), body.received()))
         co_return Failure{APIErrors::socketError,
                           QStringLiteral("answer cut short at %1 bytes").arg(body.received())};
@@ -184,11 +204,6 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchan
             makeRequest(url, call.authenticated && RedirectPolicy::carriesToken(url), false);
         if (const auto* failure = std::get_if<Failure>(&request))
             co_return *failure;
-        // A body that goes to a target is taken as it is sent: a compressed
-        // answer of hundreds of MB (a full log) comes through the transport's
-        // inflating in bursts far apart, and the reading looks stalled.
-        if (call.target)
-            std::get<QNetworkRequest>(request).setRawHeader("Accept-Encoding", "identity");
         ReplyPointer reply(network().sendCustomRequest(std::get<QNetworkRequest>(request),
                                                        call.method, call.body));
         auto received =
@@ -269,6 +284,15 @@ APIResponse<QJsonValue> toResponse(const HttpResponse& response, APIRequest::Bod
     return result;
 }
 
+// toResponse on a thread of its own, for an answer too long to decode on the
+// window's thread.
+QCoro::Task<APIResponse<QJsonValue>> toResponseInBackground(HttpResponse response,
+                                                            APIRequest::BodyLogging logging)
+{
+    return runInBackground<APIResponse<QJsonValue>>(
+        [response = std::move(response), logging] { return toResponse(response, logging); });
+}
+
 QCoro::Task<APIResponse<QJsonValue>> send(QString path, Exchange call,
                                           APIRequest::BodyLogging logging, bool logAddress)
 {
@@ -280,7 +304,10 @@ QCoro::Task<APIResponse<QJsonValue>> send(QString path, Exchange call,
     const auto received = co_await exchange(std::get<QUrl>(url), call);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
-    co_return toResponse(std::get<HttpResponse>(received), logging);
+    const HttpResponse& response = std::get<HttpResponse>(received);
+    if (response.body.size() <= HttpLimits::maxInlineDecodeBytes)
+        co_return toResponse(response, logging);
+    co_return co_await toResponseInBackground(response, logging);
 }
 
 QByteArray quotedForHeader(const QString& text)

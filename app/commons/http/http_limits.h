@@ -7,11 +7,19 @@
 // without bound. (The time limits of the calls are settings of their own.)
 namespace HttpLimits {
 
-// Largest JSON answer, counted after decompression. The largest answers the
-// service sends are the list of every build of an account and a finished
-// build with its full log: a few MB at most. The parse holds about four times
-// the text, so 32 MiB bounds a call to some 160 MB while leaving tenfold room.
+// Largest JSON answer (every call asks for bodies as they are, uncompressed).
+// The largest answers the service sends are the list of every build of an
+// account and a finished build with its full log: a few MB at most. The parse
+// holds about four times the text, so 32 MiB bounds a call to some 160 MB
+// while leaving tenfold room.
 inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
+
+// Longest answer decoded on the window's thread. Decoding takes a few
+// milliseconds per 100 KB here, and the list of every build of an account runs
+// to megabytes: a longer answer is decoded on a thread of its own, so that the
+// window keeps turning. It may then complete after a short answer that
+// arrived later.
+inline constexpr qint64 maxInlineDecodeBytes = 256 * 1024;
 
 // Largest file download (a patch or the code of a configuration build),
 // streamed to its file as it arrives. The code archive holds what was uploaded, and

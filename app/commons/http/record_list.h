@@ -1,7 +1,9 @@
 #pragma once
 
 #include "commons/http/api_response.h"
+#include "commons/utils/background.h"
 
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
@@ -26,6 +28,7 @@ APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& respons
     }
     const QJsonArray array = response.data->toArray();
     QList<Record> records;
+    records.reserve(array.size());
     for (const QJsonValue& element : array) {
         std::optional<Record> record = read(element);
         if (record)
@@ -47,4 +50,28 @@ APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& respons
 {
     return readRecordList<Record>(response, category, listName,
                                   [](const QJsonValue& json) { return Record::fromJson(json); });
+}
+
+// readRecordList on a thread of its own: the long lists (builds, teams,
+// developer accounts, applications) run to thousands of records, which take
+// longer to read than the window may wait. `read` must be safe to run there.
+template <class Record, class Read>
+QCoro::Task<APIResponse<QList<Record>>>
+readRecordListInBackground(APIResponse<QJsonValue> response, const QLoggingCategory& (*category)(),
+                           const char* listName, Read read)
+{
+    return runInBackground<APIResponse<QList<Record>>>(
+        [response = std::move(response), category, listName, read] {
+            return readRecordList<Record>(response, category, listName, read);
+        });
+}
+
+template <class Record>
+QCoro::Task<APIResponse<QList<Record>>>
+readRecordListInBackground(APIResponse<QJsonValue> response, const QLoggingCategory& (*category)(),
+                           const char* listName)
+{
+    return readRecordListInBackground<Record>(
+        std::move(response), category, listName,
+        [](const QJsonValue& json) { return Record::fromJson(json); });
 }

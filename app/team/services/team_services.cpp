@@ -60,7 +60,7 @@ QCoro::Task<APIResponse<QList<Team>>> unlink(QString path)
 QCoro::Task<APIResponse<QList<Team>>> TeamServices::getTeams()
 {
     const auto response = co_await APIRequest::get(QStringLiteral("api/v1/teams/"));
-    co_return readTeams(response);
+    co_return co_await readRecordListInBackground<Team>(response, lcTeam, "teams");
 }
 
 QCoro::Task<APIResponse<Team>> TeamServices::getTeam(QString key)
