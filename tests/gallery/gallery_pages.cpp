@@ -65,10 +65,9 @@ void inputs(QWidget* window)
     focused->setText(QStringLiteral("com.example.app"));
     layout->addWidget(focused);
     layout->addWidget(caption(QStringLiteral("error")));
-    auto* error = new TextFormInput(
-        {.placeholder = QStringLiteral("Build number"), .keyboardType = KeyboardType::number});
+    auto* error = new TextFormInput({.placeholder = QStringLiteral("Build number")});
     error->setText(QStringLiteral("12a"));
-    error->validate();
+    error->setErrorText(QStringLiteral("\"12a\" is not a valid signed integer"));
     layout->addWidget(error);
     layout->addWidget(caption(QStringLiteral("disabled")));
     auto* disabled = new TextFormInput({.placeholder = QStringLiteral("Team")});
@@ -179,9 +178,8 @@ void panels(QWidget* window)
         QStringLiteral("Advanced settings"),
         {new FormInputLabelInfoVertical(QStringLiteral("Target"), {},
                                         {.placeholder = QStringLiteral("lib/main.dart")}),
-         new FormInputLabelInfoVertical(
-             QStringLiteral("Build number"), {},
-             {.placeholder = QStringLiteral("42"), .keyboardType = KeyboardType::number})});
+         new FormInputLabelInfoVertical(QStringLiteral("Build number"), {},
+                                        {.placeholder = QStringLiteral("42")})});
     open->card()->setExpanded(true);
     layout->addWidget(open);
     layout->addStretch();

@@ -144,8 +144,7 @@ private slots:
                      .invalid);
 
         find<TextFormInput>("loginEmailInput")->setText("someone@example.com");
-        find<TextFormInput>("loginEmailInput")->validate();
-        QCOMPARE(field->text(QAccessible::Description), QStringLiteral("Your email"));
+        QTRY_COMPARE(field->text(QAccessible::Description), QStringLiteral("Your email"));
         QVERIFY(!field->state().invalid);
     }
 

@@ -5,7 +5,6 @@
 #include "commons/controls/expansion_tile_card.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/form_label_line.h"
-#include "commons/controls/form_validator.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/link_line.h"
 #include "commons/controls/list_state_area.h"
@@ -29,8 +28,6 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(KeyboardType)
-
 namespace {
 // Counts its runs and completes when the gate times out.
 QCoro::Task<> runUntilOpened(int* runs, QTimer* gate)
@@ -51,91 +48,18 @@ private slots:
         PageStorage::clear();
     }
 
-    void validation_data()
+    void aServiceMessageShowsBelowTheField()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("required");
-        QTest::addColumn<KeyboardType>("type");
-        QTest::addColumn<QString>("expected"); // empty: valid
-
-        const QString missing = QStringLiteral("Enter a value");
-        QTest::newRow("required empty") << "" << true << KeyboardType::text << missing;
-        QTest::newRow("required number empty") << "" << true << KeyboardType::number << missing;
-        QTest::newRow("optional text empty") << "" << false << KeyboardType::text << "";
-        QTest::newRow("optional email empty")
-            << "" << false << KeyboardType::email << "The email format is invalid";
-        QTest::newRow("email without domain")
-            << "ann@" << false << KeyboardType::email << "The email format is invalid";
-        QTest::newRow("email") << "ann.lee@example.org" << true << KeyboardType::email << "";
-        QTest::newRow("email pasted with blanks")
-            << "  ann.lee@example.org " << true << KeyboardType::email << "";
-        QTest::newRow("only blanks in an email")
-            << "   " << true << KeyboardType::email << "The email format is invalid";
-        QTest::newRow("negative") << "-3" << false << KeyboardType::number
-                                  << "\"-3\" is not a valid signed integer";
-        QTest::newRow("not a number")
-            << "12a" << false << KeyboardType::number << "\"12a\" is not a valid signed integer";
-        QTest::newRow("number") << "42" << false << KeyboardType::number << "";
-        QTest::newRow("optional number empty") << "" << false << KeyboardType::number << "";
-    }
-
-    void validation()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, required);
-        QFETCH(KeyboardType, type);
-        QFETCH(QString, expected);
-
-        TextFormInput input({.isRequired = required,
-                             .validationMessage = QStringLiteral("Enter a value"),
-                             .keyboardType = type});
+        TextFormInput input;
         input.show();
-        QTest::keyClicks(input.lineEdit(), text);
-        QCOMPARE(input.text(), text);
-
-        QCOMPARE(input.validate(), expected.isEmpty());
         auto* error = input.findChild<QLabel*>(QStringLiteral("TextFormInputError"));
-        QCOMPARE(error->isVisible(), !expected.isEmpty());
-        QCOMPARE(error->text(), expected);
-    }
-
-    void validatorReplacesBuiltInRules()
-    {
-        TextFormInput input({.isRequired = true,
-                             .validationMessage = QStringLiteral("Enter a value"),
-                             .validator = [](const QString& text) -> std::optional<QString> {
-                                 if (text == QLatin1String("taken"))
-                                     return QStringLiteral("Already used");
-                                 return std::nullopt;
-                             }});
-        QVERIFY(input.validate());
-        input.setText(QStringLiteral("taken"));
-        QVERIFY(!input.validate());
-        QCOMPARE(input.errorMessage(), QStringLiteral("Already used"));
-    }
-
-    void serviceErrorTextAndFormValidation()
-    {
-        QWidget form;
-        auto* layout = new QVBoxLayout(&form);
-        auto* name =
-            new TextFormInput({.isRequired = true, .validationMessage = QStringLiteral("Name")});
-        auto* mail = new TextFormInput({.keyboardType = KeyboardType::email});
-        layout->addWidget(name);
-        layout->addWidget(mail);
-
-        mail->setErrorText(QStringLiteral("Already registered"));
-        QCOMPARE(mail->errorMessage(), QStringLiteral("Already registered"));
-
-        // Every input shows its error in the same pass, not only the first.
-        QVERIFY(!FormValidator(&form).validate());
-        QCOMPARE(name->errorMessage(), QStringLiteral("Name"));
-        QCOMPARE(mail->errorMessage(), QStringLiteral("The email format is invalid"));
-
-        name->setText(QStringLiteral("Ann"));
-        mail->setText(QStringLiteral("ann@example.org"));
-        mail->setErrorText(std::nullopt);
-        QVERIFY(FormValidator(&form).validate());
+        QVERIFY(error->isHidden());
+        input.setErrorText(QStringLiteral("Already registered"));
+        QCOMPARE(input.errorMessage(), QStringLiteral("Already registered"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Already registered"));
+        input.setErrorText(std::nullopt);
+        QVERIFY(error->isHidden());
     }
 
     void enterSubmitsOnlyWithAnAction()
@@ -149,22 +73,6 @@ private slots:
         input.setOnFieldSubmitted({});
         QTest::keyClick(input.lineEdit(), Qt::Key_Return);
         QCOMPARE(submits, 1);
-    }
-
-    void aCheckMessageGoesOnceTheTextNoLongerFailsIt()
-    {
-        TextFormInput input(
-            {.isRequired = true, .validationMessage = QStringLiteral("Enter a team ID")});
-        QVERIFY(!input.validate());
-        QCOMPARE(input.errorMessage(), QStringLiteral("Enter a team ID"));
-        QTest::keyClicks(input.lineEdit(), QStringLiteral("T"));
-        QCOMPARE(input.errorMessage(), std::nullopt);
-        QVERIFY(input.findChild<QLabel*>(QStringLiteral("TextFormInputError"))->isHidden());
-
-        // A service's message stays until the screen replaces it.
-        input.setErrorText(QStringLiteral("This team ID is taken"));
-        QTest::keyClicks(input.lineEdit(), QStringLiteral("2"));
-        QCOMPARE(input.errorMessage(), QStringLiteral("This team ID is taken"));
     }
 
     void filePickerButtonRunsOnTap()

@@ -3,24 +3,7 @@
 #include "commons/controls/text_form_input.h"
 
 #include <QLineEdit>
-
-FormValidator::FormValidator(QWidget* form)
-    : form_(form)
-{
-}
-
-bool FormValidator::validate() const
-{
-    if (!form_)
-        return false;
-    bool valid = true;
-    for (TextFormInput* input : form_->findChildren<TextFormInput*>())
-        if (input->isEnabled())
-            valid = input->validate() && valid;
-    if (!valid)
-        focusFirstError(form_);
-    return valid;
-}
+#include <QWidget>
 
 bool FormValidator::focusFirstError(QWidget* form)
 {

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+class QWidget;
 
-// Validates every enabled TextFormInput inside a form in one call, so each shows
-// its error at once, and tells whether all passed. A refused form gives the
-// keyboard focus to its first input in error, so a screen reader says the error.
-class FormValidator {
-public:
-    explicit FormValidator(QWidget* form);
+// After a refused submit, the keyboard focus goes to the form's first input in
+// error, so a screen reader says the error.
+namespace FormValidator {
 
-    bool validate() const;
+// Focuses the first input of `form` in Tab order that shows an error; false
+// when none does.
+bool focusFirstError(QWidget* form);
 
-    // Focuses the first input of `form` in Tab order that shows an error; false
-    // when none does.
-    static bool focusFirstError(QWidget* form);
-
-private:
-    QPointer<QWidget> form_;
-};
+} // namespace FormValidator

@@ -67,9 +67,6 @@ TextFormInput::TextFormInput(TextFormInputOptions options, QWidget* parent)
     connect(controller_, &TextEditingController::textChanged, edit_, [this](const QString& text) {
         if (edit_->text() != text)
             edit_->setText(text);
-        // A check's message stays only while it still holds for the new text.
-        if (validationError_)
-            validate();
     });
     connect(edit_, &QLineEdit::returnPressed, this, [this] {
         if (options_.onFieldSubmitted)
@@ -125,20 +122,9 @@ void TextFormInput::setText(const QString& text)
     controller_->setText(text);
 }
 
-bool TextFormInput::validate()
-{
-    const QString current = text();
-    validationError_ = options_.validator ? options_.validator(current)
-                                          : builtInValidationError(current, options_.isRequired,
-                                                                   options_.validationMessage,
-                                                                   options_.keyboardType);
-    refresh();
-    return !validationError_;
-}
-
 std::optional<QString> TextFormInput::errorMessage() const
 {
-    return validationError_ ? validationError_ : options_.errorText;
+    return options_.errorText;
 }
 
 void TextFormInput::setErrorText(std::optional<QString> errorText)

@@ -21,9 +21,7 @@ public:
     TextEditingController* controller() const { return controller_; }
     QLineEdit* lineEdit() const { return edit_; }
 
-    // Applies the validator (or the built-in rules) and shows the outcome.
-    bool validate();
-    // The error on display: the last validation's, else the service's errorText.
+    // The error on display, set by the screen.
     std::optional<QString> errorMessage() const;
     void setErrorText(std::optional<QString> errorText);
     void setOnFieldSubmitted(std::function<void()> action);
@@ -42,6 +40,5 @@ private:
     QLineEdit* edit_;
     RoundedButton* pickerButton_ = nullptr;
     QLabel* error_;
-    std::optional<QString> validationError_;
     std::optional<QString> announcedError_;
 };
