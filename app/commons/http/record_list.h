@@ -10,15 +10,18 @@
 #include <QLoggingCategory>
 #include <optional>
 
+// Reads one record of a list; none when the element has an unexpected shape.
+template <class Record> using RecordReader = std::optional<Record> (*)(const QJsonValue&);
+
 // A list answer read record by record with `read` (Record::fromJson unless
 // given). A record of an unexpected shape is left out, and one diagnostic line
 // names the list and how many were left out; the list fails as a formatError
 // only when the answer is not a list, or when it holds records and none of
 // them could be read.
-template <class Record, class Read>
-APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& response,
-                                          const QLoggingCategory& (*category)(),
-                                          const char* listName, Read read)
+template <class Record>
+APIResponse<QList<Record>>
+readRecordList(const APIResponse<QJsonValue>& response, const QLoggingCategory& (*category)(),
+               const char* listName, RecordReader<Record> read = &Record::fromJson)
 {
     if (response.hasError)
         return APIResponse<QList<Record>>::from(response);
@@ -43,35 +46,16 @@ APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& respons
     return APIResponse<QList<Record>>::success(std::move(records));
 }
 
-template <class Record>
-APIResponse<QList<Record>> readRecordList(const APIResponse<QJsonValue>& response,
-                                          const QLoggingCategory& (*category)(),
-                                          const char* listName)
-{
-    return readRecordList<Record>(response, category, listName,
-                                  [](const QJsonValue& json) { return Record::fromJson(json); });
-}
-
 // readRecordList on a thread of its own: the long lists (builds, teams,
 // developer accounts, applications) run to thousands of records, which take
 // longer to read than the window may wait. `read` must be safe to run there.
-template <class Record, class Read>
+template <class Record>
 QCoro::Task<APIResponse<QList<Record>>>
 readRecordListInBackground(APIResponse<QJsonValue> response, const QLoggingCategory& (*category)(),
-                           const char* listName, Read read)
+                           const char* listName, RecordReader<Record> read = &Record::fromJson)
 {
     return runInBackground<APIResponse<QList<Record>>>(
         [response = std::move(response), category, listName, read] {
             return readRecordList<Record>(response, category, listName, read);
         });
-}
-
-template <class Record>
-QCoro::Task<APIResponse<QList<Record>>>
-readRecordListInBackground(APIResponse<QJsonValue> response, const QLoggingCategory& (*category)(),
-                           const char* listName)
-{
-    return readRecordListInBackground<Record>(
-        std::move(response), category, listName,
-        [](const QJsonValue& json) { return Record::fromJson(json); });
 }
