@@ -242,7 +242,8 @@ private slots:
         QTRY_VERIFY(!model->isReconnecting());
         QTRY_VERIFY_WITH_TIMEOUT(model->lastBuildInfo() && model->lastBuildInfo()->hasSucceeded(),
                                  10000);
-        // The full log replaced what was streamed: every line once.
+        // The full log replaces what was streamed once it has arrived: every line once.
+        QTRY_VERIFY(!model->isLoadingFullLog());
         QCOMPARE(model->logs().text().count(QStringLiteral("Cloning repository")), 1);
         QVERIFY(model->logs().text().contains(QStringLiteral("Build finished")));
     }
