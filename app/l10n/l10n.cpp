@@ -173,6 +173,31 @@ QString L10n::buildDetailNotificationSucceeded(const QString& name) const
     return fill(buildDetailNotificationSucceededPattern(), {name});
 }
 
+QString L10n::buildFailureWhat(const QString& severity, const QString& kind) const
+{
+    return fill(buildFailureWhatPattern(), {severity, kind});
+}
+
+QString L10n::buildFailureOneLine(const QString& location, const QString& message) const
+{
+    return fill(buildFailureOneLinePattern(), {location, message});
+}
+
+QString L10n::buildFailureCounts(qint64 errors, qint64 warnings) const
+{
+    return fill(buildFailureCountsPattern(), {QString::number(errors), QString::number(warnings)});
+}
+
+QString L10n::buildFailureEditorNotStarted(const QString& program, const QString& reason) const
+{
+    return fill(buildFailureEditorNotStartedPattern(), {program, reason});
+}
+
+QString L10n::buildFailureEditorFailed(const QString& program, int exitCode) const
+{
+    return fill(buildFailureEditorFailedPattern(), {program, QString::number(exitCode)});
+}
+
 QString L10n::buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const
 {
     return fill(buildDetailTunnelForwardingPattern(),

@@ -33,6 +33,11 @@ public:
     QString buildDetailNotificationFailed(const QString& name) const;
     QString buildDetailNotificationStopped(const QString& name) const;
     QString buildDetailNotificationSucceeded(const QString& name) const;
+    QString buildFailureWhat(const QString& severity, const QString& kind) const;
+    QString buildFailureOneLine(const QString& location, const QString& message) const;
+    QString buildFailureCounts(qint64 errors, qint64 warnings) const;
+    QString buildFailureEditorNotStarted(const QString& program, const QString& reason) const;
+    QString buildFailureEditorFailed(const QString& program, int exitCode) const;
     QString buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const;
     QString buildDetailTunnelLocalUnreachable(int remotePort, const QString& host, int port,
                                               const QString& reason) const;

@@ -1,5 +1,7 @@
 #include "platform/url_opener.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcUrlOpener, "quorix.platform")
@@ -34,4 +36,19 @@ bool UrlOpener::canOpen(const QUrl& url)
 bool UrlOpener::open(const QUrl& url)
 {
     return allowedOrLogged(url) && openAllowed(url);
+}
+
+bool UrlOpener::isOpenableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return QDir::isAbsolutePath(path) && info.isFile() && !info.isExecutable();
+}
+
+bool UrlOpener::openFile(const QString& path)
+{
+    if (!isOpenableFile(path)) {
+        qCWarning(lcUrlOpener) << "refused to open a file that is missing, not a file, or a program";
+        return false;
+    }
+    return openFileAllowed(QUrl::fromLocalFile(path));
 }

@@ -40,3 +40,8 @@ bool DesktopUrlOpener::openAllowed(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
 }
+
+bool DesktopUrlOpener::openFileAllowed(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

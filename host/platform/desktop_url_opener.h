@@ -7,4 +7,5 @@ class DesktopUrlOpener : public UrlOpener {
 protected:
     bool canOpenAllowed(const QUrl& url) override;
     bool openAllowed(const QUrl& url) override;
+    bool openFileAllowed(const QUrl& url) override;
 };

@@ -50,6 +50,11 @@ protected:
         opened.append(url);
         return true;
     }
+    bool openFileAllowed(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
 };
 
 class FakeFolderOpener : public FolderOpener {

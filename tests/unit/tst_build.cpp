@@ -25,12 +25,13 @@ private slots:
             "status":"Succeeded","status_code":"succeeded","certificate":"c","profile":"p",
             "remote_desktop_status":null,"finish_time":"2023-05-04T13:07:00Z",
             "appKey":"a","source":"s","substatus":null,"substatus_code":null,
-            "start_time":"2023-05-04T12:00:00Z","error_message":null})");
+            "start_time":"2023-05-04T12:00:00Z","error_message":"Xcode build failed"})");
         QVERIFY(build);
         QCOMPARE(build->key, QStringLiteral("k1"));
         QCOMPARE(build->buildType, QStringLiteral("ad hoc"));
         QCOMPARE(build->buildNumber, 17);
         QCOMPARE(build->flavor, std::nullopt);
+        QCOMPARE(build->errorMessage, QStringLiteral("Xcode build failed"));
         QCOMPARE(build->finishTimeFormatted(), QStringLiteral("04/05/2023 13:07"));
         QVERIFY(build->isAdHoc());
         QVERIFY(build->hasSucceeded());
@@ -54,8 +55,9 @@ private slots:
             << QByteArray(R"({"build_number":1.5})") << false << "";
         QTest::newRow("ignored key of wrong type")
             << QByteArray(R"({"substatus":{}})") << false << "";
-        QTest::newRow("ignored key null")
-            << QByteArray(R"({"error_message":null})") << true << "null";
+        QTest::newRow("ignored key null") << QByteArray(R"({"substatus":null})") << true << "null";
+        QTest::newRow("error message not text")
+            << QByteArray(R"({"error_message":3})") << false << "";
     }
     void typeRules()
     {

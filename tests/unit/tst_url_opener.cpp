@@ -33,6 +33,39 @@ private slots:
         QCOMPARE(opener.open(QUrl(address)), allowed);
         QCOMPARE(opener.opened, allowed ? QList{QUrl(address)} : QList<QUrl>{});
     }
+
+    // A file of a project opens with the system's handler of its type, unless
+    // opening it would run it.
+    void opensOnlyFilesThatCannotRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("source file") << "AppDelegate.swift" << true;
+        QTest::newRow("script that can run") << "build.sh" << false;
+        QTest::newRow("folder") << "Runner.xcodeproj" << false;
+        QTest::newRow("missing") << "Missing.swift" << false;
+        QTest::newRow("relative") << "relative" << false;
+    }
+    void opensOnlyFilesThatCannotRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, opens);
+        QTemporaryDir project;
+        QDir(project.path()).mkdir(QStringLiteral("Runner.xcodeproj"));
+        for (const char* file : {"AppDelegate.swift", "build.sh"}) {
+            QFile made(project.filePath(QString::fromLatin1(file)));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        QFile::setPermissions(project.filePath(QStringLiteral("build.sh")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString path = name == QLatin1String("relative") ? QStringLiteral("AppDelegate.swift")
+                                                               : project.filePath(name);
+        FakeUrlOpener opener;
+        if (!opens)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to open a file"));
+        QCOMPARE(opener.openFile(path), opens);
+        QCOMPARE(opener.opened, opens ? QList{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUrlOpener)

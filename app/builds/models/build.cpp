@@ -98,9 +98,10 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     build.profile = read.text("profile");
     build.remoteDesktopStatus = read.text("remote_desktop_status");
     build.finishTime = read.text("finish_time");
+    build.errorMessage = read.text("error_message");
     // Carried by the service but not kept; their types are still checked.
     for (const char* ignored :
-         {"appKey", "source", "substatus", "substatus_code", "start_time", "error_message"})
+         {"appKey", "source", "substatus", "substatus_code", "start_time"})
         read.text(ignored);
     if (!read.ok())
         return std::nullopt;

@@ -32,6 +32,8 @@ struct Build {
     std::optional<QString> profile;
     std::optional<QString> remoteDesktopStatus;
     std::optional<QString> finishTime;
+    // What the service says went wrong with a failed build.
+    std::optional<QString> errorMessage;
     // The local project folder the build was started from; set only by the
     // start-build form on the build it has just started.
     std::optional<QString> projectFolder;

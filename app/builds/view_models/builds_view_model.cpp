@@ -3,6 +3,7 @@
 #include "apple_development/provider/applications_provider.h"
 #include "apple_development/services/application_services.h"
 #include "builds/builds_log.h"
+#include "builds/models/project_folders.h"
 #include "builds/packaging/ignore_rules.h"
 #include "builds/packaging/project_settings.h"
 #include "builds/packaging/start_settings_rules.h"
@@ -15,6 +16,7 @@
 #include "locator.h"
 #include "platform/file_dialogs.h"
 #include "platform/notifications.h"
+#include "platform/preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -679,6 +681,8 @@ QCoro::Task<> BuildsViewModel::takeRunResult(BuildStartRun::Result result, ShowM
     } else {
         Build build = *response.data;
         build.projectFolder = folderField->text();
+        ProjectFolders(*locator().get<Preferences>())
+            .remember(build.key.value_or(QString()), *build.projectFolder);
         build.statusCode = BuildStatusCode(QStringLiteral("in_progress"));
         if (openBuildDetail)
             openBuildDetail(build, tunnelTarget());

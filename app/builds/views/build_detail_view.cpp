@@ -3,13 +3,17 @@
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/build_configuration_session.h"
 #include "builds/view_models/build_detail_view_model.h"
+#include "builds/view_models/build_failure_summary.h"
 #include "builds/views/build_detail_window_handler.h"
 #include "builds/views/build_details_logs.h"
+#include "builds/views/build_failure_summary_view.h"
+#include "builds/views/log_text_view.h"
 #include "builds/views/build_information_boxes.h"
 #include "builds/views/build_progress_bar.h"
 #include "builds/views/build_status_panel.h"
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/scroll_into_view.h"
 #include "commons/controls/spinner.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -90,8 +94,15 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     columns->addWidget(boxes, 1, Qt::AlignTop);
     columns->addWidget(statusPanel_, 1);
     logsPanel_ = new BuildDetailsLogs(viewModel_->logs());
+    failureSummary_ = new BuildFailureSummaryView(*new BuildFailureSummary(*viewModel_, this));
+    connect(failureSummary_, &BuildFailureSummaryView::linesChosen, this,
+            [this](qsizetype first, qsizetype count) {
+                logsPanel_->view()->showLines(first, count, BuildFailureSummary::linesAboveShown);
+                scrollIntoView(logsPanel_);
+            });
     column->addWidget(loading_);
     column->addWidget(row_);
+    column->addWidget(failureSummary_);
     column->addWidget(logsPanel_);
     column->addStretch();
 

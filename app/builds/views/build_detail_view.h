@@ -8,6 +8,7 @@
 class BuildConfigBox;
 class BuildDetailViewModel;
 class BuildDetailsLogs;
+class BuildFailureSummaryView;
 class BuildGeneralInformationBox;
 class BuildProgressBar;
 class BuildStatusPanel;
@@ -15,10 +16,10 @@ class QLabel;
 
 // The build detail screen: the section frame titled after the build, the
 // progress steps in its header, the information boxes beside the status
-// panel, and the log. Its parts are made once and follow the state in place,
-// so that a selection or the keyboard focus in them lasts. The back arrow
-// leaves (asking first when a build started here is still running); closing
-// the window leaves too.
+// panel, the summary of a failure, and the log. Its parts are made once and
+// follow the state in place, so that a selection or the keyboard focus in
+// them lasts. The back arrow leaves (asking first when a build started here
+// is still running); closing the window leaves too.
 class BuildDetailView : public QWidget {
     Q_OBJECT
 public:
@@ -44,5 +45,6 @@ private:
     BuildGeneralInformationBox* generalBox_;
     BuildConfigBox* configBox_;
     BuildStatusPanel* statusPanel_;
+    BuildFailureSummaryView* failureSummary_;
     BuildDetailsLogs* logsPanel_;
 };

@@ -321,6 +321,25 @@ void LogTextView::selectAll()
     viewport()->update();
 }
 
+void LogTextView::showLines(qsizetype first, qsizetype count, int linesAbove)
+{
+    applyFrame();
+    const qsizetype lines = log_.lineCount();
+    if (lines == 0)
+        return;
+    first = std::clamp<qsizetype>(first, 0, lines - 1);
+    const qsizetype last = std::clamp<qsizetype>(first + std::max<qsizetype>(count, 1) - 1, first,
+                                                 lines - 1);
+    anchor_ = Position{first, 0};
+    cursor_ = {last, log_.line(last).size()};
+    setFollowing(false);
+    scrollingByFrame_ = true;
+    verticalScrollBar()->setValue(int(std::max<qsizetype>(0, first - linesAbove)));
+    horizontalScrollBar()->setValue(0);
+    scrollingByFrame_ = false;
+    viewport()->update();
+}
+
 void LogTextView::copy() const
 {
     const QString text = selectedText();

@@ -26,6 +26,9 @@ public:
 
     QString selectedText() const;
     void selectAll();
+    // Selects `count` whole lines from `first` and scrolls them into view with
+    // `linesAbove` lines of the log above them; the view stops following.
+    void showLines(qsizetype first, qsizetype count, int linesAbove);
     void copy() const;
 
     // Sets the text to find (case-insensitive) and moves to its next match
