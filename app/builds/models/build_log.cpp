@@ -27,7 +27,7 @@ BuildLog::Block& BuildLog::blockWithRoom(qsizetype size)
         blocks_.back().lineStarts.squeeze();
     Block block;
     block.capacity = std::max(size, blockBytes);
-    block.bytes = std::make_unique_for_overwrite<char[]>(std::size_t(block.capacity));
+    block.bytes = std::make_shared_for_overwrite<char[]>(std::size_t(block.capacity));
     block.start = size_;
     block.linesBefore = lineCount_;
     blocks_.push_back(std::move(block));
@@ -163,6 +163,22 @@ QList<QByteArrayView> BuildLog::pieces() const
     for (const Block& block : blocks_) {
         if (block.size > 0)
             pieces.append(QByteArrayView(block.bytes.get(), block.size));
+    }
+    return pieces;
+}
+
+QList<BuildLog::SharedPiece> BuildLog::sharedPieces(qsizetype from) const
+{
+    QList<SharedPiece> pieces;
+    if (from >= size_)
+        return pieces;
+    const auto first =
+        blocks_.cbegin() + (&blockHolding(std::max<qsizetype>(from, 0)) - blocks_.data());
+    for (auto block = first; block != blocks_.cend(); ++block) {
+        const qsizetype within = std::max<qsizetype>(from - block->start, 0);
+        if (block->size > within)
+            pieces.append(
+                {block->bytes, QByteArrayView(block->bytes.get() + within, block->size - within)});
     }
     return pieces;
 }
