@@ -1,6 +1,7 @@
 #include "builds/view_models/build_detail_view_model.h"
 
 #include "builds/builds_log.h"
+#include "builds/models/failure_texts.h"
 #include "builds/provider/build_provider.h"
 #include "builds/services/build_event_stream.h"
 #include "builds/services/build_services.h"
@@ -30,6 +31,13 @@ BuildDetailViewModel::BuildDetailViewModel(BuildProvider& buildProvider, Build o
     , failures_(new BuildFailures(*logs_, this))
 {
     setObjectName(QStringLiteral("BuildDetailViewModel"));
+    causeWait_.setSingleShot(true);
+    causeWait_.setInterval(causeWait);
+    connect(&causeWait_, &QTimer::timeout, this, &BuildDetailViewModel::sendEndNotification);
+    connect(failures_, &BuildFailures::changed, this, [this] {
+        if (causeWait_.isActive() && (failures_->firstCause() || failures_->isIdle()))
+            sendEndNotification();
+    });
     if (openedBuild_.isConfiguration()) {
         configurationSession_ = new BuildConfigurationSession(
             openedBuild_.key.value_or(QString()), openedBuild_.projectFolder.value_or(QString()),
@@ -44,7 +52,11 @@ BuildDetailViewModel::BuildDetailViewModel(BuildProvider& buildProvider, Build o
     startUp();
 }
 
-BuildDetailViewModel::~BuildDetailViewModel() = default;
+// An end notification still waiting for its cause goes out as it is.
+BuildDetailViewModel::~BuildDetailViewModel()
+{
+    sendEndNotification();
+}
 
 bool BuildDetailViewModel::isFinished(const Build& build)
 {
@@ -160,18 +172,35 @@ void BuildDetailViewModel::markGone()
     emit changed();
 }
 
+// A failed build's notification says its first cause, once the full log is
+// scanned far enough to tell it (for at most causeWait); else its status.
 void BuildDetailViewModel::notifyEnd(const Build& build)
 {
     if (!sawRunning_ || endNotified_ || leaving_)
         return;
     endNotified_ = true;
+    pendingEnd_ = build;
+    if (build.hasFailed() && !failures_->firstCause() && !failures_->isIdle())
+        causeWait_.start();
+    else
+        sendEndNotification();
+}
+
+void BuildDetailViewModel::sendEndNotification()
+{
+    if (!pendingEnd_)
+        return;
+    const Build build = *std::exchange(pendingEnd_, std::nullopt);
+    causeWait_.stop();
     const QString name = build.name.value_or(QString());
     const L10n texts;
     const QString title = build.hasSucceeded() ? texts.buildDetailNotificationSucceeded(name)
                           : build.hasFailed()  ? texts.buildDetailNotificationFailed(name)
                                                : texts.buildDetailNotificationStopped(name);
-    locator().get<Notifications>()->showDesktopNotification(title,
-                                                            build.status.value_or(QString()));
+    const std::optional<BuildFailure> cause = failures_->firstCause();
+    const QString message = build.hasFailed() && cause ? FailureTexts::oneLine(*cause)
+                                                       : build.status.value_or(QString());
+    locator().get<Notifications>()->showDesktopNotification(title, message);
 }
 
 QCoro::Task<> BuildDetailViewModel::fetchIPA()

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <chrono>
 #include <optional>
 
@@ -30,6 +31,9 @@ class BuildDetailViewModel : public QObject {
 public:
     static constexpr auto firstRetryDelay = std::chrono::milliseconds(1000);
     static constexpr auto lastRetryDelay = std::chrono::milliseconds(30000);
+    // How long the end notification of a failed build waits for the scan of
+    // its log to tell the first cause.
+    static constexpr auto causeWait = std::chrono::milliseconds(5000);
 
     BuildDetailViewModel(BuildProvider& buildProvider, Build openedBuild,
                          std::optional<TunnelInformation> tunnelInformation, bool previewFromList,
@@ -107,6 +111,7 @@ private:
     void handleEvent(const ServerSentEvent& event);
     void onStreamEnded();
     void notifyEnd(const Build& build);
+    void sendEndNotification();
     void markGone();
     std::chrono::milliseconds nextRetryDelay();
 
@@ -136,6 +141,8 @@ private:
     bool recovering_ = false;
     bool sawRunning_ = false;
     bool endNotified_ = false;
+    std::optional<Build> pendingEnd_;
+    QTimer causeWait_;
     std::chrono::milliseconds firstRetryDelay_ = firstRetryDelay;
     std::chrono::milliseconds lastRetryDelay_ = lastRetryDelay;
     std::chrono::milliseconds retryDelay_ = firstRetryDelay;

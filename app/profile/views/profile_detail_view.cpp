@@ -2,9 +2,12 @@
 
 #include "l10n/l10n.h"
 #include "locator.h"
+#include "platform/preferences.h"
 #include "profile/provider/profile_provider.h"
+#include "profile/view_models/editor_settings_view_model.h"
 #include "profile/view_models/profile_detail_view_model.h"
 #include "profile/views/api_keys_list.h"
+#include "profile/views/editor_settings_card.h"
 #include "profile/views/user_info_card.h"
 #include "shared_providers.h"
 
@@ -22,6 +25,9 @@ QWidget* profileBody(ProfileDetailViewModel* viewModel)
     column->addWidget(new UserInfoCard(locator().get<SharedProviders>()->userProvider()));
     column->addSpacing(30);
     column->addWidget(new ApiKeysList(viewModel));
+    column->addSpacing(40);
+    column->addWidget(new EditorSettingsCard(
+        new EditorSettingsViewModel(*locator().get<Preferences>(), body)));
     return body;
 }
 

@@ -4,7 +4,8 @@
 
 class ProfileDetailViewModel;
 
-// The profile section: who is signed in and the API keys.
+// The profile section: who is signed in, the API keys, and the editor that
+// opens the files of failed builds.
 class ProfileDetailView : public BaseTabView {
     Q_OBJECT
 public:
