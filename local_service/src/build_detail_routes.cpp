@@ -1,5 +1,6 @@
 #include "build_detail_routes.h"
 
+#include "failure_logs.h"
 #include "full_log_body.h"
 #include "json_body.h"
 #include "json_reply.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr std::chrono::milliseconds kEventWait{500};
 constexpr std::size_t kBulkChunkBytes = 256 * 1024;
 constexpr std::size_t kMaxBulkLogBytes = 1'000'000'000;
+constexpr const char* kFailureTemplates =
+    "The failure is \"swift\", \"dart\", \"pods\", \"signing\" or \"linker\".";
 
 // A small zip archive standing in for the app: "Payload/Runner.app/Info.plist", stored.
 std::string ipaBytes(const std::string& key)
@@ -247,7 +250,7 @@ void BuildDetailRoutes::ipaFile(const httplib::Request& request, httplib::Respon
 }
 
 // Starts a simulated build for the caller without an upload:
-// {"build_type": "ad-hoc"|"configuration"|..., "name", "outcome"}.
+// {"build_type": "ad-hoc"|"configuration"|..., "name", "outcome", "failure"}.
 void BuildDetailRoutes::startKnob(const httplib::Request& request, httplib::Response& response)
 {
     const auto caller = authenticator_.authenticate(request, response);
@@ -272,9 +275,16 @@ void BuildDetailRoutes::startKnob(const httplib::Request& request, httplib::Resp
     build.buildNumber = 1;
     build.target = "lib/main.dart";
     build.source = "app.zip";
+    const std::string failure = body->value("failure", "");
+    if (!failure.empty() && !isFailureTemplate(failure)) {
+        replyDetail(response, 400, kFailureTemplates);
+        return;
+    }
     const ServiceBuild added = store_.add(build);
     if (body->contains("outcome"))
         machine_.setOutcome(added.key, body->value("outcome", "succeeded"));
+    if (!failure.empty())
+        machine_.setFailureTemplate(added.key, failure);
     simulator_.start(added.key);
     replyJson(response, 201, added.toJson());
 }
@@ -289,7 +299,14 @@ void BuildDetailRoutes::outcomeKnob(const httplib::Request& request, httplib::Re
         replyDetail(response, 400, "The outcome is \"succeeded\" or \"failed\".");
         return;
     }
+    const std::string failure = body->value("failure", "");
+    if (!failure.empty() && !isFailureTemplate(failure)) {
+        replyDetail(response, 400, kFailureTemplates);
+        return;
+    }
     machine_.setOutcome(request.matches[1], outcome);
+    if (!failure.empty())
+        machine_.setFailureTemplate(request.matches[1], failure);
     replyJson(response, 200, Json::object());
 }
 

@@ -1,5 +1,6 @@
 #include "build_machine.h"
 
+#include "failure_logs.h"
 #include "json_reply.h"
 
 #include <array>
@@ -72,12 +73,14 @@ bool isEnded(const std::string& statusCode)
 } // namespace
 
 BuildMachine::BuildMachine(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
-                           std::chrono::milliseconds inProgressTime, std::string defaultOutcome)
+                           std::chrono::milliseconds inProgressTime, std::string defaultOutcome,
+                           std::string defaultFailureTemplate)
     : store_(store)
     , simulator_(simulator)
     , events_(events)
     , inProgressTime_(inProgressTime)
     , defaultOutcome_(std::move(defaultOutcome))
+    , defaultFailureTemplate_(std::move(defaultFailureTemplate))
 {
     store_.addListener([this](const ServiceBuild& build) { onChange(build); });
     simulator_.onInProgress([this](const std::string& key) { run(key); });
@@ -87,6 +90,12 @@ void BuildMachine::setOutcome(const std::string& key, const std::string& outcome
 {
     const std::lock_guard lock(mutex_);
     outcomes_[key] = outcome;
+}
+
+void BuildMachine::setFailureTemplate(const std::string& key, const std::string& name)
+{
+    const std::lock_guard lock(mutex_);
+    failureTemplates_[key] = name;
 }
 
 void BuildMachine::onRemoteSession(std::function<bool(const ServiceBuild&)> prepare)
@@ -122,29 +131,63 @@ void BuildMachine::onChange(const ServiceBuild& build)
         events_.close(build.key);
 }
 
-void BuildMachine::log(const std::string& key, const std::string& line)
+// `text` is whole lines.
+void BuildMachine::log(const std::string& key, const std::string& text)
 {
     {
         const std::lock_guard lock(mutex_);
-        logs_[key] += line + "\n";
+        logs_[key] += text;
     }
-    events_.publish(key, "log", logData(line + "\n"));
+    events_.publish(key, "log", logData(text));
+}
+
+std::vector<std::string> BuildMachine::outputOf(const std::string& key)
+{
+    const auto build = store_.find(key);
+    std::optional<FailureLog> failure;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto outcome = outcomes_.find(key);
+        const auto failureTemplate = failureTemplates_.find(key);
+        if ((outcome == outcomes_.end() ? defaultOutcome_ : outcome->second) == "failed" &&
+            build && build->buildType != "Configuration")
+            failure = failureLog(failureTemplate == failureTemplates_.end()
+                                     ? defaultFailureTemplate_
+                                     : failureTemplate->second);
+        if (failure)
+            failureMessages_[key] = failure->errorMessage;
+    }
+    std::vector<std::string> pieces;
+    if (!failure) {
+        for (const char* line : kBuildOutput)
+            pieces.push_back(std::string(line) + "\n");
+        return pieces;
+    }
+    // As many pieces as a build that succeeds writes lines, cut at line ends.
+    const std::size_t size = failure->text.size() / kBuildOutput.size() + 1;
+    for (std::size_t start = 0; start < failure->text.size();) {
+        const std::size_t end = failure->text.find('\n', std::min(start + size, failure->text.size() - 1));
+        pieces.push_back(failure->text.substr(start, end + 1 - start));
+        start = end + 1;
+    }
+    return pieces;
 }
 
 void BuildMachine::run(const std::string& key)
 {
-    const std::size_t steps = kBuildOutput.size();
+    const std::vector<std::string> pieces = outputOf(key);
+    const std::size_t steps = pieces.size();
     const auto step = inProgressTime_ / (steps + 1);
     for (std::size_t i = 0; i < steps; ++i) {
-        simulator_.schedule(step * (i + 1), [this, key, i] {
+        simulator_.schedule(step * (i + 1), [this, key, i, steps, piece = pieces[i]] {
             const auto build = store_.find(key);
             if (!build || build->statusCode != "in_progress")
                 return;
-            const char* substatus = kSubstatuses[i * kSubstatuses.size() / kBuildOutput.size()];
+            const char* substatus = kSubstatuses[i * kSubstatuses.size() / steps];
             if (build->substatusCode != substatus)
                 store_.update(key,
                               [&](ServiceBuild& changed) { changed.substatusCode = substatus; });
-            log(key, kBuildOutput[i]);
+            log(key, piece);
         });
     }
     simulator_.schedule(inProgressTime_, [this, key] { finish(key); });
@@ -157,14 +200,14 @@ void BuildMachine::finish(const std::string& key)
         return;
     if (build->buildType == "Configuration") {
         if (prepareRemoteSession_ && !prepareRemoteSession_(*build)) {
-            log(key, "The project could not be prepared on the build machine.");
+            log(key, "The project could not be prepared on the build machine.\n");
             store_.update(key, [](ServiceBuild& changed) {
                 changed.errorMessage = "Remote session not prepared";
             });
             store_.setStatus(key, "failed");
             return;
         }
-        log(key, "The build machine is ready for your remote session.");
+        log(key, "The build machine is ready for your remote session.\n");
         store_.update(key, [](ServiceBuild& changed) {
             changed.statusCode = "config";
             changed.remoteDesktopStatus = "running";
@@ -172,16 +215,23 @@ void BuildMachine::finish(const std::string& key)
         return;
     }
     std::string outcome;
+    std::optional<std::string> failureMessage;
     {
         const std::lock_guard lock(mutex_);
         const auto found = outcomes_.find(key);
         outcome = found == outcomes_.end() ? defaultOutcome_ : found->second;
+        if (const auto message = failureMessages_.find(key); message != failureMessages_.end())
+            failureMessage = message->second;
     }
     if (outcome == "failed") {
-        for (const char* line : kFailureOutput)
-            log(key, line);
-        store_.update(key,
-                      [](ServiceBuild& changed) { changed.errorMessage = "Xcode build failed"; });
+        // A build told to fail after its log began ends with a short failure.
+        if (!failureMessage) {
+            for (const char* line : kFailureOutput)
+                log(key, std::string(line) + "\n");
+        }
+        store_.update(key, [&failureMessage](ServiceBuild& changed) {
+            changed.errorMessage = failureMessage.value_or("Xcode build failed");
+        });
     }
     store_.setStatus(key, outcome);
 }

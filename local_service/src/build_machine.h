@@ -9,19 +9,25 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // What a build machine does once a build is "in_progress": substatus changes
 // and log output over the build's time, then the end ("succeeded" or "failed";
-// a configuration build reaches "config" and stays there until stopped).
+// a configuration build reaches "config" and stays there until stopped). A
+// build that is to fail when its log starts writes the log of its failure
+// template (see failure_logs.h) and ends with the template's error message.
 // Every status change becomes a "status" or "substatus" event, every log line
 // a "log" event whose data is a quoted, escaped JSON string.
 class BuildMachine {
 public:
     BuildMachine(BuildStore& store, BuildSimulator& simulator, BuildEvents& events,
-                 std::chrono::milliseconds inProgressTime, std::string defaultOutcome);
+                 std::chrono::milliseconds inProgressTime, std::string defaultOutcome,
+                 std::string defaultFailureTemplate);
 
     // The outcome of one build, "succeeded" or "failed".
     void setOutcome(const std::string& key, const std::string& outcome);
+    // The failure template of one build (a name isFailureTemplate accepts).
+    void setFailureTemplate(const std::string& key, const std::string& name);
     // Prepares the remote session of a configuration build before it reaches
     // "config"; a build whose session cannot be prepared fails.
     void onRemoteSession(std::function<bool(const ServiceBuild&)> prepare);
@@ -31,17 +37,23 @@ public:
 private:
     void onChange(const ServiceBuild& build);
     void run(const std::string& key);
+    // The pieces of log the build writes over its time, one event each.
+    std::vector<std::string> outputOf(const std::string& key);
     void finish(const std::string& key);
-    void log(const std::string& key, const std::string& line);
+    void log(const std::string& key, const std::string& text);
 
     BuildStore& store_;
     BuildSimulator& simulator_;
     BuildEvents& events_;
     const std::chrono::milliseconds inProgressTime_;
     const std::string defaultOutcome_;
+    const std::string defaultFailureTemplate_;
     std::function<bool(const ServiceBuild&)> prepareRemoteSession_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> outcomes_;
+    std::map<std::string, std::string> failureTemplates_;
+    // Build key -> the error message of the failure log it writes.
+    std::map<std::string, std::string> failureMessages_;
     std::map<std::string, std::string> logs_;
     std::map<std::string, std::pair<std::string, std::string>> lastSeen_; // status, substatus
 };

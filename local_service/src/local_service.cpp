@@ -95,7 +95,7 @@ LocalService::LocalService(const ServiceOptions& options)
     , buildMachine_(
           builds_, buildSimulator_, buildEvents_,
           std::chrono::milliseconds(options.buildMilliseconds * kBuildFifthsInProgress / 5),
-          options.buildOutcome)
+          options.buildOutcome, options.failureTemplate)
     , buildRoutes_(builds_, authenticator_)
     , buildDetailRoutes_(builds_, buildSimulator_, buildEvents_, buildMachine_, authenticator_,
                          behaviour_, delivery_)

@@ -1,5 +1,7 @@
 #include "service_options.h"
 
+#include "failure_logs.h"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -107,6 +109,11 @@ const std::map<std::string, Setter>& setters()
          [](ServiceOptions& o, const std::string& v) {
              o.buildOutcome = v;
              return v == "succeeded" || v == "failed";
+         }},
+        {"--failure-template",
+         [](ServiceOptions& o, const std::string& v) {
+             o.failureTemplate = v;
+             return isFailureTemplate(v);
          }},
         {"--mac-change",
          [](ServiceOptions& o, const std::string& v) {
@@ -233,6 +240,8 @@ Options:
   --build-seconds N      how long a simulated build runs from "created" to its end;
                          decimals allowed, 0.1..3600 (default 5)
   --build-outcome OUTCOME  how simulated builds end: succeeded or failed (default succeeded)
+  --failure-template NAME  the log a failed build writes: swift, dart, pods, signing or linker
+                         (default swift)
   --mac-change CHANGE    what the developer on a configuration build's machine changes:
                          edit, none or conflict (default edit)
   --ssh-machine KIND     what the build machines' SSH servers are: libssh (the service's own)

@@ -42,6 +42,8 @@ struct ServiceOptions {
     // How long a simulated build runs from "created" to its end, and how it ends.
     std::int64_t buildMilliseconds = 5000;
     std::string buildOutcome = "succeeded";
+    // The log a failed build writes (see failure_logs.h).
+    std::string failureTemplate = "swift";
     // What the simulated developer changes on a configuration build's machine.
     std::string macChange = "edit";
     // What the build machines speak: "libssh" (the service's own SSH server) or

@@ -154,6 +154,26 @@ public:
     }
 };
 
+// Records the programs it is asked to run instead of running them, and
+// answers each with `nextResult`.
+class ScriptedProcessRunner : public ProcessRunner {
+public:
+    struct Run {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+    QList<Run> runs;
+    ProcessResult nextResult{.started = true, .exitCode = 0};
+
+    QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
+                                   QString workingDirectory, QMap<QString, QString>) override
+    {
+        runs.append({program, arguments, workingDirectory});
+        co_return nextResult;
+    }
+};
+
 // The fakes registered in the locator, kept here for the test to script.
 struct FakePlatform {
     std::shared_ptr<MemorySecureStorage> secureStorage = std::make_shared<MemorySecureStorage>();
