@@ -47,7 +47,8 @@ bool UrlOpener::isOpenableFile(const QString& path)
 bool UrlOpener::openFile(const QString& path)
 {
     if (!isOpenableFile(path)) {
-        qCWarning(lcUrlOpener) << "refused to open a file that is missing, not a file, or a program";
+        qCWarning(lcUrlOpener)
+            << "refused to open a file that is missing, not a file, or a program";
         return false;
     }
     return openFileAllowed(QUrl::fromLocalFile(path));

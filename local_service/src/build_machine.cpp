@@ -149,11 +149,11 @@ std::vector<std::string> BuildMachine::outputOf(const std::string& key)
         const std::lock_guard lock(mutex_);
         const auto outcome = outcomes_.find(key);
         const auto failureTemplate = failureTemplates_.find(key);
-        if ((outcome == outcomes_.end() ? defaultOutcome_ : outcome->second) == "failed" &&
-            build && build->buildType != "Configuration")
-            failure = failureLog(failureTemplate == failureTemplates_.end()
-                                     ? defaultFailureTemplate_
-                                     : failureTemplate->second);
+        if ((outcome == outcomes_.end() ? defaultOutcome_ : outcome->second) == "failed" && build &&
+            build->buildType != "Configuration")
+            failure =
+                failureLog(failureTemplate == failureTemplates_.end() ? defaultFailureTemplate_
+                                                                      : failureTemplate->second);
         if (failure)
             failureMessages_[key] = failure->errorMessage;
     }
@@ -166,7 +166,8 @@ std::vector<std::string> BuildMachine::outputOf(const std::string& key)
     // As many pieces as a build that succeeds writes lines, cut at line ends.
     const std::size_t size = failure->text.size() / kBuildOutput.size() + 1;
     for (std::size_t start = 0; start < failure->text.size();) {
-        const std::size_t end = failure->text.find('\n', std::min(start + size, failure->text.size() - 1));
+        const std::size_t end =
+            failure->text.find('\n', std::min(start + size, failure->text.size() - 1));
         pieces.push_back(failure->text.substr(start, end + 1 - start));
         start = end + 1;
     }

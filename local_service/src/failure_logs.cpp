@@ -45,21 +45,36 @@ const std::array<Pod, 16> kPods = {{
 }};
 
 const std::array<const char*, 20> kStems = {
-    "App",        "Network",   "Logger",     "Storage",      "Keychain",
-    "Heartbeat",  "Options",   "Installation", "Token",      "Session",
-    "Cache",      "Request",   "Delegate",   "Swizzler",     "Reachability",
-    "UserDefaults", "Component", "Registrant", "Bundle",     "Message",
+    "App",          "Network",      "Logger",    "Storage",    "Keychain", "Heartbeat", "Options",
+    "Installation", "Token",        "Session",   "Cache",      "Request",  "Delegate",  "Swizzler",
+    "Reachability", "UserDefaults", "Component", "Registrant", "Bundle",   "Message",
 };
 
 const std::array<const char*, 24> kPackages = {
-    "async 2.11.0",           "boolean_selector 2.1.1",  "characters 1.3.0",
-    "clock 1.1.1",            "collection 1.18.0",       "crypto 3.0.3",
-    "cupertino_icons 1.0.8",  "fake_async 1.3.1",        "ffi 2.1.2",
-    "firebase_core 2.31.0",   "firebase_messaging 14.9.2", "geolocator 12.0.0",
-    "http 1.2.2 (1.3.0 available)", "image_picker 1.1.1", "intl 0.19.0",
-    "meta 1.12.0",            "path 1.9.0",              "path_provider 2.1.5",
-    "permission_handler 11.3.1", "shared_preferences 2.2.3", "sqflite 2.3.3",
-    "url_launcher 6.2.6",     "vector_math 2.1.4",       "web 0.5.1",
+    "async 2.11.0",
+    "boolean_selector 2.1.1",
+    "characters 1.3.0",
+    "clock 1.1.1",
+    "collection 1.18.0",
+    "crypto 3.0.3",
+    "cupertino_icons 1.0.8",
+    "fake_async 1.3.1",
+    "ffi 2.1.2",
+    "firebase_core 2.31.0",
+    "firebase_messaging 14.9.2",
+    "geolocator 12.0.0",
+    "http 1.2.2 (1.3.0 available)",
+    "image_picker 1.1.1",
+    "intl 0.19.0",
+    "meta 1.12.0",
+    "path 1.9.0",
+    "path_provider 2.1.5",
+    "permission_handler 11.3.1",
+    "shared_preferences 2.2.3",
+    "sqflite 2.3.3",
+    "url_launcher 6.2.6",
+    "vector_math 2.1.4",
+    "web 0.5.1",
 };
 
 // Writes the lines of a log; a small generator keeps the made-up parts the
@@ -146,8 +161,8 @@ public:
     void compilePodFile(std::size_t index)
     {
         const Pod& pod = kPods[index % kPods.size()];
-        const std::string stem = std::string(pod.prefix) + kStems[next(kStems.size())] +
-                                 kStems[next(kStems.size())];
+        const std::string stem =
+            std::string(pod.prefix) + kStems[next(kStems.size())] + kStems[next(kStems.size())];
         const std::string source =
             std::string(kProject) + "/ios/Pods/" + pod.name + "/Sources/" + stem + ".m";
         const std::string object = std::string(kDerived) +
@@ -159,21 +174,26 @@ public:
              pod.name + "' from project 'Pods')");
         line(std::string("    cd ") + kProject + "/ios/Pods");
         line("    export LANG\\=en_US.US-ASCII");
-        line(std::string("    ") + kToolchain +
-             "/clang -x objective-c -target arm64-apple-ios12.0 -fmessage-length\\=0 "
-             "-fdiagnostics-show-note-include-stack -fmacro-backtrace-limit\\=0 -fno-color-diagnostics "
-             "-fobjc-arc -fobjc-weak -fmodules -fmodules-cache-path\\=" +
-             kDerived + "/ModuleCache.noindex -Wno-trigraphs -fpascal-strings -Os "
-             "-fno-common -Werror\\=incompatible-pointer-types -Wunreachable-code "
-             "-Wno-implicit-atomic-properties -Werror\\=deprecated-objc-isa-usage -Wno-arc-repeated-use-of-weak "
-             "-Wduplicate-method-match -Wno-missing-braces -Wparentheses -Wswitch -Wunused-function "
-             "-DPOD_CONFIGURATION_RELEASE\\=1 -DCOCOAPODS\\=1 -DNS_BLOCK_ASSERTIONS\\=1 -isysroot " +
-             kSdk + " -g -fstrict-aliasing -Wdeprecated-declarations -fembed-bitcode-marker -I" +
-             kDerived + "/Build/Intermediates.noindex/ArchiveIntermediates/Runner/BuildProductsPath/"
-                        "Release-iphoneos/" +
-             pod.name + "/include -MMD -MT dependencies -MF " + object.substr(0, object.size() - 2) +
-             ".d --serialize-diagnostics " + object.substr(0, object.size() - 2) + ".dia -c " +
-             source + " -o " + object);
+        line(
+            std::string("    ") + kToolchain +
+            "/clang -x objective-c -target arm64-apple-ios12.0 -fmessage-length\\=0 "
+            "-fdiagnostics-show-note-include-stack -fmacro-backtrace-limit\\=0 "
+            "-fno-color-diagnostics "
+            "-fobjc-arc -fobjc-weak -fmodules -fmodules-cache-path\\=" +
+            kDerived +
+            "/ModuleCache.noindex -Wno-trigraphs -fpascal-strings -Os "
+            "-fno-common -Werror\\=incompatible-pointer-types -Wunreachable-code "
+            "-Wno-implicit-atomic-properties -Werror\\=deprecated-objc-isa-usage "
+            "-Wno-arc-repeated-use-of-weak "
+            "-Wduplicate-method-match -Wno-missing-braces -Wparentheses -Wswitch -Wunused-function "
+            "-DPOD_CONFIGURATION_RELEASE\\=1 -DCOCOAPODS\\=1 -DNS_BLOCK_ASSERTIONS\\=1 -isysroot " +
+            kSdk + " -g -fstrict-aliasing -Wdeprecated-declarations -fembed-bitcode-marker -I" +
+            kDerived +
+            "/Build/Intermediates.noindex/ArchiveIntermediates/Runner/BuildProductsPath/"
+            "Release-iphoneos/" +
+            pod.name + "/include -MMD -MT dependencies -MF " + object.substr(0, object.size() - 2) +
+            ".d --serialize-diagnostics " + object.substr(0, object.size() - 2) + ".dia -c " +
+            source + " -o " + object);
         if (next(23) == 0) {
             const int lineNumber = 40 + int(next(900));
             line(source + ":" + std::to_string(lineNumber) + ":" + std::to_string(5 + next(20)) +
@@ -247,8 +267,10 @@ FailureLog swiftLog()
     log.line(std::string("    cd ") + kProject + "/ios");
     log.line("    builtin-swiftTaskExecution -- " + std::string(kToolchain) +
              "/swift-frontend -frontend -c -primary-file " + runner + "/AppDelegate.swift " +
-             runner + "/SceneDelegate.swift -target arm64-apple-ios12.0 -Xllvm -aarch64-use-tbi "
-             "-enable-objc-interop -sdk " + kSdk + " -O -module-name Runner");
+             runner +
+             "/SceneDelegate.swift -target arm64-apple-ios12.0 -Xllvm -aarch64-use-tbi "
+             "-enable-objc-interop -sdk " +
+             kSdk + " -O -module-name Runner");
     log.runnerWarning();
     log.line(runner + "/AppDelegate.swift:11:5: error: cannot find 'WeatherChannel' in scope");
     log.line("    WeatherChannel.register(with: registrar(forPlugin: \"WeatherChannel\")!)");
@@ -280,20 +302,24 @@ FailureLog dartLog()
              " (in target 'Runner' from project 'Runner')");
     log.line(std::string("    cd ") + kProject + "/ios");
     log.line("    /bin/sh -c " + script);
-    log.line("\xE2\x99\xA6 /Users/builder/flutter/bin/flutter --verbose assemble --no-version-check "
-             "--output=/Users/builder/project/build/ios/Release-iphoneos/ -dTargetPlatform=ios "
-             "-dTargetFile=lib/main.dart -dBuildMode=release -dIosArchs=arm64 release_ios_bundle_flutter_assets");
+    log.line(
+        "\xE2\x99\xA6 /Users/builder/flutter/bin/flutter --verbose assemble --no-version-check "
+        "--output=/Users/builder/project/build/ios/Release-iphoneos/ -dTargetPlatform=ios "
+        "-dTargetFile=lib/main.dart -dBuildMode=release -dIosArchs=arm64 "
+        "release_ios_bundle_flutter_assets");
     log.line("[  +12 ms] Artifact Instance of 'MaterialFonts' is not required, skipping update.");
     log.line("[  +84 ms] Initializing file store");
     log.line("[   +9 ms] Skipping target: gen_localizations");
-    log.line("[ +211 ms] kernel_snapshot_program: Starting due to {InvalidatedReasonKind.inputChanged}");
+    log.line(
+        "[ +211 ms] kernel_snapshot_program: Starting due to {InvalidatedReasonKind.inputChanged}");
     log.line("lib/main.dart:14:22: Error: Undefined name 'WeatherRepository'.");
     log.line("  final repository = WeatherRepository.instance;");
     log.line("                     ^^^^^^^^^^^^^^^^^");
     log.line("lib/screens/forecast_screen.dart:42:27: Error: The method 'toCelsius' isn't defined "
              "for the class 'double'.");
-    log.line("Try correcting the name to the name of an existing method, or defining a method named "
-             "'toCelsius'.");
+    log.line(
+        "Try correcting the name to the name of an existing method, or defining a method named "
+        "'toCelsius'.");
     log.line("    final degrees = value.toCelsius();");
     log.line("                          ^^^^^^^^^");
     log.line("lib/screens/forecast_screen.dart:7:8: Warning: Operand of null-aware operation '?.' "
@@ -334,8 +360,9 @@ FailureLog podsLog()
                  std::to_string(100000 + log.next(900000)) + "\"");
     }
     log.line("Resolving dependencies of `Podfile`");
-    log.line(std::string(kRed) + "[!] CocoaPods could not find compatible versions for pod "
-                                 "\"firebase_messaging\":" +
+    log.line(std::string(kRed) +
+             "[!] CocoaPods could not find compatible versions for pod "
+             "\"firebase_messaging\":" +
              kReset);
     log.line("  In Podfile:");
     log.line("    firebase_messaging (from `.symlinks/plugins/firebase_messaging/ios`)");
@@ -370,18 +397,20 @@ FailureLog signingLog()
     log.podInstall();
     log.xcodeStart();
     log.compilePods(0, 850);
-    log.line(std::string(kProject) +
-             "/ios/Runner.xcodeproj: error: No profile for team 'AB12CD34EF' matching 'Weather "
-             "AdHoc' found: Xcode couldn't find any provisioning profiles matching "
-             "'AB12CD34EF/Weather AdHoc'. Install the profile (by dragging and dropping it onto "
-             "Xcode's dock item) or select a different one in the Signing & Capabilities tab of the "
-             "Runner target. (in target 'Runner' from project 'Runner')");
+    log.line(
+        std::string(kProject) +
+        "/ios/Runner.xcodeproj: error: No profile for team 'AB12CD34EF' matching 'Weather "
+        "AdHoc' found: Xcode couldn't find any provisioning profiles matching "
+        "'AB12CD34EF/Weather AdHoc'. Install the profile (by dragging and dropping it onto "
+        "Xcode's dock item) or select a different one in the Signing & Capabilities tab of the "
+        "Runner target. (in target 'Runner' from project 'Runner')");
     log.compilePods(850, 200);
     log.archiveFailed({});
     log.line("");
-    log.line(std::string(kRed) + "Error (Xcode): No profile for team 'AB12CD34EF' matching "
-                                 "'Weather AdHoc' found: Xcode couldn't find any provisioning "
-                                 "profiles matching 'AB12CD34EF/Weather AdHoc'." +
+    log.line(std::string(kRed) +
+             "Error (Xcode): No profile for team 'AB12CD34EF' matching "
+             "'Weather AdHoc' found: Xcode couldn't find any provisioning "
+             "profiles matching 'AB12CD34EF/Weather AdHoc'." +
              kReset);
     log.line(std::string(kProject) + "/ios/Runner.xcodeproj");
     log.line("");
@@ -409,9 +438,11 @@ FailureLog linkerLog()
     log.line(std::string("    cd ") + kProject + "/ios");
     log.line(std::string("    ") + kToolchain +
              "/clang -Xlinker -reproducible -target arm64-apple-ios12.0 -isysroot " + kSdk +
-             " -Os -L" + kDerived + "/Build/Products/Release-iphoneos -ObjC -lc++ -lsqlite3 -lz "
+             " -Os -L" + kDerived +
+             "/Build/Products/Release-iphoneos -ObjC -lc++ -lsqlite3 -lz "
              "-framework FirebaseCore -framework FirebaseMessaging -framework Flutter "
-             "-framework UIKit -o " + app);
+             "-framework UIKit -o " +
+             app);
     log.line("ld: warning: ignoring duplicate libraries: '-lc++'");
     log.line("Undefined symbols for architecture arm64:");
     log.line("  \"_OBJC_CLASS_$_FIRMessagingExtensionHelper\", referenced from:");
@@ -431,7 +462,7 @@ FailureLog linkerLog()
 const std::map<std::string, std::function<FailureLog()>>& templates()
 {
     static const std::map<std::string, std::function<FailureLog()>> all = {
-        {"swift", swiftLog}, {"dart", dartLog},     {"pods", podsLog},
+        {"swift", swiftLog},     {"dart", dartLog},     {"pods", podsLog},
         {"signing", signingLog}, {"linker", linkerLog},
     };
     return all;

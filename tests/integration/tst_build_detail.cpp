@@ -189,6 +189,9 @@ private slots:
         QVERIFY(!model->ipaUrl());
         QTRY_VERIFY(model->logs().text().contains(QStringLiteral("Build failed")));
         QCOMPARE(shown("desktop").first().title, QStringLiteral("Build broken failed"));
+        // Its first cause, once the log is scanned, in place of the status.
+        QCOMPARE(shown("desktop").first().message,
+                 QStringLiteral("AppDelegate.swift:11: cannot find 'WeatherChannel' in scope"));
     }
 
     void leavingAStartedBuildStopsItAndPutsItOnTop()

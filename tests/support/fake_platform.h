@@ -166,8 +166,8 @@ public:
     QList<Run> runs;
     ProcessResult nextResult{.started = true, .exitCode = 0};
 
-    QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
-                                   QString workingDirectory, QMap<QString, QString>) override
+    QCoro::Task<ProcessResult> run(QString program, QStringList arguments, QString workingDirectory,
+                                   QMap<QString, QString>) override
     {
         runs.append({program, arguments, workingDirectory});
         co_return nextResult;

@@ -42,11 +42,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("hint");
         const L10n texts;
-        QTest::newRow("no profile") << Kind::signing
-                                    << "No profile for team 'AB12CD34EF' matching 'Weather AdHoc' "
-                                       "found: Xcode couldn't find any provisioning profiles"
-                                    << "/Users/builder/project/ios/Runner.xcodeproj"
-                                    << texts.buildFailureHintSigning();
+        QTest::newRow("no profile")
+            << Kind::signing
+            << "No profile for team 'AB12CD34EF' matching 'Weather AdHoc' "
+               "found: Xcode couldn't find any provisioning profiles"
+            << "/Users/builder/project/ios/Runner.xcodeproj" << texts.buildFailureHintSigning();
         QTest::newRow("requires a profile, told by Xcode")
             << Kind::xcodebuild
             << "\"Runner\" requires a provisioning profile. Select a provisioning profile in the "
@@ -69,8 +69,8 @@ private slots:
             << "/Users/builder/project/ios/Runner/AppDelegate.swift"
             << texts.buildFailureHintMinimumIos();
         QTest::newRow("dart compile error")
-            << Kind::dart << "Undefined name 'WeatherRepository'." << "lib/main.dart"
-            << texts.buildFailureHintDartAnalyze();
+            << Kind::dart << "Undefined name 'WeatherRepository'."
+            << "lib/main.dart" << texts.buildFailureHintDartAnalyze();
         QTest::newRow("missing firebase_options.dart, told by Dart")
             << Kind::dart
             << "Error when reading 'lib/firebase_options.dart': No such file or directory"
@@ -80,9 +80,9 @@ private slots:
             << "Build input file cannot be found: "
                "'/Users/builder/project/ios/Runner/GoogleService-Info.plist'"
             << "" << texts.buildFailureHintFirebaseFile();
-        QTest::newRow("swift error") << Kind::compiler << "cannot find 'WeatherChannel' in scope"
-                                     << "/Users/builder/project/ios/Runner/AppDelegate.swift"
-                                     << QString();
+        QTest::newRow("swift error")
+            << Kind::compiler << "cannot find 'WeatherChannel' in scope"
+            << "/Users/builder/project/ios/Runner/AppDelegate.swift" << QString();
         QTest::newRow("linker") << Kind::linker << "Undefined symbols for architecture arm64"
                                 << "" << QString();
         QTest::newRow("a profile named in a compile error is no signing failure")
@@ -112,14 +112,20 @@ private slots:
             << "/private/var/build/8f2a/weather_app/ios/Runner/AppDelegate.swift"
             << "ios/Runner/AppDelegate.swift";
         QTest::newRow("a deeper file wins over a shallower one of the same name")
-            << "/Users/builder/project/lib/src/main.dart" << "lib/src/main.dart";
-        QTest::newRow("dart path relative to the project") << "lib/main.dart" << "lib/main.dart";
-        QTest::newRow("relative with a dot") << "./lib/main.dart" << "lib/main.dart";
-        QTest::newRow("not in the project") << "/Users/builder/project/lib/gone.dart" << "";
+            << "/Users/builder/project/lib/src/main.dart"
+            << "lib/src/main.dart";
+        QTest::newRow("dart path relative to the project") << "lib/main.dart"
+                                                           << "lib/main.dart";
+        QTest::newRow("relative with a dot") << "./lib/main.dart"
+                                             << "lib/main.dart";
+        QTest::newRow("not in the project") << "/Users/builder/project/lib/gone.dart"
+                                            << "";
         QTest::newRow("a pod, even one present locally")
-            << "/Users/builder/project/ios/Pods/FirebaseCore/Sources/FIRApp.m" << "";
+            << "/Users/builder/project/ios/Pods/FirebaseCore/Sources/FIRApp.m"
+            << "";
         QTest::newRow("the pub cache")
-            << "/Users/builder/.pub-cache/hosted/pub.dev/http-1.2.2/lib/main.dart" << "";
+            << "/Users/builder/.pub-cache/hosted/pub.dev/http-1.2.2/lib/main.dart"
+            << "";
         QTest::newRow("a plug-in through its link")
             << "/Users/builder/project/ios/.symlinks/plugins/sqflite/ios/Classes/SqflitePlugin.m"
             << "";
@@ -127,12 +133,17 @@ private slots:
             << "/Applications/Xcode.app/Contents/Developer/Platforms/iPhoneOS.platform/Developer/"
                "SDKs/iPhoneOS17.5.sdk/usr/include/main.dart"
             << "";
-        QTest::newRow("climbing out of the project") << "../outside.dart" << "";
+        QTest::newRow("climbing out of the project") << "../outside.dart"
+                                                     << "";
         QTest::newRow("climbing out inside a machine path")
-            << "/Users/builder/project/lib/../../outside.dart" << "";
-        QTest::newRow("a link that leads out of the project") << "lib/escape/secret.dart" << "";
-        QTest::newRow("a folder is no file") << "/Users/builder/project/ios/Runner" << "";
-        QTest::newRow("no path") << "" << "";
+            << "/Users/builder/project/lib/../../outside.dart"
+            << "";
+        QTest::newRow("a link that leads out of the project") << "lib/escape/secret.dart"
+                                                              << "";
+        QTest::newRow("a folder is no file") << "/Users/builder/project/ios/Runner"
+                                             << "";
+        QTest::newRow("no path") << ""
+                                 << "";
     }
     void projectFiles()
     {
@@ -168,38 +179,40 @@ private slots:
         QTest::newRow("Android Studio")
             << EditorChoice{EditorChoice::Preset::androidStudio}.commandLine() << swift << "studio"
             << QStringList{"--line", "11", swift};
-        QTest::newRow("IntelliJ IDEA")
-            << EditorChoice{EditorChoice::Preset::intellij}.commandLine() << swift << "idea"
-            << QStringList{"--line", "11", swift};
+        QTest::newRow("IntelliJ IDEA") << EditorChoice{EditorChoice::Preset::intellij}.commandLine()
+                                       << swift << "idea" << QStringList{"--line", "11", swift};
         QTest::newRow("Sublime Text")
             << EditorChoice{EditorChoice::Preset::sublimeText}.commandLine() << swift << "subl"
             << QStringList{swift + ":11"};
         QTest::newRow("quoted program and argument")
             << R"("/opt/My Editor/bin/edit" -g '{file}:{line}' --title "a \"b\"")" << swift
-            << "/opt/My Editor/bin/edit"
-            << QStringList{"-g", swift + ":11", "--title", "a \"b\""};
-        QTest::newRow("escaped blank") << R"(my\ editor +{line} {file})" << swift << "my editor"
-                                       << QStringList{"+11", swift};
+            << "/opt/My Editor/bin/edit" << QStringList{"-g", swift + ":11", "--title", "a \"b\""};
+        QTest::newRow("escaped blank")
+            << R"(my\ editor +{line} {file})" << swift << "my editor" << QStringList{"+11", swift};
         QTest::newRow("blanks in the file name")
-            << "code --goto {file}:{line}" << "/home/ana/my app/lib/main.dart" << "code"
-            << QStringList{"--goto", "/home/ana/my app/lib/main.dart:11"};
+            << "code --goto {file}:{line}"
+            << "/home/ana/my app/lib/main.dart"
+            << "code" << QStringList{"--goto", "/home/ana/my app/lib/main.dart:11"};
         QTest::newRow("shell syntax in the file name stays text")
-            << "subl {file}:{line}" << "/home/ana/app/$(touch pwned);rm -rf ~ `id` | x.dart"
+            << "subl {file}:{line}"
+            << "/home/ana/app/$(touch pwned);rm -rf ~ `id` | x.dart"
             << "subl" << QStringList{"/home/ana/app/$(touch pwned);rm -rf ~ `id` | x.dart:11"};
         QTest::newRow("quotes and a line break in the file name")
-            << "idea --line {line} {file}" << "/home/ana/app/it's \"x\"\n--help.dart" << "idea"
-            << QStringList{"--line", "11", "/home/ana/app/it's \"x\"\n--help.dart"};
+            << "idea --line {line} {file}"
+            << "/home/ana/app/it's \"x\"\n--help.dart"
+            << "idea" << QStringList{"--line", "11", "/home/ana/app/it's \"x\"\n--help.dart"};
         QTest::newRow("a placeholder in the file name is not replaced again")
-            << "code --goto {file}:{line}" << "/home/ana/app/{line}{file}.dart" << "code"
-            << QStringList{"--goto", "/home/ana/app/{line}{file}.dart:11"};
+            << "code --goto {file}:{line}"
+            << "/home/ana/app/{line}{file}.dart"
+            << "code" << QStringList{"--goto", "/home/ana/app/{line}{file}.dart:11"};
         QTest::newRow("shell operators in the command are arguments")
             << "edit {file}; rm -rf ~" << swift << "edit"
             << QStringList{swift + ";", "rm", "-rf", "~"};
-        QTest::newRow("a relative file could read as an option")
-            << "code --goto {file}:{line}" << "--help" << "" << QStringList{};
+        QTest::newRow("a relative file could read as an option") << "code --goto {file}:{line}"
+                                                                 << "--help"
+                                                                 << "" << QStringList{};
         QTest::newRow("no file placeholder") << "code --goto" << swift << "" << QStringList{};
-        QTest::newRow("the file as the program") << "{file} {line}" << swift << ""
-                                                 << QStringList{};
+        QTest::newRow("the file as the program") << "{file} {line}" << swift << "" << QStringList{};
         QTest::newRow("quote left open") << "code '{file}" << swift << "" << QStringList{};
         QTest::newRow("blank") << "   " << swift << "" << QStringList{};
     }
@@ -226,7 +239,8 @@ private slots:
         EditorSettingsViewModel settings(preferences);
         QCOMPARE(settings.preset(), EditorChoice::Preset::systemOpener);
         settings.choosePreset(EditorChoice::Preset::sublimeText);
-        QCOMPARE(EditorChoice::load(preferences).commandLine(), QStringLiteral("subl {file}:{line}"));
+        QCOMPARE(EditorChoice::load(preferences).commandLine(),
+                 QStringLiteral("subl {file}:{line}"));
 
         settings.choosePreset(EditorChoice::Preset::custom);
         QCOMPARE(settings.commandError(), L10n().profileEditorCommandEmpty());

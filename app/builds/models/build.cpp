@@ -100,8 +100,7 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     build.finishTime = read.text("finish_time");
     build.errorMessage = read.text("error_message");
     // Carried by the service but not kept; their types are still checked.
-    for (const char* ignored :
-         {"appKey", "source", "substatus", "substatus_code", "start_time"})
+    for (const char* ignored : {"appKey", "source", "substatus", "substatus_code", "start_time"})
         read.text(ignored);
     if (!read.ok())
         return std::nullopt;

@@ -90,8 +90,8 @@ EditorCommand::Problem EditorCommand::check(const QString& commandLine)
     return Problem::none;
 }
 
-std::optional<EditorCommand::Invocation>
-EditorCommand::invocation(const QString& commandLine, const QString& file, int line)
+std::optional<EditorCommand::Invocation> EditorCommand::invocation(const QString& commandLine,
+                                                                   const QString& file, int line)
 {
     if (check(commandLine) != Problem::none || !QDir::isAbsolutePath(file))
         return std::nullopt;

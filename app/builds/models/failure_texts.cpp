@@ -37,8 +37,8 @@ qsizetype longestBacktickRun(const QString& text)
 QString inlineCode(const QString& text)
 {
     const QString fence(longestBacktickRun(text) + 1, u'`');
-    const QString padding = text.startsWith(u'`') || text.endsWith(u'`') ? QStringLiteral(" ")
-                                                                        : QString();
+    const QString padding =
+        text.startsWith(u'`') || text.endsWith(u'`') ? QStringLiteral(" ") : QString();
     return fence + padding + text + padding + fence;
 }
 
@@ -80,8 +80,8 @@ QString location(const QString& path, int line)
 QString oneLine(const BuildFailure& failure, qsizetype maxLength)
 {
     const QString where = location(QFileInfo(failure.path).fileName(), failure.line);
-    QString text = where.isEmpty() ? failure.message
-                                   : L10n().buildFailureOneLine(where, failure.message);
+    QString text =
+        where.isEmpty() ? failure.message : L10n().buildFailureOneLine(where, failure.message);
     text.replace(u'\n', u' ');
     if (text.size() > maxLength)
         text = text.left(maxLength - 1) + QStringLiteral("…");
@@ -102,28 +102,31 @@ QString markdown(const Report& report)
     const L10n texts;
     const Build& build = report.build;
     QStringList lines;
-    lines << QStringLiteral("### ") +
-                 escapedMarkdown(texts.buildDetailNotificationFailed(build.name.value_or(QString())));
+    lines << QStringLiteral("### ") + escapedMarkdown(texts.buildDetailNotificationFailed(
+                                          build.name.value_or(QString())));
     lines << QString();
     lines << QStringLiteral("**%1 (%2):** %3")
                  .arg(escapedMarkdown(texts.buildFailureReportCause()),
                       escapedMarkdown(kindName(report.cause.kind)),
                       escapedMarkdown(report.cause.message));
     if (!report.location.isEmpty())
-        lines << QString() << QStringLiteral("**%1:** %2").arg(
-                                  escapedMarkdown(texts.buildFailureReportFile()),
-                                  inlineCode(report.location));
+        lines << QString()
+              << QStringLiteral("**%1:** %2")
+                     .arg(escapedMarkdown(texts.buildFailureReportFile()),
+                          inlineCode(report.location));
     if (build.errorMessage && !build.errorMessage->isEmpty())
-        lines << QString() << QStringLiteral("**%1:** %2").arg(
-                                  escapedMarkdown(texts.buildFailureReportServiceMessage()),
-                                  escapedMarkdown(*build.errorMessage));
+        lines << QString()
+              << QStringLiteral("**%1:** %2")
+                     .arg(escapedMarkdown(texts.buildFailureReportServiceMessage()),
+                          escapedMarkdown(*build.errorMessage));
     QStringList context;
     for (const QString& line : report.context)
         context << plainLogLine(line);
     const QString block = context.join(u'\n');
     const QString fence(std::max<qsizetype>(3, longestBacktickRun(block) + 1), u'`');
     lines << QString() << fence + QStringLiteral("text") << block << fence;
-    lines << QString() << QStringLiteral("**%1**").arg(escapedMarkdown(texts.buildFailureReportSettings()));
+    lines << QString()
+          << QStringLiteral("**%1**").arg(escapedMarkdown(texts.buildFailureReportSettings()));
     lines << QString();
     const auto setting = [&lines](const QString& label, const std::optional<QString>& value) {
         if (value && !value->isEmpty())

@@ -9,9 +9,9 @@ namespace {
 
 bool isOutsideCode(const QString& part)
 {
-    static const QStringList folders{QStringLiteral("Pods"),        QStringLiteral(".pub-cache"),
-                                     QStringLiteral(".symlinks"),   QStringLiteral("DerivedData"),
-                                     QStringLiteral("Carthage"),    QStringLiteral("SourcePackages"),
+    static const QStringList folders{QStringLiteral("Pods"),      QStringLiteral(".pub-cache"),
+                                     QStringLiteral(".symlinks"), QStringLiteral("DerivedData"),
+                                     QStringLiteral("Carthage"),  QStringLiteral("SourcePackages"),
                                      QStringLiteral(".dart_tool")};
     static const QStringList bundles{QStringLiteral(".app"), QStringLiteral(".framework"),
                                      QStringLiteral(".xcframework"), QStringLiteral(".sdk"),

@@ -80,8 +80,9 @@ BuildFailureSummaryView::BuildFailureSummaryView(BuildFailureSummary& summary, Q
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    showInLog_ = actionButton(texts.buildFailureShowInLog(), QStringLiteral("buildFailureShowInLog"),
-                              texts.buildFailureShowInLogDescription());
+    showInLog_ =
+        actionButton(texts.buildFailureShowInLog(), QStringLiteral("buildFailureShowInLog"),
+                     texts.buildFailureShowInLogDescription());
     open_ = actionButton(texts.buildFailureOpen(), QStringLiteral("buildFailureOpen"),
                          texts.buildFailureOpenDescription());
     open_->setFill(QColor::fromRgba(Colors::accent));

@@ -328,8 +328,8 @@ void LogTextView::showLines(qsizetype first, qsizetype count, int linesAbove)
     if (lines == 0)
         return;
     first = std::clamp<qsizetype>(first, 0, lines - 1);
-    const qsizetype last = std::clamp<qsizetype>(first + std::max<qsizetype>(count, 1) - 1, first,
-                                                 lines - 1);
+    const qsizetype last =
+        std::clamp<qsizetype>(first + std::max<qsizetype>(count, 1) - 1, first, lines - 1);
     anchor_ = Position{first, 0};
     cursor_ = {last, log_.line(last).size()};
     setFollowing(false);

@@ -43,20 +43,20 @@ EditorSettingsCard::EditorSettingsCard(EditorSettingsViewModel* viewModel, QWidg
     introduction->setWordWrap(true);
     layout->addWidget(introduction);
 
-    editor_ = new DropdownMenuLabelVertical(
-        {.label = texts.profileEditorLabel(),
-         .entries = editorEntries(),
-         .initialSelection = int(viewModel_->preset()),
-         .onSelected = [this](const QVariant& value) {
-             viewModel_->choosePreset(EditorChoice::Preset(value.toInt()));
-         }});
+    editor_ = new DropdownMenuLabelVertical({.label = texts.profileEditorLabel(),
+                                             .entries = editorEntries(),
+                                             .initialSelection = int(viewModel_->preset()),
+                                             .onSelected = [this](const QVariant& value) {
+                                                 viewModel_->choosePreset(
+                                                     EditorChoice::Preset(value.toInt()));
+                                             }});
     editor_->setObjectName(QStringLiteral("profileEditorDropdown"));
     editor_->setMaximumWidth(fieldMaxWidth);
     layout->addWidget(editor_);
 
-    command_ = new FormInputLabelInfoVertical(
-        texts.profileEditorCommandLabel(), QUrl(),
-        {.placeholder = texts.profileEditorCommandPlaceholder()});
+    command_ =
+        new FormInputLabelInfoVertical(texts.profileEditorCommandLabel(), QUrl(),
+                                       {.placeholder = texts.profileEditorCommandPlaceholder()});
     command_->setObjectName(QStringLiteral("profileEditorCommand"));
     command_->setMaximumWidth(fieldMaxWidth);
     TextFormInput* input = command_->input();

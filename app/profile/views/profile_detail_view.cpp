@@ -26,8 +26,8 @@ QWidget* profileBody(ProfileDetailViewModel* viewModel)
     column->addSpacing(30);
     column->addWidget(new ApiKeysList(viewModel));
     column->addSpacing(40);
-    column->addWidget(new EditorSettingsCard(
-        new EditorSettingsViewModel(*locator().get<Preferences>(), body)));
+    column->addWidget(
+        new EditorSettingsCard(new EditorSettingsViewModel(*locator().get<Preferences>(), body)));
     return body;
 }
 
