@@ -232,8 +232,9 @@ private slots:
                      QStringLiteral("Command SwiftCompile failed with a nonzero exit code"));
         QAbstractButton* counts = button(detail, "buildFailureCounts");
         QVERIFY(counts);
-        QCOMPARE(counts->text(), L10n().buildFailureCounts(model->failures().errorCount(),
-                                                           model->failures().warningCount()));
+        QCOMPARE(counts->accessibleName(),
+                 L10n().buildFailureCounts(model->failures().errorCount(),
+                                           model->failures().warningCount()));
         QVERIFY(model->failures().warningCount() > 0);
 
         // Choosing the cause selects its lines in the log, a few lines below the top.

@@ -1,6 +1,7 @@
 #include "builds/models/editor_command.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/preferences.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 

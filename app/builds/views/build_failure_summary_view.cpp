@@ -127,6 +127,7 @@ BuildFailureSummaryView::BuildFailureSummaryView(BuildFailureSummary& summary, Q
     connect(copy_, &QAbstractButton::clicked, this, [this] { summary_.copyFailure(); });
     connect(counts_, &QAbstractButton::toggled, list_, [this](bool shown) {
         list_->setVisible(shown);
+        showState();
         if (shown && !list_->currentIndex().isValid() && summary_.table()->rowCount() > 0)
             list_->setCurrentIndex(summary_.table()->index(0, 0));
         if (shown)
@@ -170,7 +171,9 @@ void BuildFailureSummaryView::showState()
     open_->setVisible(summary_.canOpenCause());
     copy_->setVisible(cause.has_value());
     const QString counts = summary_.countsText();
-    counts_->setText(counts);
+    // The arrow says whether the list is open; readers hear the state instead.
+    counts_->setText(
+        counts + (counts_->isChecked() ? QStringLiteral("  \u25B4") : QStringLiteral("  \u25BE")));
     counts_->setAccessibleName(counts);
     counts_->setVisible(!counts.isEmpty());
     if (counts.isEmpty())
