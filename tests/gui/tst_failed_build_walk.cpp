@@ -203,7 +203,7 @@ private slots:
         QVERIFY(started);
         // Started from this computer, from the project folder; "Open" uses Visual Studio Code.
         ProjectFolders(*platform.preferences).remember(*started->key, project.path());
-        EditorChoice{EditorChoice::Preset::vsCode}.save(*platform.preferences);
+        EditorChoice{EditorChoice::Preset::vsCode, {}}.save(*platform.preferences);
         auto editor = std::make_shared<ScriptedProcessRunner>();
         locator().registerSingleton<ProcessRunner>(editor);
 

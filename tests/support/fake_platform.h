@@ -164,7 +164,11 @@ public:
         QString workingDirectory;
     };
     QList<Run> runs;
-    ProcessResult nextResult{.started = true, .exitCode = 0};
+    ProcessResult nextResult{.started = true,
+                             .exitCode = 0,
+                             .errorString = {},
+                             .standardOutput = {},
+                             .standardError = {}};
 
     QCoro::Task<ProcessResult> run(QString program, QStringList arguments, QString workingDirectory,
                                    QMap<QString, QString>) override

@@ -174,21 +174,22 @@ private slots:
 
         const QString swift = QStringLiteral("/home/ana/weather/ios/Runner/AppDelegate.swift");
         QTest::newRow("Visual Studio Code")
-            << EditorChoice{EditorChoice::Preset::vsCode}.commandLine() << swift << "code"
+            << EditorChoice{EditorChoice::Preset::vsCode, {}}.commandLine() << swift << "code"
             << QStringList{"--goto", swift + ":11"};
         QTest::newRow("Android Studio")
-            << EditorChoice{EditorChoice::Preset::androidStudio}.commandLine() << swift << "studio"
+            << EditorChoice{EditorChoice::Preset::androidStudio, {}}.commandLine() << swift
+            << "studio" << QStringList{"--line", "11", swift};
+        QTest::newRow("IntelliJ IDEA")
+            << EditorChoice{EditorChoice::Preset::intellij, {}}.commandLine() << swift << "idea"
             << QStringList{"--line", "11", swift};
-        QTest::newRow("IntelliJ IDEA") << EditorChoice{EditorChoice::Preset::intellij}.commandLine()
-                                       << swift << "idea" << QStringList{"--line", "11", swift};
         QTest::newRow("Sublime Text")
-            << EditorChoice{EditorChoice::Preset::sublimeText}.commandLine() << swift << "subl"
+            << EditorChoice{EditorChoice::Preset::sublimeText, {}}.commandLine() << swift << "subl"
             << QStringList{swift + ":11"};
         QTest::newRow("quoted program and argument")
-            << R"("/opt/My Editor/bin/edit" -g '{file}:{line}' --title "a \"b\"")" << swift
+            << "\"/opt/My Editor/bin/edit\" -g '{file}:{line}' --title \"a \\\"b\\\"\"" << swift
             << "/opt/My Editor/bin/edit" << QStringList{"-g", swift + ":11", "--title", "a \"b\""};
         QTest::newRow("escaped blank")
-            << R"(my\ editor +{line} {file})" << swift << "my editor" << QStringList{"+11", swift};
+            << "my\\ editor +{line} {file}" << swift << "my editor" << QStringList{"+11", swift};
         QTest::newRow("blanks in the file name")
             << "code --goto {file}:{line}"
             << "/home/ana/my app/lib/main.dart"

@@ -32,7 +32,7 @@ void BuildFailuresTableModel::follow()
         rows_ = now;
     }
     if (before > 0)
-        emit dataChanged(index(0, 0), index(before - 1, columnCount - 1));
+        emit dataChanged(index(0, 0), index(before - 1, columns - 1));
 }
 
 int BuildFailuresTableModel::rowCount(const QModelIndex& parent) const
@@ -42,7 +42,7 @@ int BuildFailuresTableModel::rowCount(const QModelIndex& parent) const
 
 int BuildFailuresTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : Column::columnCount;
+    return parent.isValid() ? 0 : columns;
 }
 
 QVariant BuildFailuresTableModel::data(const QModelIndex& index, int role) const

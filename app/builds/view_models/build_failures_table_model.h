@@ -14,7 +14,8 @@ class BuildFailures;
 class BuildFailuresTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { what, message, location, columnCount };
+    enum Column { what, message, location };
+    static constexpr int columns = 3;
 
     explicit BuildFailuresTableModel(BuildFailures& failures, QObject* parent = nullptr);
 
