@@ -252,8 +252,7 @@ private slots:
         auto* list = detail->findChild<QTreeView*>(QStringLiteral("buildFailureList"));
         QTRY_VERIFY(list->isVisibleTo(detail) && list->hasFocus());
         QCOMPARE(list->accessibleName(), L10n().buildFailureListName());
-        QCOMPARE(list->model()->rowCount(),
-                 int(model->failures().errorCount() + model->failures().warningCount()));
+        QCOMPARE(list->model()->rowCount(), int(model->failures().failures().size()));
         QCOMPARE(list->currentIndex().row(), 0);
         const BuildFailure first = model->failures().failures().first();
         QTest::keyClick(list, Qt::Key_Return);

@@ -1,5 +1,9 @@
 #include "app.h"
 #include "app_fixture.h"
+#include "builds/models/editor_choice.h"
+#include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/scroll_into_view.h"
+#include "commons/controls/text_form_input.h"
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/toast_notification.h"
@@ -18,10 +22,13 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QtTest>
 
 // The profile screen of a signed-in user against a local service: the user
-// card, and the API keys generated, copied and deleted through the dialogs.
+// card, the API keys generated, copied and deleted through the dialogs, and
+// the editor that opens the files of failed builds.
 class TestProfileScreen : public QObject {
     Q_OBJECT
 
@@ -97,6 +104,45 @@ private slots:
         click(find("ApiKeysListRetry"));
         QTRY_VERIFY(find<QLabel>("ApiKeysListEmpty"));
         QVERIFY(!find("ApiKeysListError"));
+    }
+
+    // A preset is kept at once; the user's own command line once it can be
+    // used, its problem shown when the user leaves it.
+    void editorChoice()
+    {
+        auto* editor = find<DropdownMenuLabelVertical>("profileEditorDropdown");
+        QVERIFY(editor);
+        QCOMPARE(editor->menu()->accessibleName(), QStringLiteral("Open files in"));
+        QVERIFY(!find("profileEditorCommand")->isVisibleTo(screen()));
+        const auto choose = [editor](const QString& label) {
+            editor->openMenu();
+            QAbstractItemModel* options = editor->menu()->model();
+            const QModelIndexList items =
+                options->match(options->index(0, 0), Qt::DisplayRole, label, -1, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            emit editor->menu()->clicked(items.first());
+        };
+        choose(QStringLiteral("Android Studio"));
+        QCOMPARE(EditorChoice::load(*platform.preferences).commandLine(),
+                 QStringLiteral("studio --line {line} {file}"));
+
+        choose(QStringLiteral("Another editor (command line)"));
+        auto* command = find("profileEditorCommand")->findChild<TextFormInput*>();
+        QVERIFY(command->isVisibleTo(screen()));
+        QCOMPARE(command->lineEdit()->accessibleName(), QStringLiteral("Command line"));
+        QTest::keyClicks(command->lineEdit(), QStringLiteral("gedit +{line}"));
+        QVERIFY(!command->errorMessage());
+        emit command->lineEdit()->editingFinished();
+        QCOMPARE(command->errorMessage(), QStringLiteral("Put {file} where the file goes"));
+        QCOMPARE(EditorChoice::load(*platform.preferences).preset,
+                 EditorChoice::Preset::androidStudio);
+        QTest::keyClicks(command->lineEdit(), QStringLiteral(" {file}"));
+        emit command->lineEdit()->editingFinished();
+        QVERIFY(!command->errorMessage());
+        QCOMPARE(EditorChoice::load(*platform.preferences).commandLine(),
+                 QStringLiteral("gedit +{line} {file}"));
+        scrollIntoView(find("EditorSettingsCard"));
+        saveScreenshot(fixture.app, "profile-editor");
     }
 
     void generateCopyAndDeleteAKey()
