@@ -13,9 +13,10 @@
 #include "shared_providers.h"
 #include "test_files.h"
 
-#include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,7 +64,7 @@ class TestSessionEnd : public QObject {
         QVERIFY(message && message->isVisible());
         QCOMPARE(message->text(), QStringLiteral("Your session has ended. Sign in again."));
         QCOMPARE(loginInput("loginEmailInput")->text(), QStringLiteral("demo@quorix.local"));
-        QVERIFY(loginInput("loginPasswordInput")->lineEdit()->hasFocus());
+        QTRY_COMPARE(fixture.app->focusWidget(), loginInput("loginPasswordInput")->lineEdit());
 
         loginInput("loginEmailInput")->setText(email);
         QTest::keyClicks(loginInput("loginPasswordInput")->lineEdit(), password);
@@ -106,6 +107,8 @@ private slots:
         const QString key = settings->selectedApplication()->key;
 
         signInAgainAs("demo@quorix.local", "demo-password");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(startForm(), form.data());
         QCOMPARE(settings->folderPath(), folder);
         QCOMPARE(settings->selectedBuildType(), buildType);

@@ -1,4 +1,5 @@
 #include "builds/services/build_services.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/http/access_renewal.h"
 #include "commons/http/api_request.h"
 #include "fake_platform.h"

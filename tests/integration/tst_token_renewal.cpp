@@ -123,9 +123,9 @@ private slots:
     void refusedGetsShareOneRenewalAndAreSentAgain()
     {
         QFETCH(int, calls);
-        QList<QCoro::Task<APIResponse<QJsonValue>>> running;
+        std::vector<QCoro::Task<APIResponse<QJsonValue>>> running;
         for (int i = 0; i < calls; ++i)
-            running.append(call(Method::get));
+            running.push_back(call(Method::get));
         for (auto& task : running) {
             const auto response = QCoro::waitFor(task);
             QVERIFY2(!response.hasError, qPrintable(response.detail));
@@ -173,9 +173,9 @@ private slots:
     {
         service_.refuseRenewal = true;
         QSignalSpy refused(renewal_.get(), &SessionRenewal::refused);
-        QList<QCoro::Task<APIResponse<QJsonValue>>> running;
+        std::vector<QCoro::Task<APIResponse<QJsonValue>>> running;
         for (int i = 0; i < 3; ++i)
-            running.append(call(Method::get));
+            running.push_back(call(Method::get));
         for (auto& task : running)
             QCOMPARE(QCoro::waitFor(task).statusCode, 401);
         QCOMPARE(refused.size(), 1);

@@ -19,9 +19,11 @@ UserProvider::UserProvider(std::function<void()> showSplash, QObject* parent)
     connect(renewal_.get(), &SessionRenewal::refused, this, &UserProvider::endSession);
 }
 
+// The locator may be going away itself (the providers are kept in it): the
+// renewal is only stopped, and a stopped renewal renews nothing.
 UserProvider::~UserProvider()
 {
-    stopRenewal();
+    renewal_->stop();
 }
 
 void UserProvider::startRenewal()
