@@ -3,7 +3,6 @@
 #include "apple_development/provider/applications_provider.h"
 #include "builds/view_models/builds_view_model.h"
 #include "builds/views/builds_view.h"
-#include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/forms/dropdown_options_model.h"
 #include "local_service_process.h"
@@ -16,7 +15,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,18 +39,6 @@ class TestSessionEnd : public QObject {
     TextFormInput* loginInput(const QString& name)
     {
         return findOnScreen<TextFormInput>(rootScreen(), name);
-    }
-
-    void choose(const QString& dropdownName, const QString& label)
-    {
-        auto* dropdown = findOnScreen<DropdownMenuLabelVertical>(startForm(), dropdownName);
-        QVERIFY(dropdown);
-        dropdown->openMenu();
-        QAbstractItemModel* options = dropdown->menu()->model();
-        const QModelIndexList items =
-            options->match(options->index(0, 0), Qt::DisplayRole, label, -1, Qt::MatchExactly);
-        QCOMPARE(items.size(), 1);
-        emit dropdown->menu()->clicked(items.first());
     }
 
     // Waits for the session to end (the service renews no token), then checks
@@ -96,10 +82,10 @@ private slots:
                               ->findChild<QAbstractButton*>("FilePickerButton"),
                           Qt::LeftButton);
         QTRY_COMPARE(startForm()->viewModel()->folderPath(), folder);
-        choose("buildsBuildTypeDropdown", "Development");
+        chooseOnScreen(startForm(), "buildsBuildTypeDropdown", "Development");
         QTRY_VERIFY(startForm()->viewModel()->applicationOptions->rowCount() > 0);
         const QString application = startForm()->viewModel()->applicationOptions->labelAt(0);
-        choose("buildsApplicationDropdown", application);
+        chooseOnScreen(startForm(), "buildsApplicationDropdown", application);
         findOnScreen<TextFormInput>(startForm(), "buildsFlavorInput")->setText("prod");
         const QPointer<BuildsView> form = startForm();
         const BuildsViewModel* settings = form->viewModel();
