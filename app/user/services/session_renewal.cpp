@@ -126,7 +126,9 @@ QCoro::Task<bool> SessionRenewal::renew()
     if (!renewing_)
         co_return lastRenewed_;
     const bool finished = co_await SignalOrGone(this, &SessionRenewal::renewalFinished);
-    co_return finished&& self&& lastRenewed_;
+    if (!finished || !self)
+        co_return false;
+    co_return lastRenewed_;
 }
 
 QCoro::Task<> SessionRenewal::runRenewal()
