@@ -423,7 +423,7 @@ bool BuildFailureScanner::continueBlock(std::string_view text, qsizetype indent,
             return ++blankLines_ < 2;
         }
         if (text == "↳")
-            return true;
+            return take();
         if (lineIndex - failure.logLine >= maxBlockLines || recognise(text, lineIndex))
             return false;
         // Lines indented under the "[!]" line explain it; so does, for an
