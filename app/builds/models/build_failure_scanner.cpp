@@ -200,8 +200,9 @@ bool isPodError(Text message)
                                  "incompatible", "conflict", "required a higher"});
 }
 
-// The markers of a diagnostic: "PATH:LINE:COL: error: MESSAGE" and its kin.
-enum class Marker { none, error, warning, dartError, dartWarning, note };
+// The markers of a diagnostic: "PATH:LINE:COL: error: MESSAGE" and its kin,
+// and of Flutter's summary of the issues Xcode reported: "CATEGORY (Xcode): MESSAGE".
+enum class Marker { none, error, warning, dartError, dartWarning, note, xcode };
 
 struct MarkerAt {
     Marker marker = Marker::none;
@@ -219,18 +220,24 @@ constexpr std::array markers{
     std::pair{Text(" Context: "), Marker::note},
 };
 
-// The first ": error: " (or kin) of the text; a line that starts with
-// "error: " has an empty prefix.
+constexpr Text xcodeMark = " (Xcode)";
+
+// The first ": error: " (or kin) of the text, or " (Xcode): "; a line that
+// starts with "error: " has an empty prefix.
 MarkerAt findMarker(Text text)
 {
-    for (const auto& [word, marker] : markers) {
-        const Text bare = word.substr(1);
-        if (text.starts_with(bare))
-            return {marker, 0, bare.size()};
+    if (!text.empty() && Text("efwEWnC").find(text.front()) != Text::npos) {
+        for (const auto& [word, marker] : markers) {
+            const Text bare = word.substr(1);
+            if (text.starts_with(bare))
+                return {marker, 0, bare.size()};
+        }
     }
     std::size_t colon = text.find(':');
     while (colon != Text::npos && colon + 1 < text.size()) {
         if (text[colon + 1] == ' ') {
+            if (text.substr(0, colon).ends_with(xcodeMark))
+                return {Marker::xcode, colon - xcodeMark.size(), colon + 2};
             const Text after = text.substr(colon + 1);
             for (const auto& [word, marker] : markers) {
                 if (after.starts_with(word))
@@ -271,9 +278,6 @@ bool isFailureCount(Text text)
         ++at;
     return at > 1 && (text.substr(at) == " failures)" || text.substr(at) == " failure)");
 }
-
-// Flutter's summary of the issues Xcode reported: "Swift Compiler Error (Xcode): MESSAGE".
-constexpr Text xcodeMark = " (Xcode): ";
 
 bool isLinkerTrailer(Text text)
 {
@@ -423,7 +427,7 @@ bool BuildFailureScanner::continueBlock(std::string_view text, qsizetype indent,
             return ++blankLines_ < 2;
         }
         if (text == "↳")
-            return true;
+            return take();
         if (lineIndex - failure.logLine >= maxBlockLines || recognise(text, lineIndex))
             return false;
         // Lines indented under the "[!]" line explain it; so does, for an
@@ -448,7 +452,7 @@ bool BuildFailureScanner::continueBlock(std::string_view text, qsizetype indent,
 }
 
 std::optional<BuildFailureScanner::Start> BuildFailureScanner::recognise(std::string_view text,
-                                                                         qsizetype lineIndex) const
+                                                                         qsizetype lineIndex)
 {
     if (text.empty())
         return {};
@@ -539,31 +543,39 @@ std::optional<BuildFailureScanner::Start> BuildFailureScanner::recognise(std::st
     default:
         break;
     }
-    if (auto diagnostic = recogniseDiagnostic(text, lineIndex))
-        return diagnostic;
-    return recogniseFlutterSummary(text, lineIndex);
+    const MarkerAt marker = findMarker(text);
+    switch (marker.marker) {
+    case Marker::none:
+    case Marker::note:
+        return {};
+    case Marker::xcode:
+        return recogniseFlutterSummary(text.substr(0, marker.start),
+                                       trimmedRight(text.substr(marker.end)), lineIndex);
+    default: {
+        const bool warning =
+            marker.marker == Marker::warning || marker.marker == Marker::dartWarning;
+        const bool dart =
+            marker.marker == Marker::dartError || marker.marker == Marker::dartWarning;
+        return recogniseDiagnostic(text.substr(0, marker.start),
+                                   trimmedRight(text.substr(marker.end)),
+                                   warning ? Severity::warning : Severity::error, dart, lineIndex);
+    }
+    }
 }
 
+// "PATH:LINE:COL: error: MESSAGE", "PATH: error: MESSAGE", "TOOL: error: MESSAGE"
+// and "error: MESSAGE"; Dart's capital markers come with a line always, and
+// any other text before them is prose.
 std::optional<BuildFailureScanner::Start>
-BuildFailureScanner::recogniseDiagnostic(std::string_view text, qsizetype lineIndex) const
+BuildFailureScanner::recogniseDiagnostic(std::string_view prefix, std::string_view message,
+                                         BuildFailure::Severity severity, bool dartMarker,
+                                         qsizetype lineIndex)
 {
-    const MarkerAt marker = findMarker(text);
-    if (marker.marker == Marker::none || marker.marker == Marker::note)
-        return {};
-    const Text prefix = text.substr(0, marker.start);
-    const Text message = trimmedRight(text.substr(marker.end));
-    const Severity severity =
-        marker.marker == Marker::warning || marker.marker == Marker::dartWarning ? Severity::warning
-                                                                                 : Severity::error;
     const bool consequence = isFailedCommand(message);
     BuildFailure failure = failureOf(severity, Kind::xcodebuild, message, lineIndex, consequence);
     Block block = Block::none;
     if (!prefix.empty()) {
         const Location location = locationOf(prefix);
-        // Dart's capital markers always come with a line; any other text before
-        // a capital "Error:" is prose.
-        const bool dartMarker =
-            marker.marker == Marker::dartError || marker.marker == Marker::dartWarning;
         if (location.line > 0) {
             setLocation(failure, location);
             failure.kind = kindOfPath(location.path, true);
@@ -578,7 +590,7 @@ BuildFailureScanner::recogniseDiagnostic(std::string_view text, qsizetype lineIn
         } else {
             return {};
         }
-    } else if (marker.marker == Marker::dartError || marker.marker == Marker::dartWarning) {
+    } else if (dartMarker) {
         return {};
     }
     if (!consequence && severity == Severity::error && failure.kind != Kind::compiler &&
@@ -587,19 +599,18 @@ BuildFailureScanner::recogniseDiagnostic(std::string_view text, qsizetype lineIn
     return Start{std::move(failure), block};
 }
 
+// Flutter's summary of an issue Xcode reported: "Swift Compiler Error (Xcode): MESSAGE".
 std::optional<BuildFailureScanner::Start>
-BuildFailureScanner::recogniseFlutterSummary(std::string_view text, qsizetype lineIndex) const
+BuildFailureScanner::recogniseFlutterSummary(std::string_view category, std::string_view message,
+                                             qsizetype lineIndex)
 {
-    const std::size_t mark = text.find(xcodeMark);
-    if (mark == Text::npos || mark == 0 || mark > 48)
+    if (category.empty() || category.size() > 48)
         return {};
-    const Text category = text.substr(0, mark);
     const bool words = std::all_of(category.begin(), category.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ';
     });
     if (!words)
         return {};
-    const Text message = trimmedRight(text.substr(mark + xcodeMark.size()));
     const bool consequence = isFailedCommand(message);
     const Kind kind = consequence          ? Kind::xcodebuild
                       : isSigning(message) ? Kind::signing

@@ -68,9 +68,14 @@ private:
         Block block = Block::none;
     };
 
-    std::optional<Start> recognise(std::string_view text, qsizetype lineIndex) const;
-    std::optional<Start> recogniseDiagnostic(std::string_view text, qsizetype lineIndex) const;
-    std::optional<Start> recogniseFlutterSummary(std::string_view text, qsizetype lineIndex) const;
+    static std::optional<Start> recognise(std::string_view text, qsizetype lineIndex);
+    static std::optional<Start> recogniseDiagnostic(std::string_view prefix,
+                                                    std::string_view message,
+                                                    BuildFailure::Severity severity,
+                                                    bool dartMarker, qsizetype lineIndex);
+    static std::optional<Start> recogniseFlutterSummary(std::string_view category,
+                                                        std::string_view message,
+                                                        qsizetype lineIndex);
     bool continueBlock(std::string_view text, qsizetype indent, qsizetype lineIndex);
     void open(Start start, qsizetype indent);
     void appendToMessage(std::string_view text, std::string_view separator = " ");

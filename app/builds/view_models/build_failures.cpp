@@ -117,7 +117,9 @@ QCoro::Task<> BuildFailures::runScan(std::shared_ptr<Scan> scan,
                                      QList<BuildLog::SharedPiece> pieces)
 {
     const QPointer<BuildFailures> self(this);
-    const Result result = co_await runInBackground<Result>([scan, pieces] {
+    // Named before it is awaited: a temporary turned into the coroutine's
+    // parameter would be destroyed twice.
+    std::function<Result()> work = [scan, pieces] {
         for (const BuildLog::SharedPiece& piece : pieces)
             scan->read(piece.bytes);
         // What was found so far, with the unfinished last line and an open
@@ -128,7 +130,8 @@ QCoro::Task<> BuildFailures::runScan(std::shared_ptr<Scan> scan,
         sofar.finish();
         return Result{scan, sofar.failures(), sofar.errorCount(), sofar.warningCount(),
                       sofar.firstCause()};
-    });
+    };
+    const Result result = co_await runInBackground<Result>(std::move(work));
     if (self)
         self->finishScan(result);
 }
