@@ -4,6 +4,7 @@
 #include "request_log.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <httplib.h>
 #include <map>
@@ -21,7 +22,9 @@ public:
     // Fills the answer of one published object.
     using Answer = std::function<void(httplib::Response&)>;
 
-    StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog);
+    // Idle connections are closed after `keepAliveSeconds` (see keepConnectionsAlive).
+    StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog,
+                  std::int64_t keepAliveSeconds);
     // Stops serving.
     ~StorageOrigin();
     StorageOrigin(const StorageOrigin&) = delete;

@@ -10,6 +10,7 @@
 #include "builds/views/build_status_panel.h"
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/service_busy_line.h"
 #include "commons/controls/spinner.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -74,6 +75,7 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     loading->setContentsMargins(0, 0, 0, 0);
     loadingSpinner_ = centredSpinner(QStringLiteral("BuildDetailLoading"));
     loading->addWidget(loadingSpinner_);
+    loading->addWidget(new ServiceBusyLine);
     row_ = new QWidget;
     auto* columns = new QHBoxLayout(row_);
     columns->setContentsMargins(0, 0, 0, 0);
