@@ -68,7 +68,8 @@ private slots:
         QTest::newRow("429 without Retry-After")
             << true << QList{answer(429)} << QList{int(HttpLimits::defaultBusyWait.count())};
         QTest::newRow("429 with an unreadable Retry-After")
-            << true << QList{answer(429, "soon")} << QList{int(HttpLimits::defaultBusyWait.count())};
+            << true << QList{answer(429, "soon")}
+            << QList{int(HttpLimits::defaultBusyWait.count())};
         QTest::newRow("429 with a negative Retry-After")
             << true << QList{answer(429, "-5")} << QList{int(HttpLimits::defaultBusyWait.count())};
         QTest::newRow("429 asking for longer than the client waits")
@@ -88,8 +89,7 @@ private slots:
             << true << QList<RepeatPolicy::Outcome>{Failure{APIErrors::timeOutError, {}}}
             << QList{-1};
 
-        QTest::newRow("a call that changes something: busy")
-            << false << QList{busy} << QList{-1};
+        QTest::newRow("a call that changes something: busy") << false << QList{busy} << QList{-1};
         QTest::newRow("a call that changes something: closed")
             << false << QList{closedUnanswered()} << QList{-1};
     }

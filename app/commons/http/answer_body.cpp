@@ -8,6 +8,7 @@
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QNetworkReply>
+#include <QPromise>
 #include <QTimer>
 
 namespace {
@@ -128,11 +129,14 @@ struct AnswerBody::State : std::enable_shared_from_this<State> {
     }
 
     // Decodes what is queued on a thread of its own: a kept body up to one
-    // byte over its cap, a piece for the target no larger than a read.
+    // byte over its cap, a piece for the target no larger than a read. The
+    // outcome is taken in on a later turn of the event loop, never within
+    // this call.
     void startDecoding()
     {
         const bool keeping = !toTarget();
         const qint64 budget = keeping ? cap() - decoded + 1 : HttpLimits::targetReadBufferBytes;
+        decoding = true;
         QFuture<Decoded> work = startInBackground<Decoded>(
             [decoder = decoder, input = std::exchange(queued, {}),
              kept = keeping ? std::exchange(kept, {}) : QByteArray(), keeping, budget]() mutable {
@@ -149,17 +153,32 @@ struct AnswerBody::State : std::enable_shared_from_this<State> {
                 return out;
             });
         queuedBytes = 0;
-        decoding = work.then(reply, [reading = weak_from_this()](Decoded out) {
-            if (const std::shared_ptr<State> state = reading.lock())
-                state->onDecoded(std::move(out));
+        work.then(reply, [reply = reply, reading = weak_from_this()](Decoded out) {
+            QMetaObject::invokeMethod(
+                reply,
+                [reading, out = std::move(out)]() mutable {
+                    if (const std::shared_ptr<State> state = reading.lock())
+                        state->onDecoded(std::move(out));
+                },
+                Qt::QueuedConnection);
         });
     }
 
     void onDecoded(Decoded out)
     {
-        decoding.reset();
-        if (stopped())
-            return;
+        decoding = false;
+        if (!stopped())
+            takeDecoded(std::move(out));
+        if (!decoding && idle) {
+            idle->finish();
+            idle.reset();
+        }
+    }
+
+    // The decoded bytes, then the end of a damaged body, more decoding, or
+    // more reading.
+    void takeDecoded(Decoded out)
+    {
         if (!toTarget()) {
             decoded = out.kept.size();
             kept = std::move(out.kept);
@@ -199,7 +218,9 @@ struct AnswerBody::State : std::enable_shared_from_this<State> {
     std::shared_ptr<ContentDecoder> decoder;
     QByteArrayList queued;
     qint64 queuedBytes = 0;
-    std::optional<QFuture<void>> decoding;
+    bool decoding = false;
+    // Told when the decoding stops, to the reading of the rest.
+    std::optional<QPromise<void>> idle;
 };
 
 AnswerBody::AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarget* target)
@@ -226,8 +247,11 @@ QCoro::Task<> AnswerBody::takeRest()
         }
         if (!state->decoding)
             break;
-        const QFuture<void> decoding = *state->decoding;
-        co_await decoding;
+        QPromise<void> idle;
+        const QFuture<void> stopped = idle.future();
+        idle.start();
+        state->idle = std::move(idle);
+        co_await stopped;
     }
     state->endsEarly =
         state->decoder && !state->stopped() && state->received > 0 && !state->decoder->complete();
