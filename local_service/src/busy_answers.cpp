@@ -100,15 +100,13 @@ void BusyAnswers::arm(const httplib::Request& request, httplib::Response& respon
         else
             busy.retryAfterAsDate = asDate->get<bool>();
     }
-    const auto path = body->find("path");
-    if (path != body->end() && !path->is_string())
-        errors.add("path", "Not a valid string.");
+    const std::optional<std::string> path = optionalText(*body, "path", errors);
     if (!errors.empty()) {
         errors.reply(response);
         return;
     }
     const std::lock_guard lock(mutex_);
     armed_ = busy;
-    path_ = path == body->end() ? std::nullopt : std::optional(path->get<std::string>());
+    path_ = path;
     response.status = 204;
 }
