@@ -6,8 +6,10 @@
 #include "visible_build.h"
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -159,17 +161,29 @@ void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response&
     const auto build = visibleBuild(store_, authenticator_, request, response);
     if (!build)
         return;
-    std::optional<std::size_t> generatedBytes;
+    std::optional<FullLogStandIn> standIn;
     {
         const std::lock_guard lock(mutex_);
-        if (const auto found = generatedFullLogs_.find(build->key);
-            found != generatedFullLogs_.end())
-            generatedBytes = found->second;
+        if (const auto found = fullLogStandIns_.find(build->key); found != fullLogStandIns_.end())
+            standIn = found->second;
     }
-    const FullLogBody body = generatedBytes ? FullLogBody::generated(*generatedBytes)
-                                            : FullLogBody::of(machine_.fullLog(build->key));
+    std::optional<FullLogBody> body;
+    if (!standIn) {
+        body = FullLogBody::of(machine_.fullLog(build->key));
+    } else if (standIn->file.empty()) {
+        body = FullLogBody::generated(standIn->bytes);
+    } else {
+        std::ifstream file(standIn->file, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (!file) {
+            replyDetail(response, 500, "The log file " + standIn->file + " cannot be read.");
+            return;
+        }
+        body = FullLogBody::of(std::move(text).str());
+    }
     delivery_.deliver(response, DownloadDelivery::Preparation::none, "log.json",
-                      [body](httplib::Response& answer, bool) { body.reply(answer); });
+                      [body = *body](httplib::Response& answer, bool) { body.reply(answer); });
 }
 
 // Follows the build from its current point until it ends, or, when a bulk log
@@ -330,21 +344,32 @@ void BuildDetailRoutes::bulkLogKnob(const httplib::Request& request, httplib::Re
 }
 
 // {"bytes": N}: the build's full log becomes a generated log of exactly N bytes
-// of text (at most 1,000,000,000); its own log and events stay as they are.
+// of text (at most 1,000,000,000); {"file": PATH}: the text of that file, read
+// at every answer. Its own log and events stay as they are.
 void BuildDetailRoutes::fullLogKnob(const httplib::Request& request, httplib::Response& response)
 {
     const auto body = readJsonObject(request, response);
     if (!body)
         return;
     const auto bytes = body->find("bytes");
-    if (bytes == body->end() || !bytes->is_number_unsigned() ||
-        bytes->get<std::size_t>() > kMaxBulkLogBytes) {
+    const auto file = body->find("file");
+    FullLogStandIn standIn;
+    if (file != body->end() && bytes == body->end() && file->is_string()) {
+        standIn.file = file->get<std::string>();
+        if (!std::ifstream(standIn.file, std::ios::binary)) {
+            replyDetail(response, 400, "The file " + standIn.file + " cannot be read.");
+            return;
+        }
+    } else if (bytes != body->end() && file == body->end() && bytes->is_number_unsigned() &&
+               bytes->get<std::size_t>() <= kMaxBulkLogBytes) {
+        standIn.bytes = bytes->get<std::size_t>();
+    } else {
         replyDetail(response, 400,
                     "Give a number of \"bytes\", at most " + std::to_string(kMaxBulkLogBytes) +
-                        ".");
+                        ", or a \"file\".");
         return;
     }
     const std::lock_guard lock(mutex_);
-    generatedFullLogs_[std::string(request.matches[1])] = bytes->get<std::size_t>();
+    fullLogStandIns_[std::string(request.matches[1])] = standIn;
     replyJson(response, 200, Json::object());
 }
