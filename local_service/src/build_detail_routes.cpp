@@ -6,6 +6,8 @@
 #include "visible_build.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -14,6 +16,14 @@ namespace {
 constexpr std::chrono::milliseconds kEventWait{500};
 constexpr std::size_t kBulkChunkBytes = 256 * 1024;
 constexpr std::size_t kMaxBulkLogBytes = 1'000'000'000;
+
+std::optional<std::string> readTextFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // A small zip archive standing in for the app: "Payload/Runner.app/Info.plist", stored.
 std::string ipaBytes(const std::string& key)
@@ -149,8 +159,11 @@ void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& 
         replyDetail(response, 400, "This build has no IPA.");
         return;
     }
-    const std::string address =
-        "http://" + request.get_header_value("Host") + "/files/ipa/" + build->key + "/Runner.ipa";
+    // Behind a front end that speaks TLS, the address is the one the client reached.
+    const std::string scheme =
+        request.get_header_value("X-Forwarded-Proto") == "https" ? "https" : "http";
+    const std::string address = scheme + "://" + request.get_header_value("Host") + "/files/ipa/" +
+                                build->key + "/Runner.ipa";
     replyJson(response, 200, Json{{"url", address}});
 }
 
@@ -160,14 +173,23 @@ void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response&
     if (!build)
         return;
     std::optional<std::size_t> generatedBytes;
+    std::optional<std::string> file;
     {
         const std::lock_guard lock(mutex_);
         if (const auto found = generatedFullLogs_.find(build->key);
             found != generatedFullLogs_.end())
             generatedBytes = found->second;
+        if (const auto found = fileFullLogs_.find(build->key); found != fileFullLogs_.end())
+            file = found->second;
     }
-    const FullLogBody body = generatedBytes ? FullLogBody::generated(*generatedBytes)
-                                            : FullLogBody::of(machine_.fullLog(build->key));
+    std::optional<std::string> fileText;
+    if (file && !(fileText = readTextFile(*file))) {
+        replyDetail(response, 500, "The log file cannot be read.");
+        return;
+    }
+    const FullLogBody body = fileText         ? FullLogBody::of(std::move(*fileText))
+                             : generatedBytes ? FullLogBody::generated(*generatedBytes)
+                                              : FullLogBody::of(machine_.fullLog(build->key));
     delivery_.deliver(response, DownloadDelivery::Preparation::none, "log.json",
                       [body](httplib::Response& answer, bool) { body.reply(answer); });
 }
@@ -336,15 +358,22 @@ void BuildDetailRoutes::fullLogKnob(const httplib::Request& request, httplib::Re
     const auto body = readJsonObject(request, response);
     if (!body)
         return;
+    const std::string key = request.matches[1];
+    if (const auto file = body->find("file"); file != body->end() && file->is_string()) {
+        const std::lock_guard lock(mutex_);
+        fileFullLogs_[key] = file->get<std::string>();
+        replyJson(response, 200, Json::object());
+        return;
+    }
     const auto bytes = body->find("bytes");
     if (bytes == body->end() || !bytes->is_number_unsigned() ||
         bytes->get<std::size_t>() > kMaxBulkLogBytes) {
         replyDetail(response, 400,
                     "Give a number of \"bytes\", at most " + std::to_string(kMaxBulkLogBytes) +
-                        ".");
+                        ", or a \"file\".");
         return;
     }
     const std::lock_guard lock(mutex_);
-    generatedFullLogs_[std::string(request.matches[1])] = bytes->get<std::size_t>();
+    generatedFullLogs_[key] = bytes->get<std::size_t>();
     replyJson(response, 200, Json::object());
 }

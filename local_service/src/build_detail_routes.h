@@ -51,6 +51,8 @@ private:
     std::mutex mutex_;
     // Build key -> the size of the generated full log it answers instead of its own.
     std::map<std::string, std::size_t> generatedFullLogs_;
+    // Build key -> the file whose text is its full log, read at every request.
+    std::map<std::string, std::string> fileFullLogs_;
     // Build key -> the events of the generated log for its next subscriber.
     std::map<std::string, std::shared_ptr<const std::string>> bulkLogs_;
     // The last generated log and its size, reused when the same size is asked again.

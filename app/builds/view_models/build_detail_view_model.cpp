@@ -131,9 +131,13 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
         // The full log replaces what was streamed: nothing more is read, so
         // no chunk lands after it.
         closeLogsStream();
-        co_await fetchLogs();
-        if (!self)
-            co_return false;
+        if (!endLogRead_) {
+            endLogRead_ = true;
+            const bool read = co_await fetchLogs();
+            if (!self)
+                co_return false;
+            endLogRead_ = read;
+        }
         if (build.hasSucceeded() && build.isAdHoc()) {
             co_await fetchIPA();
             if (!self)
@@ -186,7 +190,7 @@ QCoro::Task<> BuildDetailViewModel::fetchIPA()
 
 // The full log replaces the log; a later reading takes over from an earlier one.
 // A reading that fails part-way keeps what arrived.
-QCoro::Task<> BuildDetailViewModel::fetchLogs()
+QCoro::Task<bool> BuildDetailViewModel::fetchLogs()
 {
     QPointer<BuildDetailViewModel> self(this);
     const quint64 reading = ++fullLogReading_;
@@ -207,8 +211,10 @@ QCoro::Task<> BuildDetailViewModel::fetchLogs()
     };
     const APIResponse<BuildServices::FullLogEnd> response =
         co_await BuildServices::getLogs(key, log, progress);
-    if (!self || fullLogReading_ != reading)
-        co_return;
+    if (!self)
+        co_return false;
+    if (fullLogReading_ != reading)
+        co_return true;
     isLoadingFullLog_ = false;
     if (!response.hasError && *response.data == BuildServices::FullLogEnd::cut)
         fullLogShortfall_ = FullLogShortfall::cut;
@@ -217,6 +223,7 @@ QCoro::Task<> BuildDetailViewModel::fetchLogs()
     else if (response.hasError)
         logs_->replace(L10n().buildDetailLogMissing());
     emit changed();
+    co_return !response.hasError;
 }
 
 void BuildDetailViewModel::startLogsStream()

@@ -23,7 +23,10 @@ class UserProvider;
 // 30 s), and so is a first fetch of the build that failed. A build the stop
 // request did not finish (or could not stop) is followed again until it is
 // finished. A fetch that the service answers with 404 or 403 is final: the
-// build is gone, and nothing is tried again. Notifies `changed`.
+// build is gone, and nothing is tried again. The full log of a build that ends
+// is read once, whichever of its final status event and the end of its stream
+// tells first; again only when the user asks (fetchLogs) or that reading
+// failed. Notifies `changed`.
 class BuildDetailViewModel : public QObject {
     Q_OBJECT
 public:
@@ -70,7 +73,8 @@ public:
 
     QCoro::Task<bool> fetchBuildInfo();
     QCoro::Task<> fetchIPA();
-    QCoro::Task<> fetchLogs();
+    // Reads the full log into the log; false when this reading failed.
+    QCoro::Task<bool> fetchLogs();
     void startLogsStream();
     void closeLogsStream();
     QCoro::Task<> exitPage();
@@ -132,6 +136,8 @@ private:
     bool recovering_ = false;
     bool sawRunning_ = false;
     bool endNotified_ = false;
+    // The full log of the ended build was read, or is being read.
+    bool endLogRead_ = false;
     std::chrono::milliseconds firstRetryDelay_ = firstRetryDelay;
     std::chrono::milliseconds lastRetryDelay_ = lastRetryDelay;
     std::chrono::milliseconds retryDelay_ = firstRetryDelay;
