@@ -131,12 +131,15 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
         // The full log replaces what was streamed: nothing more is read, so
         // no chunk lands after it.
         closeLogsStream();
-        if (!endLogRead_) {
-            endLogRead_ = true;
+        // The fetch that reads the full log shows the ended build once it is in.
+        if (endLog_ == EndLog::reading)
+            co_return true;
+        if (endLog_ == EndLog::unread) {
+            endLog_ = EndLog::reading;
             const bool read = co_await fetchLogs();
             if (!self)
                 co_return false;
-            endLogRead_ = read;
+            endLog_ = read ? EndLog::read : EndLog::unread;
         }
         if (build.hasSucceeded() && build.isAdHoc()) {
             co_await fetchIPA();

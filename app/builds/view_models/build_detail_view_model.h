@@ -136,8 +136,9 @@ private:
     bool recovering_ = false;
     bool sawRunning_ = false;
     bool endNotified_ = false;
-    // The full log of the ended build was read, or is being read.
-    bool endLogRead_ = false;
+    // The reading of the ended build's full log.
+    enum class EndLog { unread, reading, read };
+    EndLog endLog_ = EndLog::unread;
     std::chrono::milliseconds firstRetryDelay_ = firstRetryDelay;
     std::chrono::milliseconds lastRetryDelay_ = lastRetryDelay;
     std::chrono::milliseconds retryDelay_ = firstRetryDelay;
