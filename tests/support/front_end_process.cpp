@@ -74,6 +74,8 @@ http {
     proxy_set_header Host $host:$server_port;
     proxy_set_header X-Forwarded-Proto $scheme;
     proxy_set_header X-Forwarded-For $remote_addr;
+    # The front end compresses; the origins answer it uncompressed.
+    proxy_set_header Accept-Encoding "";
     proxy_request_buffering off;
     proxy_read_timeout 3600s;
     proxy_send_timeout 3600s;
