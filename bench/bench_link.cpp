@@ -11,6 +11,7 @@
 //
 //   bench_link [--log-bytes N] [--rate BYTES]
 
+#include "bench_output.h"
 #include "builds/models/build_log.h"
 #include "builds/services/build_services.h"
 #include "commons/http/api_request.h"
@@ -35,28 +36,6 @@
 #include <random>
 
 namespace {
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-void say(const QString& line)
-{
-    out() << line << "\n";
-    out().flush();
-}
-
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-double megabytes(qint64 bytes)
-{
-    return double(bytes) / 1e6;
-}
 
 // What Xcode prints while it builds the pods and the app, with the variety of
 // a real log: many files of many targets, timings, warnings. Exactly `bytes`

@@ -11,6 +11,7 @@
 //
 //   bench_logs [--bytes N]
 
+#include "bench_output.h"
 #include "builds/provider/build_provider.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/build_detail_view_model.h"
@@ -40,12 +41,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
 // Processor time of this process so far, every thread included.
 double processorSeconds()
 {
@@ -53,11 +48,6 @@ double processorSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double megabytes(qint64 bytes)
-{
-    return double(bytes) / 1e6;
 }
 
 bool postKnob(const QString& path, const QJsonObject& body)
