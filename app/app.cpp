@@ -32,6 +32,11 @@ App::App(QWidget* parent)
           [router = router_] { router->replaceAll({SplashRoute()}); }))
 {
     locator().registerSingleton(providers_);
+    // The screens stay beneath the sign-in screen, to be returned to.
+    connect(&providers_->userProvider(), &UserProvider::sessionEnded, this,
+            [router = router_](const QString& email) {
+                router->push(LoginRoute(LoginRouteArgs{email}));
+            });
     setObjectName(QStringLiteral("App"));
     setAutoFillBackground(true);
     loadMessages();

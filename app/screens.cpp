@@ -20,7 +20,10 @@
 void registerScreens(AppRouter& router)
 {
     router.setScreenFactory(RouteId::splash, [](const RouteArgs&) { return new SplashView; });
-    router.setScreenFactory(RouteId::login, [](const RouteArgs&) { return new LoginView; });
+    router.setScreenFactory(RouteId::login, [](const RouteArgs& args) {
+        const auto* login = args.as<LoginRouteArgs>();
+        return new LoginView(login ? *login : LoginRouteArgs{});
+    });
     router.setScreenFactory(RouteId::register_, [](const RouteArgs&) { return new RegisterView; });
     router.setScreenFactory(RouteId::onboardingForm,
                             [](const RouteArgs&) { return new OnboardingFormView; });

@@ -4,17 +4,25 @@
 // shown offscreen); then the same size of log as the full log answer (one
 // JSON string), read once by curl and once by the client (the full log
 // reader into the log, shown by the logs panel). Prints time, peak memory and
-// the longest stall of the UI event loop of each; the line before the last is
-// "full log speed ratio R memory ratio M max stall T ms", the last
+// the longest stall of the UI event loop of each. Then the recogniser of build
+// failures over a generated failed build's log of the same size, with a
+// thousand errors and ten thousand warnings spread in it: its speed alone, and
+// the longest stall of the event loop while the log's follower recognises the
+// log as it arrives, with the memory of both (the bytes they hold, counted by
+// the allocator, the log's own apart). The last three lines are
+// "full log speed ratio R memory ratio M max stall T ms",
+// "failure scan speed S MB/s max stall T ms memory M MiB" and
 // "logs speed ratio R memory ratio M max stall T ms", with R curl's time over
 // ours and M the peak memory growth over the log's size.
 //
 //   bench_logs [--bytes N]
 
 #include "bench_output.h"
+#include "builds/models/build_failure_scanner.h"
 #include "builds/provider/build_provider.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/build_detail_view_model.h"
+#include "builds/view_models/build_failures.h"
 #include "builds/views/build_details_logs.h"
 #include "builds/views/log_text_view.h"
 #include "commons/http/api_request.h"
@@ -34,6 +42,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstring>
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -216,6 +225,190 @@ QString ratios(const QString& what, const CurlRun& curl, const ClientRun& client
            QStringLiteral(" ms\n");
 }
 
+// Ordinary lines of a Flutter iOS build, a long compiler command among them.
+const QList<QByteArray> ordinaryLines = {
+    "CompileC /Users/builder/Library/Developer/Xcode/DerivedData/Runner/Build/Intermediates."
+    "noindex/Pods.build/Release-iphoneos/FirebaseCore.build/Objects-normal/arm64/FIRApp.o "
+    "/Users/builder/project/ios/Pods/FirebaseCore/FirebaseCore/Sources/FIRApp.m normal arm64 "
+    "objective-c com.apple.compilers.llvm.clang.1_0.compiler (in target 'FirebaseCore' from "
+    "project 'Pods')",
+    "    cd /Users/builder/project/ios/Pods",
+    "    /Applications/Xcode.app/Contents/Developer/Toolchains/XcodeDefault.xctoolchain/usr/bin/"
+    "clang -x objective-c -target arm64-apple-ios12.0 -fmessage-length=0 "
+    "-fdiagnostics-show-note-include-stack -fmacro-backtrace-limit=0 -std=gnu11 -fobjc-arc "
+    "-fobjc-weak -fmodules -gmodules -fmodules-cache-path=/Users/builder/Library/Developer/Xcode/"
+    "DerivedData/ModuleCache.noindex -fmodules-prune-interval=86400 "
+    "-fmodules-prune-after=345600 -Wnon-modular-include-in-framework-module "
+    "-Werror=non-modular-include-in-framework-module -Wno-trigraphs -fpascal-strings -Os "
+    "-fno-common -Wno-missing-field-initializers -Wno-missing-prototypes "
+    "-Werror=return-type -Wdocumentation -Wunreachable-code -Wno-implicit-atomic-properties "
+    "-Werror=deprecated-objc-isa-usage -Wno-objc-interface-ivars -Werror=objc-root-class "
+    "-Wno-arc-repeated-use-of-weak -Wimplicit-retain-self -Wduplicate-method-match "
+    "-Wno-missing-braces -Wparentheses -Wswitch -Wunused-function -Wno-unused-label "
+    "-DPOD_CONFIGURATION_RELEASE=1 -DCOCOAPODS=1 -DNS_BLOCK_ASSERTIONS=1 -isysroot "
+    "/Applications/Xcode.app/Contents/Developer/Platforms/iPhoneOS.platform/Developer/SDKs/"
+    "iPhoneOS17.2.sdk -c /Users/builder/project/ios/Pods/FirebaseCore/FirebaseCore/Sources/"
+    "FIRApp.m -o /Users/builder/Library/Developer/Xcode/DerivedData/Runner/Build/FIRApp.o",
+    "SwiftDriver Runner normal arm64 com.apple.xcode.tools.swift.compiler (in target 'Runner' "
+    "from project 'Runner')",
+    "Installing Firebase (10.18.0)",
+    "Ld /Users/builder/project/build/ios/Release-iphoneos/Runner.app/Runner normal (in target "
+    "'Runner' from project 'Runner')",
+    "note: Building targets in dependency order",
+    "ProcessInfoPlistFile /Users/builder/project/build/ios/Release-iphoneos/Runner.app/"
+    "Info.plist /Users/builder/project/ios/Runner/Info.plist",
+    "Signing Identity:     \"Apple Distribution: Quorix (AB12CD34EF)\"",
+    "Running Xcode build...",
+};
+
+// One of the errors of a failed build, made different from the others by `n`.
+QByteArray errorLines(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    switch (n % 5) {
+    case 0:
+        return "/Users/builder/project/ios/Runner/AppDelegate.swift:" + number +
+               ":9: error: cannot find 'Plugin" + number + "' in scope\n        Plugin" + number +
+               ".register()\n        ^~~~~~\n";
+    case 1:
+        return "lib/src/screen_" + number + ".dart:14:8: Error: Undefined name 'route" + number +
+               "'.\n  print(route" + number + ");\n        ^\n";
+    case 2:
+        return "Undefined symbols for architecture arm64:\n  \"_OBJC_CLASS_$_Plugin" + number +
+               "\", referenced from:\n       objc-class-ref in GeneratedPluginRegistrant.o\n"
+               "ld: symbol(s) not found for architecture arm64\n";
+    case 3:
+        return "/Users/builder/project/ios/Runner.xcodeproj: error: No profile for team "
+               "'AB12CD34EF' matching 'Weather AdHoc " +
+               number + "' found (in target 'Runner' from project 'Runner')\n";
+    default:
+        return "/Users/builder/project/ios/Pods/Plugin" + number +
+               "/Sources/Plugin.m:12:9: fatal error: module 'firebase_core' not found\n";
+    }
+}
+
+QByteArray warningLines(int n)
+{
+    return "/Users/builder/project/ios/Pods/FirebaseCore/Sources/FIRComponent" +
+           QByteArray::number(n / 100) + ".m:" + QByteArray::number(n % 100 + 1) +
+           ":5: warning: 'keyWindow' is deprecated: first deprecated in iOS 13.0\n"
+           "    UIWindow *window = UIApplication.sharedApplication.keyWindow;\n"
+           "                                                       ^\n";
+}
+
+// A failed build's log of about `bytes` bytes: ordinary lines with `errors`
+// errors and `warnings` warnings spread evenly in it, all different.
+QByteArray failedBuildLog(qint64 bytes, int errors, int warnings)
+{
+    QByteArray log;
+    log.reserve(bytes + 4096);
+    const qint64 failureEvery = bytes / (errors + warnings + 1);
+    qint64 nextFailure = failureEvery;
+    int failure = 0;
+    for (qsizetype line = 0; log.size() < bytes; ++line) {
+        log += ordinaryLines[line % ordinaryLines.size()];
+        log += '\n';
+        if (log.size() >= nextFailure && failure < errors + warnings) {
+            // One error after every ten warnings.
+            log += failure % 11 == 10 ? errorLines(failure / 11)
+                                      : warningLines(failure - failure / 11);
+            ++failure;
+            nextFailure += failureEvery;
+        }
+    }
+    return log;
+}
+
+// Bytes the allocator has handed out and not taken back, every thread included.
+qint64 allocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+struct FailureScanRun {
+    double megabytesPerSecond = 0;
+    double longestStallMs = 0;
+    qint64 memory = 0;
+    bool ok = false;
+};
+
+// The recogniser alone over the log, line by line: its speed, the best of
+// three runs, and what it holds at the end.
+FailureScanRun scanAlone(const QByteArray& log, int errors, int warnings)
+{
+    FailureScanRun run;
+    run.ok = true;
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        const qint64 before = allocatedBytes();
+        QElapsedTimer timer;
+        timer.start();
+        BuildFailureScanner scanner;
+        const char* at = log.constData();
+        const char* const end = at + log.size();
+        for (qsizetype index = 0; at < end; ++index) {
+            const auto* feed =
+                static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+            const char* const lineEnd = feed ? feed : end;
+            scanner.addLine(QByteArrayView(at, lineEnd), index);
+            at = lineEnd + 1;
+        }
+        scanner.finish();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        best = std::max(best, megabytes(log.size()) / seconds);
+        run.memory = std::max(run.memory, allocatedBytes() - before);
+        run.ok = run.ok && scanner.errorCount() == errors && scanner.warningCount() == warnings;
+        if (round == 0 && !run.ok)
+            out() << "the recogniser found " << scanner.errorCount() << " errors and "
+                  << scanner.warningCount() << " warnings\n";
+    }
+    run.megabytesPerSecond = best;
+    return run;
+}
+
+// The log's follower while the log arrives as fast as it can be written, in
+// pieces of 64 KB: the longest stall of the event loop, and the most the
+// follower held meanwhile (what was allocated beyond the log itself).
+FailureScanRun followArriving(const QByteArray& log, int errors, int warnings)
+{
+    malloc_trim(0);
+    const qint64 before = allocatedBytes();
+    FailureScanRun run;
+    BuildLog buildLog;
+    BuildFailures failures(buildLog);
+    const auto sample = [&] {
+        run.memory = std::max(run.memory, allocatedBytes() - before - buildLog.heldBytes());
+    };
+    QObject::connect(&failures, &BuildFailures::changed, sample);
+    StallMeter stalls;
+    stalls.start();
+    constexpr qsizetype pieceBytes = 64 * 1024;
+    for (qsizetype at = 0, piece = 0; at < log.size(); at += pieceBytes, ++piece) {
+        const qsizetype size = std::min(pieceBytes, log.size() - at);
+        std::memcpy(buildLog.appendSpace(size), log.constData() + at, std::size_t(size));
+        buildLog.commitAppended(size);
+        QCoreApplication::processEvents();
+        if (piece % 64 == 0)
+            sample();
+    }
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!failures.isIdle() && !deadline.hasExpired(120'000)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        sample();
+    }
+    stalls.stop();
+    sample();
+    run.longestStallMs = stalls.longestStallMs();
+    run.ok =
+        failures.isIdle() && failures.errorCount() == errors && failures.warningCount() == warnings;
+    if (!run.ok)
+        out() << "the follower found " << failures.errorCount() << " errors and "
+              << failures.warningCount() << " warnings\n";
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -305,9 +498,23 @@ int main(int argc, char* argv[])
     const ClientRun fullLog = clientReadsFullLog(*build->key);
     printClientRun(fullLog);
 
+    constexpr int errors = 1000;
+    constexpr int warnings = 10000;
+    out() << "a failed build's log of " << QString::number(megabytes(bytes), 'f', 0) << " MB with "
+          << errors << " errors and " << warnings << " warnings\n";
+    out().flush();
+    const QByteArray failedLog = failedBuildLog(bytes, errors, warnings);
+    const FailureScanRun scan = scanAlone(failedLog, errors, warnings);
+    const FailureScanRun follow = followArriving(failedLog, errors, warnings);
+
     out() << ratios(QStringLiteral("full log"), fullLogCurl, fullLog, bytes);
+    out() << "failure scan speed " << QString::number(scan.megabytesPerSecond, 'f', 0)
+          << " MB/s max stall " << QString::number(follow.longestStallMs, 'f', 0) << " ms memory "
+          << QString::number(double(std::max(scan.memory, follow.memory)) / (1024 * 1024), 'f', 1)
+          << " MiB\n";
     out() << ratios(QStringLiteral("logs"), curl, client, bytes);
     out().flush();
     const bool fullLogRead = fullLog.ok && fullLog.logBytes == bytes;
-    return client.ok && client.logBytes >= bytes && fullLogRead ? 0 : 1;
+    const bool failuresFound = scan.ok && follow.ok;
+    return client.ok && client.logBytes >= bytes && fullLogRead && failuresFound ? 0 : 1;
 }

@@ -18,6 +18,13 @@ struct TeamDetailRouteArgs {
     QVariant team = {};
 };
 
+// Arguments of the sign-in screen shown when the session has ended: the
+// e-mail address of the account, filled in; success returns to the screens
+// left open when the same account signs in again.
+struct LoginRouteArgs {
+    QString email;
+};
+
 // The argument record a route carries to its screen, or none.
 class RouteArgs {
 public:
@@ -27,6 +34,10 @@ public:
     {
     }
     RouteArgs(TeamDetailRouteArgs args)
+        : value_(std::move(args))
+    {
+    }
+    RouteArgs(LoginRouteArgs args)
         : value_(std::move(args))
     {
     }

@@ -48,6 +48,10 @@ struct LoginRoute : Route {
         : Route{RouteId::login, {}, {}}
     {
     }
+    explicit LoginRoute(LoginRouteArgs args)
+        : Route{RouteId::login, std::move(args), {}}
+    {
+    }
 };
 struct RegisterRoute : Route {
     RegisterRoute()

@@ -1,6 +1,6 @@
 // A service answer read as the account records: the user, the token (also as
-// the keychain holds it) and the onboarding questions. A record read back from
-// its own JSON is the same record.
+// the keychain holds it, and its expiry) and the onboarding questions. A
+// record read back from its own JSON is the same record.
 
 #include "commons/http/response_decoder.h"
 #include "fuzz_check.h"
@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray input = fuzzInput(data, size);
     TokenModel::fromJson(QJsonDocument::fromJson(input).object());
+    if (const auto expiry = TokenModel{QString::fromUtf8(input)}.expiry())
+        fuzzCheck(expiry->isValid() && expiry->timeSpec() == Qt::UTC, "an expiry is a UTC time");
 
     const auto decoded = ResponseDecoder::decodeData({200, {}, "application/json", input});
     const auto* value = std::get_if<QJsonValue>(&decoded);

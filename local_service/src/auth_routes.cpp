@@ -65,6 +65,11 @@ void AuthRoutes::refreshToken(const httplib::Request& request, httplib::Response
         errors.reply(response);
         return;
     }
+    if (!signer_.renewable(renewed.claims)) {
+        errors.add("non_field_errors", "Refresh has expired.");
+        errors.reply(response);
+        return;
+    }
     const AccountProfile& account = caller->account;
     replyJson(response, 200,
               Json{{"token", signer_.renew({account.id, account.email, account.username},

@@ -7,23 +7,15 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 constexpr std::chrono::milliseconds kEventWait{500};
 constexpr std::size_t kBulkChunkBytes = 256 * 1024;
 constexpr std::size_t kMaxBulkLogBytes = 1'000'000'000;
-
-std::optional<std::string> readTextFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // A small zip archive standing in for the app: "Payload/Runner.app/Info.plist", stored.
 std::string ipaBytes(const std::string& key)
@@ -172,26 +164,29 @@ void BuildDetailRoutes::logs(const httplib::Request& request, httplib::Response&
     const auto build = visibleBuild(store_, authenticator_, request, response);
     if (!build)
         return;
-    std::optional<std::size_t> generatedBytes;
-    std::optional<std::string> file;
+    std::optional<FullLogStandIn> standIn;
     {
         const std::lock_guard lock(mutex_);
-        if (const auto found = generatedFullLogs_.find(build->key);
-            found != generatedFullLogs_.end())
-            generatedBytes = found->second;
-        if (const auto found = fileFullLogs_.find(build->key); found != fileFullLogs_.end())
-            file = found->second;
+        if (const auto found = fullLogStandIns_.find(build->key); found != fullLogStandIns_.end())
+            standIn = found->second;
     }
-    std::optional<std::string> fileText;
-    if (file && !(fileText = readTextFile(*file))) {
-        replyDetail(response, 500, "The log file cannot be read.");
-        return;
+    std::optional<FullLogBody> body;
+    if (!standIn) {
+        body = FullLogBody::of(machine_.fullLog(build->key));
+    } else if (standIn->file.empty()) {
+        body = FullLogBody::generated(standIn->bytes);
+    } else {
+        std::ifstream file(standIn->file, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (!file) {
+            replyDetail(response, 500, "The log file " + standIn->file + " cannot be read.");
+            return;
+        }
+        body = FullLogBody::of(std::move(text).str());
     }
-    const FullLogBody body = fileText         ? FullLogBody::of(std::move(*fileText))
-                             : generatedBytes ? FullLogBody::generated(*generatedBytes)
-                                              : FullLogBody::of(machine_.fullLog(build->key));
     delivery_.deliver(response, DownloadDelivery::Preparation::none, "log.json",
-                      [body](httplib::Response& answer, bool) { body.reply(answer); });
+                      [body = *body](httplib::Response& answer, bool) { body.reply(answer); });
 }
 
 // Follows the build from its current point until it ends, or, when a bulk log
@@ -352,28 +347,32 @@ void BuildDetailRoutes::bulkLogKnob(const httplib::Request& request, httplib::Re
 }
 
 // {"bytes": N}: the build's full log becomes a generated log of exactly N bytes
-// of text (at most 1,000,000,000); its own log and events stay as they are.
+// of text (at most 1,000,000,000); {"file": PATH}: the text of that file, read
+// at every answer. Its own log and events stay as they are.
 void BuildDetailRoutes::fullLogKnob(const httplib::Request& request, httplib::Response& response)
 {
     const auto body = readJsonObject(request, response);
     if (!body)
         return;
-    const std::string key = request.matches[1];
-    if (const auto file = body->find("file"); file != body->end() && file->is_string()) {
-        const std::lock_guard lock(mutex_);
-        fileFullLogs_[key] = file->get<std::string>();
-        replyJson(response, 200, Json::object());
-        return;
-    }
     const auto bytes = body->find("bytes");
-    if (bytes == body->end() || !bytes->is_number_unsigned() ||
-        bytes->get<std::size_t>() > kMaxBulkLogBytes) {
+    const auto file = body->find("file");
+    FullLogStandIn standIn;
+    if (file != body->end() && bytes == body->end() && file->is_string()) {
+        standIn.file = file->get<std::string>();
+        if (!std::ifstream(standIn.file, std::ios::binary)) {
+            replyDetail(response, 400, "The file " + standIn.file + " cannot be read.");
+            return;
+        }
+    } else if (bytes != body->end() && file == body->end() && bytes->is_number_unsigned() &&
+               bytes->get<std::size_t>() <= kMaxBulkLogBytes) {
+        standIn.bytes = bytes->get<std::size_t>();
+    } else {
         replyDetail(response, 400,
                     "Give a number of \"bytes\", at most " + std::to_string(kMaxBulkLogBytes) +
                         ", or a \"file\".");
         return;
     }
     const std::lock_guard lock(mutex_);
-    generatedFullLogs_[key] = bytes->get<std::size_t>();
+    fullLogStandIns_[std::string(request.matches[1])] = standIn;
     replyJson(response, 200, Json::object());
 }

@@ -49,10 +49,14 @@ private:
     const ProductionBehaviour& behaviour_;
     const DownloadDelivery& delivery_;
     std::mutex mutex_;
-    // Build key -> the size of the generated full log it answers instead of its own.
-    std::map<std::string, std::size_t> generatedFullLogs_;
-    // Build key -> the file whose text is its full log, read at every request.
-    std::map<std::string, std::string> fileFullLogs_;
+    // What a build answers as its full log instead of its own: a generated log
+    // of `bytes` bytes, or the text of `file`.
+    struct FullLogStandIn {
+        std::size_t bytes = 0;
+        std::string file;
+    };
+    // Build key -> its full log's stand-in.
+    std::map<std::string, FullLogStandIn> fullLogStandIns_;
     // Build key -> the events of the generated log for its next subscriber.
     std::map<std::string, std::shared_ptr<const std::string>> bulkLogs_;
     // The last generated log and its size, reused when the same size is asked again.

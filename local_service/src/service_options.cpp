@@ -89,6 +89,8 @@ const std::map<std::string, Setter>& setters()
         {"--secret", textSetter([](auto& o, const auto& v) { o.secret = v; })},
         {"--token-lifetime", integerSetter(0, 10LL * 365 * 24 * 3600,
                                            [](auto& o, auto v) { o.tokenLifetimeSeconds = v; })},
+        {"--refresh-window", integerSetter(0, 10LL * 365 * 24 * 3600,
+                                           [](auto& o, auto v) { o.refreshWindowSeconds = v; })},
         {"--appcast", textSetter([](auto& o, const auto& v) { o.appcastPath = v; })},
         {"--log-requests", textSetter([](auto& o, const auto& v) { o.requestLogPath = v; })},
         {"--fail-next",
@@ -224,6 +226,8 @@ Options:
   --demo-password TEXT   password of the demo account (default demo-password)
   --secret TEXT          token signing secret (default: random at every start)
   --token-lifetime SECS  lifetime of issued tokens; 0 makes them expire at once (default 3600)
+  --refresh-window SECS  how long after sign-in a token can still be renewed; 0 refuses every
+                         renewal (default 604800, a week)
   --appcast FILE         RSS file served verbatim as the update appcast (default: empty channel)
   --log-requests FILE    append one JSON line {"method","path","status"} per request
   --fail-next STATUS     answer the first request with this error status (400..599)

@@ -34,6 +34,8 @@ struct ServiceOptions {
     std::string demoPassword = "demo-password";
     std::optional<std::string> secret;
     std::int64_t tokenLifetimeSeconds = 3600;
+    // How long after its first token a chain of renewals may go on.
+    std::int64_t refreshWindowSeconds = 7 * 24 * 3600;
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;

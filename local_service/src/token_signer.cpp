@@ -55,9 +55,11 @@ std::optional<TokenClaims> claimsFrom(const nlohmann::json& payload)
 
 } // namespace
 
-TokenSigner::TokenSigner(std::string secret, std::int64_t lifetimeSeconds)
+TokenSigner::TokenSigner(std::string secret, std::int64_t lifetimeSeconds,
+                         std::int64_t refreshWindowSeconds)
     : secret_(std::move(secret))
     , lifetimeSeconds_(lifetimeSeconds)
+    , refreshWindowSeconds_(refreshWindowSeconds)
 {
 }
 
@@ -100,6 +102,11 @@ std::string TokenSigner::signature(std::string_view signingInput) const
          reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), digest,
          &length);
     return base64UrlEncode(std::string_view(reinterpret_cast<const char*>(digest), length));
+}
+
+bool TokenSigner::renewable(const TokenClaims& claims) const
+{
+    return secondsNow() < claims.originalIssuedAt + refreshWindowSeconds_;
 }
 
 VerifiedToken TokenSigner::verify(std::string_view token) const

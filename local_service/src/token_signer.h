@@ -24,10 +24,12 @@ struct VerifiedToken {
     TokenClaims claims; // meaningful only when check is Valid
 };
 
-// Issues and checks HS256 JSON Web Tokens with a fixed lifetime.
+// Issues and checks HS256 JSON Web Tokens with a fixed lifetime; a chain of
+// renewals ends `refreshWindowSeconds` after its first token was issued.
 class TokenSigner {
 public:
-    TokenSigner(std::string secret, std::int64_t lifetimeSeconds);
+    TokenSigner(std::string secret, std::int64_t lifetimeSeconds,
+                std::int64_t refreshWindowSeconds);
 
     // 32 random bytes, for a service started without a secret of its own.
     static std::string randomSecret();
@@ -36,6 +38,8 @@ public:
     // A new token for the same chain: a fresh expiry, the original issue time kept.
     std::string renew(const TokenSubject& subject, std::int64_t originalIssuedAt) const;
     VerifiedToken verify(std::string_view token) const;
+    // Whether a valid token's chain may still be renewed.
+    bool renewable(const TokenClaims& claims) const;
 
 private:
     std::string sign(const TokenSubject& subject, std::int64_t originalIssuedAt) const;
@@ -43,4 +47,5 @@ private:
 
     std::string secret_;
     std::int64_t lifetimeSeconds_;
+    std::int64_t refreshWindowSeconds_;
 };

@@ -70,14 +70,7 @@ class TestBuildsStartScreen : public QObject {
     }
     void choose(const QString& dropdownName, const QString& label)
     {
-        auto* dropdown = find<DropdownMenuLabelVertical>(dropdownName);
-        QVERIFY(dropdown);
-        dropdown->openMenu();
-        QAbstractItemModel* options = dropdown->menu()->model();
-        const QModelIndexList items =
-            options->match(options->index(0, 0), Qt::DisplayRole, label, -1, Qt::MatchExactly);
-        QCOMPARE(items.size(), 1);
-        emit dropdown->menu()->clicked(items.first());
+        chooseOnScreen(screen(), dropdownName, label);
     }
     DefaultModal* modal() { return fixture.app->findChild<DefaultModal*>(); }
     void answerModal(const char* button)

@@ -386,6 +386,10 @@ void LocalServiceTest::refreshBodyRefusals_data()
     QTest::newRow("another account's token")
         << QJsonObject{{"token", QString::fromUtf8(otherAccountToken_)}} << "non_field_errors"
         << "The token belongs to another account.";
+    QTest::newRow("signed in longer ago than the refresh window")
+        << QJsonObject{{"token", QString::fromUtf8(demoToken(now() - 8 * 24 * 3600, now() + 60))}}
+        << "non_field_errors"
+        << "Refresh has expired.";
 }
 
 void LocalServiceTest::refreshBodyRefusals()
@@ -750,6 +754,7 @@ void LocalServiceTest::refusesBadOptions_data()
     QTest::newRow("unknown option") << QStringList{"--verbose"};
     QTest::newRow("port not a number") << QStringList{"--port", "http"};
     QTest::newRow("negative lifetime") << QStringList{"--token-lifetime", "-1"};
+    QTest::newRow("negative refresh window") << QStringList{"--refresh-window", "-1"};
     QTest::newRow("fail-next with a success status") << QStringList{"--fail-next", "200"};
     QTest::newRow("appcast file missing") << QStringList{"--appcast", "/nonexistent/appcast.xml"};
     QTest::newRow("option without value") << QStringList{"--secret"};

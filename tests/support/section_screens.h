@@ -18,3 +18,7 @@ template <class T = QWidget> T* findOnScreen(QWidget* screen, const QString& nam
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return screen ? screen->findChild<T*>(name) : nullptr;
 }
+
+// Chooses the option shown as `label` in the named drop-down of `screen`, as
+// a click in its open menu does; fails the test when there is no such option.
+void chooseOnScreen(QWidget* screen, const QString& dropdownName, const QString& label);

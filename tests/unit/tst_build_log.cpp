@@ -97,6 +97,12 @@ private slots:
         for (const QByteArrayView piece : log.pieces())
             pieces += piece;
         QCOMPARE(pieces, text);
+        for (const qsizetype from : {qsizetype(0), block - 1, text.size() / 2}) {
+            QByteArray shared;
+            for (const BuildLog::SharedPiece& piece : log.sharedPieces(from))
+                shared += piece.bytes;
+            QCOMPARE(shared, text.mid(std::min(from, text.size())));
+        }
         for (const qsizetype at : {block - 3, block, 2 * block - 1, text.size() - 2})
             QCOMPARE(log.slice(at, 5), text.mid(std::max<qsizetype>(at, 0), 5));
 
@@ -138,11 +144,18 @@ private slots:
         QVERIFY2(log.heldBytes() < 6 * bytes, qPrintable(QString::number(log.heldBytes())));
     }
 
+    // What was handed out as shared pieces stays readable after a replace.
     void replaceStartsAgain()
     {
         BuildLog log;
-        log.append(QString::fromUtf8(lines(block + 100, 60)));
+        const QByteArray before = lines(block + 100, 60);
+        log.append(QString::fromUtf8(before));
+        const QList<BuildLog::SharedPiece> held = log.sharedPieces(0);
         log.replace(u"one\ntwo");
+        QByteArray kept;
+        for (const BuildLog::SharedPiece& piece : held)
+            kept += piece.bytes;
+        QCOMPARE(kept, before);
         QCOMPARE(log.text(), QStringLiteral("one\ntwo"));
         QCOMPARE(log.lineCount(), 2);
         QCOMPARE(log.lineStart(1), 4);

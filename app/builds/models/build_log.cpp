@@ -4,6 +4,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
+
+namespace {
+
+// The bytes of a block. A log's first block fills page by page as it is
+// written; a log that outgrew it is a large one, and its next blocks are mapped
+// with all their pages at once where the system can: a fault for each fresh
+// page as the text reaches it cost more than reading, unescaping and copying
+// the text of a streamed log together.
+std::shared_ptr<char[]> blockBytesOf(std::size_t size, bool wholeAtOnce)
+{
+#ifdef MAP_POPULATE
+    if (wholeAtOnce) {
+        void* const mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped != MAP_FAILED)
+            return std::shared_ptr<char[]>(static_cast<char*>(mapped),
+                                           [size](char* bytes) { munmap(bytes, size); });
+    }
+#else
+    Q_UNUSED(wholeAtOnce);
+#endif
+    return std::make_shared_for_overwrite<char[]>(size);
+}
+
+} // namespace
 
 BuildLog::BuildLog(QObject* parent)
     : QObject(parent)
@@ -27,7 +53,7 @@ BuildLog::Block& BuildLog::blockWithRoom(qsizetype size)
         blocks_.back().lineStarts.squeeze();
     Block block;
     block.capacity = std::max(size, blockBytes);
-    block.bytes = std::make_unique_for_overwrite<char[]>(std::size_t(block.capacity));
+    block.bytes = blockBytesOf(std::size_t(block.capacity), !blocks_.empty());
     block.start = size_;
     block.linesBefore = lineCount_;
     blocks_.push_back(std::move(block));
@@ -163,6 +189,22 @@ QList<QByteArrayView> BuildLog::pieces() const
     for (const Block& block : blocks_) {
         if (block.size > 0)
             pieces.append(QByteArrayView(block.bytes.get(), block.size));
+    }
+    return pieces;
+}
+
+QList<BuildLog::SharedPiece> BuildLog::sharedPieces(qsizetype from) const
+{
+    QList<SharedPiece> pieces;
+    if (from >= size_)
+        return pieces;
+    const auto first =
+        blocks_.cbegin() + (&blockHolding(std::max<qsizetype>(from, 0)) - blocks_.data());
+    for (auto block = first; block != blocks_.cend(); ++block) {
+        const qsizetype within = std::max<qsizetype>(from - block->start, 0);
+        if (block->size > within)
+            pieces.append(
+                {block->bytes, QByteArrayView(block->bytes.get() + within, block->size - within)});
     }
     return pieces;
 }

@@ -44,6 +44,15 @@ public:
     QByteArray slice(qsizetype from, qsizetype length) const;
     // The text in order, as the pieces it is held in.
     QList<QByteArrayView> pieces() const;
+    // A piece of the text that any thread may read for as long as it holds the
+    // piece, even after the log was replaced or cleared: the bytes it shows are
+    // never written again, and the piece holds a share of its block.
+    struct SharedPiece {
+        std::shared_ptr<const char[]> block;
+        QByteArrayView bytes;
+    };
+    // The text from `from` on, as shared pieces.
+    QList<SharedPiece> sharedPieces(qsizetype from) const;
 
     qsizetype lineCount() const { return lineCount_; }
     QString line(qsizetype index) const;
@@ -61,7 +70,7 @@ signals:
 
 private:
     struct Block {
-        std::unique_ptr<char[]> bytes;
+        std::shared_ptr<char[]> bytes;
         qsizetype start = 0;
         qsizetype size = 0;
         qsizetype capacity = 0;

@@ -5,6 +5,7 @@
 #include "builds/services/build_event_stream.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/build_configuration_session.h"
+#include "builds/view_models/build_failures.h"
 #include "commons/utils/signal_or_gone.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -26,6 +27,7 @@ BuildDetailViewModel::BuildDetailViewModel(BuildProvider& buildProvider, Build o
     , tunnelInformation_(std::move(tunnelInformation))
     , previewFromList_(previewFromList)
     , logs_(new BuildLog(this))
+    , failures_(new BuildFailures(*logs_, this))
 {
     setObjectName(QStringLiteral("BuildDetailViewModel"));
     if (openedBuild_.isConfiguration()) {

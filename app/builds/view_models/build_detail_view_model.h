@@ -13,6 +13,7 @@
 #include <optional>
 
 class BuildConfigurationSession;
+class BuildFailures;
 class BuildEventStream;
 class BuildProvider;
 class UserProvider;
@@ -55,6 +56,8 @@ public:
     // tunnel, patch and code); none for the other build types.
     BuildConfigurationSession* configurationSession() const { return configurationSession_; }
     BuildLog& logs() { return *logs_; }
+    // What went wrong, recognised in the log as it arrives.
+    BuildFailures& failures() { return *failures_; }
     bool isStreamingLogs() const { return isStreamingLogs_; }
     // The full log is being read, and how many bytes of it arrived so far.
     bool isLoadingFullLog() const { return isLoadingFullLog_; }
@@ -124,6 +127,7 @@ private:
     std::optional<QString> ipaUrl_;
     BuildConfigurationSession* configurationSession_ = nullptr;
     BuildLog* logs_;
+    BuildFailures* failures_;
     bool isStreamingLogs_ = false;
     bool isLoadingFullLog_ = false;
     qint64 fullLogBytes_ = 0;

@@ -1,5 +1,6 @@
 #include "commons/http/api_request.h"
 
+#include "commons/http/access_renewal.h"
 #include "commons/http/access_token.h"
 #include "commons/http/answer_body.h"
 #include "commons/http/http_limits.h"
@@ -225,6 +226,27 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchan
     }
 }
 
+// An exchange whose GET, refused for its token (401), is sent once more with
+// the token the session renewed for it. Only a GET is sent twice: it changes
+// nothing, whatever became of the first one.
+QCoro::Task<std::variant<HttpResponse, Failure>> exchangeRenewingToken(QUrl url,
+                                                                       const Exchange& call)
+{
+    const QString sentToken = call.authenticated && locator().isRegistered<AccessToken>()
+                                  ? locator().get<AccessToken>()->value()
+                                  : QString();
+    auto received = co_await exchange(url, call);
+    const auto* response = std::get_if<HttpResponse>(&received);
+    if (!response || response->statusCode != 401 || call.method != "GET" || sentToken.isEmpty() ||
+        !locator().isRegistered<AccessRenewal>())
+        co_return received;
+    const std::shared_ptr<AccessRenewal> renewal = locator().get<AccessRenewal>();
+    if (!co_await renewal->renewRefused(sentToken))
+        co_return received;
+    qCDebug(lcHttp) << "token renewed: sending the call again";
+    co_return co_await exchange(url, call);
+}
+
 void logBody(const HttpResponse& response, APIRequest::BodyLogging logging)
 {
     qCDebug(lcHttp) << "status" << response.statusCode;
@@ -301,7 +323,7 @@ QCoro::Task<APIResponse<QJsonValue>> send(QString path, Exchange call,
         co_return failed<QJsonValue>(*failure);
     if (logAddress)
         qCDebug(lcHttp) << std::get<QUrl>(url).toString();
-    const auto received = co_await exchange(std::get<QUrl>(url), call);
+    const auto received = co_await exchangeRenewingToken(std::get<QUrl>(url), call);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<QJsonValue>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);
@@ -425,7 +447,7 @@ QCoro::Task<APIResponse<qint64>> APIRequest::stream(QString path, BodyTarget tar
     // Named before awaiting: a temporary in the co_await would be destroyed twice.
     const Exchange call{"GET",   {}, true, TimeLimit::slowAnswer, HttpLimits::maxJsonAnswerBytes,
                         &counted};
-    const auto received = co_await exchange(std::get<QUrl>(url), call);
+    const auto received = co_await exchangeRenewingToken(std::get<QUrl>(url), call);
     if (const auto* failure = std::get_if<Failure>(&received))
         co_return failed<qint64>(*failure);
     const HttpResponse& response = std::get<HttpResponse>(received);

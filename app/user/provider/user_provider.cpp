@@ -1,6 +1,8 @@
 #include "user/provider/user_provider.h"
 
+#include "commons/http/access_renewal.h"
 #include "locator.h"
+#include "user/services/session_renewal.h"
 #include "user/services/token_manager.h"
 #include "user/services/user_service.h"
 
@@ -12,7 +14,39 @@ Q_LOGGING_CATEGORY(lcSession, "quorix.session")
 UserProvider::UserProvider(std::function<void()> showSplash, QObject* parent)
     : QObject(parent)
     , showSplash_(std::move(showSplash))
+    , renewal_(std::make_shared<SessionRenewal>())
 {
+    connect(renewal_.get(), &SessionRenewal::refused, this, &UserProvider::endSession);
+}
+
+// The locator may be going away itself (the providers are kept in it): the
+// renewal is only stopped, and a stopped renewal renews nothing.
+UserProvider::~UserProvider()
+{
+    renewal_->stop();
+}
+
+void UserProvider::startRenewal()
+{
+    renewal_->start();
+    locator().registerSingleton<AccessRenewal>(renewal_);
+}
+
+void UserProvider::stopRenewal()
+{
+    renewal_->stop();
+    if (locator().isRegistered<AccessRenewal>() &&
+        locator().get<AccessRenewal>() == std::static_pointer_cast<AccessRenewal>(renewal_))
+        locator().unregister<AccessRenewal>();
+}
+
+void UserProvider::endSession()
+{
+    const QString email = connectedUser_ ? connectedUser_->email : QString();
+    stopRenewal();
+    qCInfo(lcSession) << "the session has ended: the token was not renewed";
+    setConnectedUser(std::nullopt);
+    emit sessionEnded(email);
 }
 
 void UserProvider::setConnectedUser(std::optional<User> user)
@@ -61,12 +95,14 @@ QCoro::Task<APIResponse<User>> UserProvider::fetchCurrentUser()
         co_return response;
     }
     setConnectedUser(*response.data);
+    startRenewal();
     co_return response;
 }
 
 QCoro::Task<> UserProvider::logout()
 {
     QPointer<UserProvider> self(this);
+    stopRenewal();
     setConnectedUser(std::nullopt);
     setLoggingOut(true);
     co_await TokenManager::clearToken();

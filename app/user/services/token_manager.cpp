@@ -92,13 +92,18 @@ QCoro::Task<APIResponse<TokenModel>> TokenManager::refreshToken(TokenModel token
         co_await APIRequest::post(QStringLiteral("api-token-refresh/"), token.toJson(), true,
                                   APIRequest::BodyLogging::secret);
     APIResponse<TokenModel> renewed = tokenFrom(response);
-    if (renewed.isRefusal()) {
+    if (isRenewalRefused(renewed)) {
         qCWarning(lcToken) << "failed refreshing token: refused";
         co_await clearToken();
     } else if (renewed.hasError) {
         qCWarning(lcToken) << "failed refreshing token: the token is kept for the next start";
     }
     co_return renewed;
+}
+
+bool TokenManager::isRenewalRefused(const APIResponse<TokenModel>& response)
+{
+    return response.isRefusal() && response.statusCode != 408 && response.statusCode != 429;
 }
 
 QCoro::Task<APIResponse<TokenModel>> TokenManager::generateNewToken(QString email, QString password)

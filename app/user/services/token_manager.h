@@ -21,9 +21,12 @@ public:
     static QCoro::Task<bool> writeToken(TokenModel token);
     // Deletes and unregisters the token; true when the item is gone afterwards.
     static QCoro::Task<bool> clearToken();
-    // Renews the token at the service. A renewal the service refuses (4xx)
-    // clears the token; any other failure keeps it for the next attempt.
+    // Renews the token at the service. A renewal the service refuses clears
+    // the token; any other failure keeps it for the next attempt.
     static QCoro::Task<APIResponse<TokenModel>> refreshToken(TokenModel token);
+    // Whether the service refused a renewal for good: a 4xx answer other than
+    // 408 and 429, which ask to try again later.
+    static bool isRenewalRefused(const APIResponse<TokenModel>& response);
     // Obtains a new token for the credentials; nothing is stored.
     static QCoro::Task<APIResponse<TokenModel>> generateNewToken(QString email, QString password);
 };

@@ -5,6 +5,7 @@
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -20,8 +21,9 @@
 
 using namespace AccountFormParts;
 
-LoginView::LoginView(QWidget* parent)
+LoginView::LoginView(LoginRouteArgs args, QWidget* parent)
     : AccountFrame(TopBar::shown, parent)
+    , endedSessionEmail_(std::move(args.email))
     , viewModel_(new LoginViewModel(locator().get<SharedProviders>()->userProvider(), this))
 {
     setObjectName(QStringLiteral("LoginView"));
@@ -45,6 +47,13 @@ LoginView::LoginView(QWidget* parent)
 
     QVBoxLayout* layout = column();
     addHeading(layout, l10n.loginTitle(), l10n.loginSubTitle());
+    if (!endedSessionEmail_.isEmpty()) {
+        QLabel* ended = generalMessage(QStringLiteral("loginSessionEndedMessage"));
+        layout->addSpacing(fieldGap);
+        layout->addWidget(ended);
+        showGeneralMessage(ended, l10n.loginSessionEnded());
+        viewModel_->email->setText(endedSessionEmail_);
+    }
     layout->addSpacing(sectionGap);
     addField(layout, l10n.loginEmailLabel(), email_);
     layout->addSpacing(fieldGap);
@@ -57,17 +66,38 @@ LoginView::LoginView(QWidget* parent)
     layout->addWidget(button_);
     layout->addSpacing(fieldGap);
     layout->addWidget(switchLine(l10n.loginSignUpMessage(), l10n.loginSignUpMessageClickable(),
-                                 QStringLiteral("loginSignUpLink"),
-                                 [] { locator().get<AppRouter>()->replace(RegisterRoute()); }));
+                                 QStringLiteral("loginSignUpLink"), [this] { showSignUp(); }));
 
-    setInitialFocus(email_);
+    setInitialFocus(endedSessionEmail_.isEmpty() ? email_ : password_);
     connect(viewModel_, &LoginViewModel::changed, this, &LoginView::refresh);
     refresh();
 }
 
 void LoginView::submit()
 {
-    viewModel_->onLogin([] { locator().get<AppRouter>()->push(HomeRoute()); });
+    viewModel_->onLogin([ended = endedSessionEmail_] {
+        auto router = locator().get<AppRouter>();
+        if (ended.isEmpty()) {
+            router->push(HomeRoute());
+            return;
+        }
+        // The screens beneath belong to the ended session: its own account
+        // goes back to them, any other starts afresh.
+        const auto& user = locator().get<SharedProviders>()->userProvider().connectedUser();
+        if (user && user->email.compare(ended, Qt::CaseInsensitive) == 0)
+            router->pop();
+        else
+            router->replaceAll({HomeRoute()});
+    });
+}
+
+void LoginView::showSignUp()
+{
+    auto router = locator().get<AppRouter>();
+    if (endedSessionEmail_.isEmpty())
+        router->replace(RegisterRoute());
+    else
+        router->replaceAll({RegisterRoute()});
 }
 
 void LoginView::refresh()
