@@ -119,7 +119,7 @@ LocalService::LocalService(const ServiceOptions& options)
     } else if (options.seed == "scale") {
         seedScale(builds_, appleState_, teams_, *demo.account, seedDemoUsers(state_));
     }
-    if (behaviour_.redirectDownloads && !storage_.start())
+    if (behaviour_.redirectDownloads && !storage_.start(options.storagePort))
         throw std::runtime_error("cannot listen on a second port for the storage origin");
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // Recorded as the answer is about to go out, so a client that has its

@@ -83,6 +83,8 @@ const std::map<std::string, Setter>& setters()
 {
     static const std::map<std::string, Setter> table = {
         {"--port", integerSetter(0, 65535, [](auto& o, auto v) { o.port = static_cast<int>(v); })},
+        {"--storage-port",
+         integerSetter(0, 65535, [](auto& o, auto v) { o.storagePort = static_cast<int>(v); })},
         {"--demo-email", textSetter([](auto& o, const auto& v) { o.demoEmail = v; })},
         {"--demo-password", textSetter([](auto& o, const auto& v) { o.demoPassword = v; })},
         {"--secret", textSetter([](auto& o, const auto& v) { o.secret = v; })},
@@ -282,6 +284,7 @@ Production behaviour (all off by default; options after --profile override it):
   --redirect-downloads[=off]  answer result/, patch/, the full log and the IPA with a 302 to a
                          storage origin on a second port, which refuses requests with an
                          Authorization header
+  --storage-port N       the storage origin's port; 0 picks a free one (default 0)
   --async-stop N         stop/ answers the build still running and stops it N seconds later
   --drop-streams-every N cut every event stream N seconds after it opened
   --keep-alive SECS      keep connections alive, closing them after SECS idle (whole seconds,

@@ -40,6 +40,8 @@ struct BusyOptions {
 // What the command line asks of the service.
 struct ServiceOptions {
     int port = 0;
+    // The storage origin's port (with redirected downloads); 0 picks a free one.
+    int storagePort = 0;
     std::string demoEmail = "demo@quorix.local";
     std::string demoPassword = "demo-password";
     std::optional<std::string> secret;

@@ -68,9 +68,12 @@ StorageOrigin::~StorageOrigin()
     thread_.join();
 }
 
-bool StorageOrigin::start()
+bool StorageOrigin::start(int port)
 {
-    port_ = server_.bind_to_any_port(kLoopback);
+    if (port == 0)
+        port_ = server_.bind_to_any_port(kLoopback);
+    else
+        port_ = server_.bind_to_port(kLoopback, port) ? port : -1;
     if (port_ < 0)
         return false;
     thread_ = std::thread([this] {

@@ -30,9 +30,9 @@ public:
     StorageOrigin(const StorageOrigin&) = delete;
     StorageOrigin& operator=(const StorageOrigin&) = delete;
 
-    // Binds a free loopback port and serves on a thread of its own; false when
-    // no port could be bound.
-    bool start();
+    // Binds the loopback port (a free one for 0) and serves on a thread of its
+    // own; false when the port could not be bound.
+    bool start(int port);
     // The absolute address of the object; `fileName` ends the address.
     std::string publish(const std::string& fileName, Answer answer);
 

@@ -1,9 +1,10 @@
 // The walk of a failed build opened from the builds list, offscreen against a
 // local service, as a user looking for what went wrong does it: the build's
 // full log is larger than any JSON answer (40 MB), and the detail screen shows
-// all of it, saying while it loads how much has arrived. Run twice by CTest:
-// against the local service as it is, and as production behaves (see
-// walk_service.h), where the log takes seconds to arrive through a redirect.
+// all of it, saying while it loads how much has arrived. Run three times by
+// CTest: against the local service as it is, as production behaves (see
+// walk_service.h), where the log takes seconds to arrive through a redirect,
+// and so behind a front end.
 
 #include "app.h"
 #include "app_fixture.h"
@@ -13,7 +14,6 @@
 #include "builds/views/build_details_logs.h"
 #include "commons/controls/custom_data_table.h"
 #include "commons/http/api_request.h"
-#include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
@@ -32,7 +32,7 @@ class TestFailedBuildWalk : public QObject {
 
     static constexpr qint64 logBytes = 40'000'000;
 
-    LocalServiceProcess service;
+    WalkService service;
     AppFixture fixture;
 
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
@@ -48,11 +48,15 @@ class TestFailedBuildWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(
-            fixture.startSignedIn(service, walkServiceArguments({"--seed", "demo"}), {1280, 1400}));
+        QVERIFY(service.start({"--seed", "demo"}));
+        QVERIFY(fixture.startSignedIn(service.address(), {1280, 1400}));
     }
 
-    void cleanupTestCase() { fixture.stop(); }
+    void cleanupTestCase()
+    {
+        fixture.stop();
+        QCOMPARE(service.requestsNotOverHttp2(), QStringList());
+    }
 
     void failedBuildShowsItsWholeLog()
     {

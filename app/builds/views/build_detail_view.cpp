@@ -118,6 +118,8 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     connect(viewModel_, &BuildDetailViewModel::changed, this, &BuildDetailView::showState);
     connect(viewModel_, &BuildDetailViewModel::fullLogProgress, this,
             &BuildDetailView::showFullLogState);
+    connect(logsPanel_, &BuildDetailsLogs::reloadRequested, viewModel_,
+            [model = viewModel_] { model->fetchLogs(); });
     showState();
 }
 
@@ -170,6 +172,9 @@ void BuildDetailView::showFullLogState()
 {
     logsPanel_->setFullLogState(viewModel_->isLoadingFullLog(), viewModel_->fullLogBytes(),
                                 viewModel_->fullLogShortfall());
+    const std::optional<Build>& build = viewModel_->lastBuildInfo();
+    logsPanel_->setReloadable(build && BuildDetailViewModel::isFinished(*build),
+                              !viewModel_->isLoadingFullLog());
 }
 
 void BuildDetailView::popWithLastBuild()
