@@ -1,11 +1,34 @@
 #include "settings.h"
 
+#include <QLoggingCategory>
+#include <QSslConfiguration>
 #include <QtGlobal>
 
 namespace {
 
 #ifdef QUORIX_ENVIRONMENT_LOCAL
 constexpr Environment builtEnvironment = Environment::local;
+
+Q_LOGGING_CATEGORY(lcSettings, "quorix.settings")
+
+// The certificate authorities of the file named by QUORIX_EXTRA_CA_FILE (PEM)
+// are trusted besides the system's, so that a local front end with a
+// certificate of its own can be reached.
+void trustExtraCertificateAuthorities()
+{
+    const QString file = qEnvironmentVariable("QUORIX_EXTRA_CA_FILE");
+    if (file.isEmpty())
+        return;
+    // Certificate authorities set by hand end the loading of the system's on
+    // demand: they are set together.
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(QSslConfiguration::systemCaCertificates());
+    if (!configuration.addCaCertificates(file)) {
+        qCWarning(lcSettings).noquote() << "no certificate authority read from" << file;
+        return;
+    }
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
 
 void overrideDuration(std::chrono::milliseconds& duration, const char* variable)
 {
@@ -50,6 +73,7 @@ Settings makeSettings()
     overrideDuration(made.requestTimeout, "QUORIX_REQUEST_TIMEOUT_MS");
     overrideDuration(made.transferIdleTimeout, "QUORIX_TRANSFER_IDLE_TIMEOUT_MS");
     overrideDuration(made.serviceWaitTimeout, "QUORIX_SERVICE_WAIT_TIMEOUT_MS");
+    trustExtraCertificateAuthorities();
 #endif
     return made;
 }

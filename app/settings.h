@@ -29,8 +29,10 @@ struct Settings {
 // Created at first use and never changed afterwards. In a local-environment
 // build the variable QUORIX_BASE_URL may point base and api at another local
 // service, and QUORIX_REQUEST_TIMEOUT_MS, QUORIX_TRANSFER_IDLE_TIMEOUT_MS and
-// QUORIX_SERVICE_WAIT_TIMEOUT_MS shorten the time limits; production builds
-// read no environment variable.
+// QUORIX_SERVICE_WAIT_TIMEOUT_MS shorten the time limits, and the certificate
+// authorities of the PEM file QUORIX_EXTRA_CA_FILE are trusted besides the
+// system's (for a local front end with a throw-away certificate); production
+// builds read no environment variable.
 const Settings& settings();
 
 // Whether this build runs against the local development environment.

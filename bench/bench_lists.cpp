@@ -21,6 +21,7 @@
 #include "app_fixture.h"
 #include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/applications_provider.h"
+#include "bench_output.h"
 #include "builds/provider/build_provider.h"
 #include "local_service_process.h"
 #include "locator.h"
@@ -48,26 +49,9 @@ namespace {
 constexpr int kPages = 100;
 constexpr qint64 kStepTimeoutMs = 300'000;
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-void say(const QString& line)
-{
-    out() << line << "\n";
-    out().flush();
-}
-
 double mebibytes(qint64 bytes)
 {
     return double(bytes) / (1024.0 * 1024.0);
-}
-
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
 }
 
 // Nanoseconds since the start of the tour.

@@ -17,6 +17,7 @@
 //
 //   bench_logs [--bytes N]
 
+#include "bench_output.h"
 #include "builds/models/build_failure_scanner.h"
 #include "builds/provider/build_provider.h"
 #include "builds/services/build_services.h"
@@ -49,12 +50,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
 // Processor time of this process so far, every thread included.
 double processorSeconds()
 {
@@ -62,11 +57,6 @@ double processorSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double megabytes(qint64 bytes)
-{
-    return double(bytes) / 1e6;
 }
 
 bool postKnob(const QString& path, const QJsonObject& body)

@@ -12,6 +12,7 @@
 // Every connect and read has a time limit: a step that does not happen ends
 // the run with one line saying which.
 
+#include "bench_output.h"
 #include "builds/services/ssh_tunnel.h"
 #include "builds/view_models/tunnel_state_line.h"
 #include "l10n/l10n.h"
@@ -62,12 +63,6 @@ struct Outcome {
 constexpr int connectLimitMs = 10000;
 constexpr int stallLimitMs = 30000;
 constexpr int comeUpLimitMs = 15000;
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
 template <class T> T waitFor(std::future<T>& future)
 {

@@ -113,6 +113,11 @@ QString L10n::bottomVersion(const QString& version) const
     return fill(bottomVersionPattern(), {version});
 }
 
+QString L10n::serviceBusyRetrying(int seconds) const
+{
+    return fill(serviceBusyRetryingPattern(), {QString::number(seconds)});
+}
+
 QString L10n::dataTablePageRange(int first, int last, int count) const
 {
     return fill(dataTablePageRangePattern(),

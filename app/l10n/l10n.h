@@ -19,6 +19,7 @@ public:
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString bottomVersion(const QString& version) const;
+    QString serviceBusyRetrying(int seconds) const;
     // The rows first to last of count that a table page shows, counted from 1.
     QString dataTablePageRange(int first, int last, int count) const;
     QString buildsStartWarningBuildNumberContent(qint64 entered, int highest) const;

@@ -154,8 +154,11 @@ void BuildDetailRoutes::ipa(const httplib::Request& request, httplib::Response& 
         replyDetail(response, 400, "This build has no IPA.");
         return;
     }
-    const std::string address =
-        "http://" + request.get_header_value("Host") + "/files/ipa/" + build->key + "/Runner.ipa";
+    // Behind a front end that speaks TLS, the address is the one the client reached.
+    const std::string scheme =
+        request.get_header_value("X-Forwarded-Proto") == "https" ? "https" : "http";
+    const std::string address = scheme + "://" + request.get_header_value("Host") + "/files/ipa/" +
+                                build->key + "/Runner.ipa";
     replyJson(response, 200, Json{{"url", address}});
 }
 

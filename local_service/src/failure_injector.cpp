@@ -45,18 +45,15 @@ void FailureInjector::arm(const httplib::Request& request, httplib::Response& re
     if (!body)
         return;
     const auto status = body->find("status");
-    const auto path = body->find("path");
     FieldErrors errors;
+    const std::optional<std::string> path = optionalText(*body, "path", errors);
     if (status == body->end() || !status->is_number_integer() || *status < 400 || *status > 599)
         errors.add("status", "Give an error status from 400 to 599.");
-    if (path != body->end() && !path->is_string())
-        errors.add("path", "Not a valid string.");
     if (!errors.empty()) {
         errors.reply(response);
         return;
     }
     const std::lock_guard lock(mutex_);
-    armed_ = Armed{status->get<int>(),
-                   path == body->end() ? std::nullopt : std::optional(path->get<std::string>())};
+    armed_ = Armed{status->get<int>(), path};
     response.status = 204;
 }

@@ -54,3 +54,16 @@ std::optional<std::string> requiredText(const Json& body, const std::string& fie
     }
     return text;
 }
+
+std::optional<std::string> optionalText(const Json& body, const std::string& field,
+                                        FieldErrors& errors)
+{
+    const auto member = body.find(field);
+    if (member == body.end())
+        return std::nullopt;
+    if (!member->is_string()) {
+        errors.add(field, "Not a valid string.");
+        return std::nullopt;
+    }
+    return member->get<std::string>();
+}

@@ -17,4 +17,9 @@ enum class Blanks { Trimmed, Kept };
 std::optional<std::string> requiredText(const Json& body, const std::string& field,
                                         FieldErrors& errors, Blanks blanks);
 
+// An optional text member, taken exactly as sent: none when it is missing; a
+// member that is not text is recorded in errors and gives none.
+std::optional<std::string> optionalText(const Json& body, const std::string& field,
+                                        FieldErrors& errors);
+
 inline const std::string kRequiredMessage = "This field is required.";

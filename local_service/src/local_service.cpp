@@ -1,9 +1,11 @@
 #include "local_service.h"
 
+#include "answer_compression.h"
 #include "apple_seed.h"
 #include "build_seed.h"
 #include "demo_users.h"
 #include "json_reply.h"
+#include "keep_alive.h"
 #include "scale_seed.h"
 
 #include <chrono>
@@ -75,13 +77,14 @@ LocalService::LocalService(const ServiceOptions& options)
     , conditions_(std::chrono::milliseconds(behaviour_.latencyMilliseconds),
                   behaviour_.downloadBytesPerSecond)
     , requestLog_(openRequestLog(options.requestLogPath))
-    , storage_(conditions_, requestLog_.get())
+    , storage_(conditions_, requestLog_.get(), behaviour_.keepAliveSeconds)
     , delivery_(behaviour_, storage_)
     , appleState_(options.bundleIdsUnknownAtApple)
     , signer_(options.secret.value_or(TokenSigner::randomSecret()), options.tokenLifetimeSeconds,
               options.refreshWindowSeconds)
     , authenticator_(state_, signer_, apiKeys_)
     , failures_(options.failNextStatus)
+    , busy_(options.busy)
     , authRoutes_(state_, signer_, authenticator_)
     , accountRoutes_(state_, authenticator_)
     , onboardingRoutes_(state_, authenticator_)
@@ -116,7 +119,7 @@ LocalService::LocalService(const ServiceOptions& options)
     } else if (options.seed == "scale") {
         seedScale(builds_, appleState_, teams_, *demo.account, seedDemoUsers(state_));
     }
-    if (behaviour_.redirectDownloads && !storage_.start())
+    if (behaviour_.redirectDownloads && !storage_.start(options.storagePort))
         throw std::runtime_error("cannot listen on a second port for the storage origin");
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // Recorded as the answer is about to go out, so a client that has its
@@ -124,24 +127,27 @@ LocalService::LocalService(const ServiceOptions& options)
     server_.set_post_routing_handler([this](const auto& request, auto& response) {
         if (requestLog_)
             requestLog_->record(request, response);
+        AnswerCompression::compress(request, response);
         conditions_.pace(response);
     });
     // Bodies are read whole into memory, except the streamed build upload.
     server_.set_payload_max_length(BuildStart::maximumUploadBytes + kMaximumBodyBytes);
-    server_.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            conditions_.beforeAnswer();
-            if (request.path != "/api/v1/builds/" &&
-                request.get_header_value<std::uint64_t>("Content-Length") > kMaximumBodyBytes) {
-                replyDetail(response, 413, detailFor(413));
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return failures_.beforeRouting(request, response);
-        });
-    // One request per connection: an idle kept-alive connection would hold a
-    // worker, and so a stop, for the whole keep-alive timeout.
-    server_.set_keep_alive_max_count(1);
+    server_.set_pre_routing_handler([this](const httplib::Request& request,
+                                           httplib::Response& response) {
+        AnswerCompression::takeAcceptEncoding(request);
+        conditions_.beforeAnswer();
+        if (request.path != "/api/v1/builds/" &&
+            request.get_header_value<std::uint64_t>("Content-Length") > kMaximumBodyBytes) {
+            replyDetail(response, 413, detailFor(413));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (failures_.beforeRouting(request, response) == httplib::Server::HandlerResponse::Handled)
+            return httplib::Server::HandlerResponse::Handled;
+        return busy_.beforeRouting(request, response);
+    });
+    keepConnectionsAlive(server_, behaviour_.keepAliveSeconds);
     failures_.install(server_);
+    busy_.install(server_);
     authRoutes_.install(server_);
     accountRoutes_.install(server_);
     onboardingRoutes_.install(server_);

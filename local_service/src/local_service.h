@@ -14,6 +14,7 @@
 #include "build_simulator.h"
 #include "build_start.h"
 #include "build_store.h"
+#include "busy_answers.h"
 #include "download_delivery.h"
 #include "failure_injector.h"
 #include "network_conditions.h"
@@ -68,6 +69,7 @@ private:
     TokenSigner signer_;
     RequestAuthenticator authenticator_;
     FailureInjector failures_;
+    BusyAnswers busy_;
     AuthRoutes authRoutes_;
     AccountRoutes accountRoutes_;
     OnboardingRoutes onboardingRoutes_;

@@ -66,6 +66,7 @@ const std::map<std::string, Flag>& flags()
 {
     static const std::map<std::string, Flag> table = {
         {"--redirect-downloads", [](auto& o, bool on) { o.production.redirectDownloads = on; }},
+        {"--busy-retry-as-date", [](auto& o, bool on) { o.busy.retryAfterAsDate = on; }},
     };
     return table;
 }
@@ -84,6 +85,8 @@ const std::map<std::string, Setter>& setters()
 {
     static const std::map<std::string, Setter> table = {
         {"--port", integerSetter(0, 65535, [](auto& o, auto v) { o.port = static_cast<int>(v); })},
+        {"--storage-port",
+         integerSetter(0, 65535, [](auto& o, auto v) { o.storagePort = static_cast<int>(v); })},
         {"--demo-email", textSetter([](auto& o, const auto& v) { o.demoEmail = v; })},
         {"--demo-password", textSetter([](auto& o, const auto& v) { o.demoPassword = v; })},
         {"--secret", textSetter([](auto& o, const auto& v) { o.secret = v; })},
@@ -95,6 +98,24 @@ const std::map<std::string, Setter>& setters()
         {"--log-requests", textSetter([](auto& o, const auto& v) { o.requestLogPath = v; })},
         {"--fail-next",
          integerSetter(400, 599, [](auto& o, auto v) { o.failNextStatus = static_cast<int>(v); })},
+        {"--busy-next",
+         integerSetter(0, 1'000'000, [](auto& o, auto v) { o.busy.count = static_cast<int>(v); })},
+        {"--busy-status",
+         [](ServiceOptions& o, const std::string& v) {
+             o.busy.status = v == "503" ? 503 : 429;
+             return v == "429" || v == "503";
+         }},
+        {"--busy-retry-after",
+         [](ServiceOptions& o, const std::string& v) {
+             if (v == "none") {
+                 o.busy.retryAfterSeconds.reset();
+                 return true;
+             }
+             const auto seconds = parseInteger(v, 0, 3600);
+             if (seconds)
+                 o.busy.retryAfterSeconds = static_cast<int>(*seconds);
+             return seconds.has_value();
+         }},
         {"--seed",
          [](ServiceOptions& o, const std::string& v) {
              o.seed = v;
@@ -153,6 +174,8 @@ const std::map<std::string, Setter>& setters()
          secondsSetter([](auto& o, auto v) { o.production.asyncStopMilliseconds = v; })},
         {"--drop-streams-every",
          secondsSetter([](auto& o, auto v) { o.production.dropStreamsEveryMilliseconds = v; })},
+        {"--keep-alive",
+         integerSetter(0, 3600, [](auto& o, auto v) { o.production.keepAliveSeconds = v; })},
     };
     return table;
 }
@@ -170,6 +193,7 @@ ProductionBehaviour ProductionBehaviour::production()
     behaviour.redirectDownloads = true;
     behaviour.asyncStopMilliseconds = 5'000;
     behaviour.dropStreamsEveryMilliseconds = 45'000;
+    behaviour.keepAliveSeconds = 5;
     return behaviour;
 }
 
@@ -236,6 +260,10 @@ Options:
   --appcast FILE         RSS file served verbatim as the update appcast (default: empty channel)
   --log-requests FILE    append one JSON line {"method","path","status"} per request
   --fail-next STATUS     answer the first request with this error status (400..599)
+  --busy-next N          answer the next N requests as a busy service: the status of
+                         --busy-status (429 or 503, default 429) with a Retry-After of
+                         --busy-retry-after SECS (0..3600, or none; default 1), written as an
+                         HTTP date that far ahead with --busy-retry-as-date
   --seed demo            start with example data: the users alice and bob, and builds, developer
                          accounts and applications of the demo user
   --seed scale           start with long lists for the demo user: 10,000 builds, 1,000 teams and
@@ -256,6 +284,7 @@ Production behaviour (all off by default; options after --profile override it):
   --profile production   all of the below at realistic values: --latency 80 --upload-rate 2500000
                          --download-rate 12500000 --store-seconds 20 --prepare-seconds 15
                          --redirect-downloads --async-stop 5 --drop-streams-every 45
+                         --keep-alive 5
   --latency MS           wait this long before every answer
   --upload-rate BYTES    read request bodies at most this fast (bytes per second; 0: no limit)
   --download-rate BYTES  send answer bodies at most this fast (bytes per second; 0: no limit)
@@ -264,8 +293,11 @@ Production behaviour (all off by default; options after --profile override it):
   --redirect-downloads[=off]  answer result/, patch/, the full log and the IPA with a 302 to a
                          storage origin on a second port, which refuses requests with an
                          Authorization header
+  --storage-port N       the storage origin's port; 0 picks a free one (default 0)
   --async-stop N         stop/ answers the build still running and stops it N seconds later
   --drop-streams-every N cut every event stream N seconds after it opened
+  --keep-alive SECS      keep connections alive, closing them after SECS idle (whole seconds,
+                         0 to 3600; 0: one request per connection)
   (N: seconds, decimals allowed, 0 to 3600; 0 turns the behaviour off)
 
   --help                 show this text

@@ -19,15 +19,29 @@ struct ProductionBehaviour {
     std::int64_t asyncStopMilliseconds =
         0; // stop/ answers at once, the build stops this much later
     std::int64_t dropStreamsEveryMilliseconds = 0; // every event stream is cut after this long
+    // Connections are kept alive and closed after this long idle; 0: one
+    // request per connection.
+    std::int64_t keepAliveSeconds = 0;
 
     // 80 ms latency, 20 Mbit/s up, 100 Mbit/s down, 20 s store, 15 s prepare,
-    // redirects, stops 5 s after stop/, streams cut every 45 s.
+    // redirects, stops 5 s after stop/, streams cut every 45 s, idle
+    // connections closed after 5 s.
     static ProductionBehaviour production();
+};
+
+// The next `count` requests are answered as a busy service does.
+struct BusyOptions {
+    int count = 0;
+    int status = 429;                         // or 503
+    std::optional<int> retryAfterSeconds = 1; // none: no Retry-After
+    bool retryAfterAsDate = false;            // the Retry-After as an HTTP date that far ahead
 };
 
 // What the command line asks of the service.
 struct ServiceOptions {
     int port = 0;
+    // The storage origin's port (with redirected downloads); 0 picks a free one.
+    int storagePort = 0;
     std::string demoEmail = "demo@quorix.local";
     std::string demoPassword = "demo-password";
     std::optional<std::string> secret;
@@ -37,6 +51,7 @@ struct ServiceOptions {
     std::optional<std::string> appcastPath;
     std::optional<std::string> requestLogPath;
     std::optional<int> failNextStatus;
+    BusyOptions busy;
     // "demo" fills the service with example data for the demo user, "scale"
     // with long lists.
     std::optional<std::string> seed;

@@ -1,5 +1,8 @@
 #include "storage_origin.h"
 
+#include "answer_compression.h"
+#include "keep_alive.h"
+
 #include <csignal>
 #include <iomanip>
 #include <pthread.h>
@@ -33,12 +36,14 @@ void replyError(httplib::Response& response, int status, const std::string& code
 
 } // namespace
 
-StorageOrigin::StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog)
+StorageOrigin::StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog,
+                             std::int64_t keepAliveSeconds)
     : conditions_(conditions)
 {
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    server_.set_keep_alive_max_count(1);
-    server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+    keepConnectionsAlive(server_, keepAliveSeconds);
+    server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        AnswerCompression::takeAcceptEncoding(request);
         conditions_.beforeAnswer();
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -46,6 +51,7 @@ StorageOrigin::StorageOrigin(const NetworkConditions& conditions, RequestLog* re
         [this, requestLog](const httplib::Request& request, httplib::Response& response) {
             if (requestLog)
                 requestLog->record(request, response);
+            AnswerCompression::compress(request, response);
             conditions_.pace(response);
         });
     server_.Get(R"(/storage/.*)",
@@ -62,9 +68,12 @@ StorageOrigin::~StorageOrigin()
     thread_.join();
 }
 
-bool StorageOrigin::start()
+bool StorageOrigin::start(int port)
 {
-    port_ = server_.bind_to_any_port(kLoopback);
+    if (port == 0)
+        port_ = server_.bind_to_any_port(kLoopback);
+    else
+        port_ = server_.bind_to_port(kLoopback, port) ? port : -1;
     if (port_ < 0)
         return false;
     thread_ = std::thread([this] {

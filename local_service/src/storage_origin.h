@@ -4,6 +4,7 @@
 #include "request_log.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <httplib.h>
 #include <map>
@@ -21,15 +22,17 @@ public:
     // Fills the answer of one published object.
     using Answer = std::function<void(httplib::Response&)>;
 
-    StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog);
+    // Idle connections are closed after `keepAliveSeconds` (see keepConnectionsAlive).
+    StorageOrigin(const NetworkConditions& conditions, RequestLog* requestLog,
+                  std::int64_t keepAliveSeconds);
     // Stops serving.
     ~StorageOrigin();
     StorageOrigin(const StorageOrigin&) = delete;
     StorageOrigin& operator=(const StorageOrigin&) = delete;
 
-    // Binds a free loopback port and serves on a thread of its own; false when
-    // no port could be bound.
-    bool start();
+    // Binds the loopback port (a free one for 0) and serves on a thread of its
+    // own; false when the port could not be bound.
+    bool start(int port);
     // The absolute address of the object; `fileName` ends the address.
     std::string publish(const std::string& fileName, Answer answer);
 

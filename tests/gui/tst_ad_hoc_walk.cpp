@@ -1,8 +1,8 @@
 // The walk of an ad hoc build, offscreen against a local service, as a user
 // does it: pick the project, choose the type and the application, start, and
 // follow the build on its detail screen until it succeeds and shows its IPA as
-// a link and a QR code. Run twice by CTest: against the local service as it
-// is, and as production behaves (see walk_service.h).
+// a link and a QR code. Run three times by CTest: against the local service as
+// it is, as production behaves, and so behind a front end (see walk_service.h).
 
 #include "app.h"
 #include "app_fixture.h"
@@ -15,7 +15,6 @@
 #include "builds/views/qr_code_view.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/text_form_input.h"
-#include "local_service_process.h"
 #include "locator.h"
 #include "qr_code_reader.h"
 #include "router.h"
@@ -32,7 +31,7 @@
 
 class TestAdHocWalk : public QObject {
     Q_OBJECT
-    LocalServiceProcess service;
+    WalkService service;
     AppFixture fixture;
     FakePlatform& platform = fixture.platform;
     QTemporaryDir dir;
@@ -58,12 +57,15 @@ class TestAdHocWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(fixture.startSignedIn(
-            service, walkServiceArguments({"--seed", "demo", "--build-seconds", "2"}),
-            {1280, 1400}));
+        QVERIFY(service.start({"--seed", "demo", "--build-seconds", "2"}));
+        QVERIFY(fixture.startSignedIn(service.address(), {1280, 1400}));
     }
 
-    void cleanupTestCase() { fixture.stop(); }
+    void cleanupTestCase()
+    {
+        fixture.stop();
+        QCOMPARE(service.requestsNotOverHttp2(), QStringList());
+    }
 
     void startAndFollowToTheQrCode()
     {
@@ -103,7 +105,9 @@ private slots:
         QVERIFY(!model->isStreamingLogs());
         QVERIFY(model->logs().text().contains(QStringLiteral("Build finished")));
         const QString ipaUrl = model->ipaUrl().value_or(QString());
-        QVERIFY(ipaUrl.endsWith(QStringLiteral("/Runner.ipa")));
+        QVERIFY2(ipaUrl.startsWith(service.address().toString() + QLatin1Char('/')) &&
+                     ipaUrl.endsWith(QStringLiteral("/Runner.ipa")),
+                 qPrintable(ipaUrl));
         auto* qrCode = detail->findChild<QrCodeView*>();
         QCOMPARE(qrCode->text(), ipaUrl);
         QCOMPARE(readQrCode(qrCode->grab().toImage(), dir.filePath(QStringLiteral("qr.png"))),

@@ -293,6 +293,30 @@ private slots:
         QVERIFY(!screen()->findChild<BuildDetailsIPA*>());
         shot("build-detail-failed");
     }
+
+    // A busy service is waited for where the build loads, the wait counting down.
+    void aBusyServiceIsWaitedForWhileTheBuildLoads()
+    {
+        const Build build = listed(succeededBuild);
+        const auto armed = QCoro::waitFor(
+            APIRequest::post(QStringLiteral("local-service/busy-next/"),
+                             QJsonObject{{"count", 1},
+                                         {"status", 503},
+                                         {"retry_after", 2},
+                                         {"path", "/api/v1/builds/" + *succeededBuild.key + "/"}},
+                             false));
+        QVERIFY(!armed.hasError);
+        builds()->push(
+            BuildDetailRoute({.buildObj = QVariant::fromValue(build), .previewFromList = true}));
+        QTRY_VERIFY(screen());
+        auto* busy = screen()->findChild<QLabel*>(QStringLiteral("serviceBusyLine"));
+        QVERIFY(busy);
+        QTRY_VERIFY(busy->isVisible());
+        QVERIFY2(busy->text().startsWith(QStringLiteral("The service is busy; trying again in ")),
+                 qPrintable(busy->text()));
+        QTRY_VERIFY(screen()->findChild<BuildDetailsIPA*>());
+        QVERIFY(!busy->isVisible());
+    }
 };
 
 QTEST_MAIN(TestBuildDetailScreen)

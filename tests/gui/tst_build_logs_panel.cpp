@@ -171,6 +171,21 @@ private slots:
         QVERIFY(!state->isVisible());
     }
 
+    // An ended build's log can be read again: the button asks for it, and
+    // waits while a reading runs.
+    void reloadIsOfferedForAnEndedBuild()
+    {
+        auto* reload = panel_->findChild<QAbstractButton*>(QStringLiteral("logsReload"));
+        QVERIFY(!reload->isVisible());
+        QCOMPARE(reload->accessibleName(), QStringLiteral("Reload the full log"));
+        QSignalSpy asked(panel_.get(), &BuildDetailsLogs::reloadRequested);
+        panel_->setReloadable(true, false);
+        QVERIFY(reload->isVisible() && !reload->isEnabled());
+        panel_->setReloadable(true, true);
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+    }
+
     void selectionIsCopied()
     {
         log_->append(u"first line\nsecond line\n");

@@ -232,6 +232,28 @@ private slots:
         QCOMPARE(listChanged.size(), 0); // no new fetch, the shared list untouched
     }
 
+    // A busy service is waited for where the list loads, the wait counting down.
+    void aBusyServiceIsWaitedFor()
+    {
+        const auto armed = QCoro::waitFor(APIRequest::post(
+            QStringLiteral("local-service/busy-next/"),
+            QJsonObject{
+                {"count", 1}, {"status", 429}, {"retry_after", 2}, {"path", "/api/v1/builds/"}},
+            false));
+        QVERIFY(!armed.hasError);
+        QTest::mouseClick(find("buildsListRefreshButton"), Qt::LeftButton);
+        auto* busy = find<QLabel>("serviceBusyLine");
+        QTRY_VERIFY(busy->isVisible());
+        QCOMPARE(state(), ListStateArea::State::loading);
+        const QRegularExpression countDown(
+            QStringLiteral("^The service is busy; trying again in [12] s$"));
+        QVERIFY2(countDown.match(busy->text()).hasMatch(), qPrintable(busy->text()));
+        QCOMPARE(busy->accessibleName(), busy->text());
+        QTRY_COMPARE(state(), ListStateArea::State::none);
+        QVERIFY(!busy->isVisible());
+        QCOMPARE(rows(), 10);
+    }
+
     void aFailedFetchOffersARetry()
     {
         const auto armed = QCoro::waitFor(

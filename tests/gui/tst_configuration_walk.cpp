@@ -3,8 +3,9 @@
 // as a user does it: start the build from the form with a tunnel to a local
 // server, reach that server from the build machine's side, stop the build,
 // download the patch, apply it, find the machine's changes in the project's
-// git status, and download the machine's code. Run twice by CTest: against
-// the local service as it is, and as production behaves (see walk_service.h).
+// git status, and download the machine's code. Run three times by CTest:
+// against the local service as it is, as production behaves, and so behind a
+// front end (see walk_service.h).
 
 #include "app.h"
 #include "app_fixture.h"
@@ -17,7 +18,6 @@
 #include "commons/controls/default_modal.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/text_form_input.h"
-#include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
@@ -35,7 +35,7 @@
 
 class TestConfigurationWalk : public QObject {
     Q_OBJECT
-    LocalServiceProcess service;
+    WalkService service;
     AppFixture fixture;
     FakePlatform& platform = fixture.platform;
     QTemporaryDir dir;
@@ -66,13 +66,16 @@ class TestConfigurationWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(fixture.startSignedIn(service,
-                                      walkServiceArguments(QStringList{"--build-seconds", "0.5"} +
-                                                           BuildMachineKind::serviceArguments()),
-                                      {1280, 1400}));
+        QVERIFY(service.start(QStringList{"--build-seconds", "0.5"} +
+                              BuildMachineKind::serviceArguments()));
+        QVERIFY(fixture.startSignedIn(service.address(), {1280, 1400}));
     }
 
-    void cleanupTestCase() { fixture.stop(); }
+    void cleanupTestCase()
+    {
+        fixture.stop();
+        QCOMPARE(service.requestsNotOverHttp2(), QStringList());
+    }
 
     void startConnectStopAndApplyThePatch()
     {

@@ -4,9 +4,10 @@
 // all of it, saying while it loads how much has arrived. A Swift error buried
 // in thousands of lines of output stands on top of the screen; choosing it
 // shows its lines in the log, "Open" runs the editor on the project's file at
-// its line, "Copy failure" fills the clipboard. Run twice by CTest: against
-// the local service as it is, and as production behaves (see walk_service.h),
-// where the log takes seconds to arrive through a redirect.
+// its line, "Copy failure" fills the clipboard. Run three times by CTest:
+// against the local service as it is, as production behaves (see
+// walk_service.h), where the log takes seconds to arrive through a redirect,
+// and so behind a front end.
 
 #include "app.h"
 #include "app_fixture.h"
@@ -23,7 +24,6 @@
 #include "commons/controls/custom_data_table.h"
 #include "commons/http/api_request.h"
 #include "l10n/l10n.h"
-#include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "screenshot.h"
@@ -49,7 +49,7 @@ class TestFailedBuildWalk : public QObject {
     static constexpr const char* failureTemplates[] = {"swift", "dart", "pods", "signing",
                                                        "linker"};
 
-    LocalServiceProcess service;
+    WalkService service;
     AppFixture fixture;
     FakePlatform& platform = fixture.platform;
     QTemporaryDir project;
@@ -132,8 +132,8 @@ class TestFailedBuildWalk : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(
-            fixture.startSignedIn(service, walkServiceArguments({"--seed", "demo"}), {1280, 1400}));
+        QVERIFY(service.start({"--seed", "demo"}));
+        QVERIFY(fixture.startSignedIn(service.address(), {1280, 1400}));
         for (const char* failureTemplate : failureTemplates) {
             const auto started = QCoro::waitFor(
                 APIRequest::post(QStringLiteral("local-service/builds/"),
@@ -148,7 +148,11 @@ private slots:
             writeTestFile(project.filePath(QLatin1String(file)), "// code\n");
     }
 
-    void cleanupTestCase() { fixture.stop(); }
+    void cleanupTestCase()
+    {
+        fixture.stop();
+        QCOMPARE(service.requestsNotOverHttp2(), QStringList());
+    }
 
     void failedBuildShowsItsWholeLog()
     {

@@ -1,3 +1,4 @@
+#include "builds/services/build_services.h"
 #include "commons/http/access_token.h"
 #include "commons/http/api_request.h"
 #include "commons/http/http_limits.h"
@@ -147,15 +148,6 @@ private slots:
         checkAnswer();
     }
 
-    void answerInAnotherEncodingIsRefused()
-    {
-        server_.enqueue("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: "
-                        "gzip\r\nContent-Length: 2\r\n\r\n{}");
-        const auto response = QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/thing/")));
-        QVERIFY(response.hasError);
-        QCOMPARE(response.errorType, std::optional(APIErrors::defaultError));
-    }
-
     void sendsTheHeadersAndJoinsThePath()
     {
         server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 201 Created", "{}"));
@@ -163,11 +155,47 @@ private slots:
         QCOMPARE(server_.requests().size(), 1);
         const QByteArray request = server_.requests().first();
         QVERIFY(request.startsWith("POST /api/v1/builds/?all=true HTTP/1.1\r\n"));
-        for (const char* header : {"authorization: JWT tok-1", "platform: linux",
-                                   "accept: application/json", "accept-charset: utf-8",
-                                   "content-type: application/json", "accept-encoding: identity"})
+        for (const char* header :
+             {"authorization: JWT tok-1", "platform: linux", "accept: application/json",
+              "accept-charset: utf-8", "content-type: application/json",
+              "accept-encoding: gzip, deflate, br"})
             QVERIFY2(request.toLower().contains(QByteArray(header).toLower()), header);
         QVERIFY(request.endsWith("\r\n\r\n{}"));
+    }
+
+    // Every request tells the service which client sends it; only the event
+    // stream asks for its body as it is.
+    void everyRequestSaysWhoSendsIt_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<QByteArray>("acceptEncoding");
+        QTest::newRow("JSON call") << 0 << QByteArray("gzip, deflate, br");
+        QTest::newRow("download") << 1 << QByteArray("gzip, deflate, br");
+        QTest::newRow("event stream") << 2 << QByteArray("identity");
+    }
+
+    void everyRequestSaysWhoSendsIt()
+    {
+        QFETCH(int, request);
+        server_.enqueue(ScriptedHttpServer::answer("HTTP/1.1 200 OK", "{}"));
+        if (request == 0) {
+            QCoro::waitFor(APIRequest::get(QStringLiteral("api/v1/thing/")));
+        } else if (request == 1) {
+            QTemporaryDir folder;
+            QCoro::waitFor(APIRequest::download(QStringLiteral("api/v1/thing/"),
+                                                folder.filePath(QStringLiteral("f"))));
+        } else {
+            std::unique_ptr<BuildEventStream> stream(
+                BuildServices::buildSSEClient(QStringLiteral("k"), nullptr));
+            QVERIFY(QSignalSpy(stream.get(), &BuildEventStream::ended).wait(5000));
+        }
+        QCOMPARE(server_.requests().size(), 1);
+        const QByteArray sent = server_.requests().first().toLower();
+        const QByteArray agent = "user-agent: quorix-desktop/" QUORIX_VERSION " (";
+        QVERIFY2(sent.contains(agent.toLower()), sent.constData());
+        QVERIFY2(sent.contains("; qt " + QByteArray(qVersion()) + ")\r\n"), sent.constData());
+        QFETCH(QByteArray, acceptEncoding);
+        QVERIFY2(sent.contains("accept-encoding: " + acceptEncoding + "\r\n"), sent.constData());
     }
 
     void unauthenticatedPostSendsNoToken()

@@ -5,6 +5,8 @@
 #include "builds/services/build_services.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "commons/http/api_request.h"
+#include "commons/http/service_busy_notice.h"
+#include "encoded_bodies.h"
 #include "fake_platform.h"
 #include "hostile_answers.h"
 #include "locator.h"
@@ -73,6 +75,44 @@ Script bytes(const QByteArray& raw)
 Script ok(const QByteArray& body, const QByteArray& type = "application/json")
 {
     return bytes(answer("200 OK", body, type));
+}
+
+// The answer with one more header after its status line.
+QByteArray withHeader(const QByteArray& raw, const QByteArray& header)
+{
+    const qsizetype lineEnd = raw.indexOf("\r\n") + 2;
+    return raw.left(lineEnd) + header + "\r\n" + raw.mid(lineEnd);
+}
+
+// A 200 answer whose body is sent as it is, announced in `encoding`.
+Script encoded(const QByteArray& encoding, const QByteArray& body)
+{
+    return bytes(withHeader(answer("200 OK", body), "Content-Encoding: " + encoding));
+}
+
+QByteArray throttled(const QByteArray& status, const QByteArray& retryAfter)
+{
+    return withHeader(answer(status, "{\"detail\":\"Request was throttled.\"}"),
+                      "Retry-After: " + retryAfter);
+}
+
+Script busy(const QByteArray& status, const QByteArray& retryAfter)
+{
+    return bytes(throttled(status, retryAfter));
+}
+
+// A 429 whose Retry-After is the HTTP date `seconds` after the answer.
+Script busyUntil(int seconds)
+{
+    return {[seconds](QTcpSocket* socket) {
+        const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(seconds);
+        socket->write(
+            throttled("429 Too Many Requests",
+                      QLocale::c()
+                          .toString(until, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                          .toLatin1()));
+        socket->disconnectFromHost();
+    }};
 }
 
 Script redirect(const QByteArray& status, const QByteArray& location)
@@ -564,6 +604,55 @@ private slots:
                 bomb.chunk, qint64(4096) * bomb.chunk.size())},
             "defaultError");
 
+        // Compressed answers, and answers that only claim to be.
+        const QByteArray demo = user();
+        row("gzip answer", Call::user, {encoded("gzip", EncodedBodies::gzip(demo))}, "user demo");
+        row("brotli answer", Call::user, {encoded("br", EncodedBodies::brotli(demo))}, "user demo");
+        row("deflate answer", Call::user, {encoded("deflate", EncodedBodies::deflate(demo))},
+            "user demo");
+        row("raw deflate answer", Call::user,
+            {encoded("deflate", EncodedBodies::deflate(demo, false))}, "user demo");
+        row("gzip list of builds", Call::builds,
+            {encoded("gzip", EncodedBodies::gzip(listWithMiddleKey(anyBuild, "\"b\"")))},
+            "keys a,b,c");
+        QByteArray damaged = EncodedBodies::gzip(demo);
+        damaged[damaged.size() - 6] ^= 0x20;
+        row("corrupt gzip body", Call::user, {encoded("gzip", damaged)}, "formatError");
+        row("gzip announced, plain text sent", Call::user, {encoded("gzip", demo)}, "formatError");
+        row("gzip cut before its end", Call::user,
+            {bytes("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" +
+                   EncodedBodies::gzip(demo).chopped(12))},
+            "formatError");
+        row("encoding not asked for", Call::user, {encoded("zstd", demo)}, "defaultError");
+        row("gzip error answer", Call::user,
+            {bytes(withHeader(
+                answer("400 Bad Request", EncodedBodies::gzip("{\"detail\":\"Bad request.\"}")),
+                "Content-Encoding: gzip"))},
+            "refused \"Bad request.\" detail=Bad request.");
+        row("gzip download", Call::download, {encoded("gzip", EncodedBodies::gzip("diff\n"))},
+            "5 bytes");
+
+        // A busy service is waited for, as it asks, and only by calls that change nothing.
+        row("429 with Retry-After in seconds", Call::user,
+            {busy("429 Too Many Requests", "1"), ok(user())}, "user demo, after a wait");
+        row("429 with Retry-After as a date", Call::user, {busyUntil(2), ok(user())},
+            "user demo, after a wait");
+        row("503", Call::user, {busy("503 Service Unavailable", "1"), ok(user())},
+            "user demo, after a wait");
+        row("busy longer than the client waits", Call::user,
+            {busy("503 Service Unavailable", "86400"), ok(user())},
+            "refused \"Request was throttled.\" detail=Request was throttled.");
+        row("busy at every try", Call::user, {busy("429 Too Many Requests", "1")},
+            "refused \"Request was throttled.\" detail=Request was throttled., after a wait");
+        row("429 for an upload", Call::upload,
+            {busy("429 Too Many Requests", "1"), bytes(answer("201 Created", build("\"b1\"")))},
+            "refused \"Too Many Requests\" detail=Request was throttled.");
+        row("503 for a POST", Call::token,
+            {busy("503 Service Unavailable", "1"), ok("{\"token\":\"t\"}")},
+            "refused \"Request was throttled.\" detail=Request was throttled.");
+        row("busy download", Call::download, {busy("429 Too Many Requests", "1"), ok("diff\n")},
+            "5 bytes, after a wait");
+
         // Connections that break or stall.
         row("answer trickled one byte at a time", Call::user,
             {ScriptedHttpServer::trickled(answer("200 OK", user()), 150, 40ms)}, "timeOutError");
@@ -577,6 +666,8 @@ private slots:
         row("reset mid-body", Call::user,
             {HostileAnswers::resetAfter(whole, whole.indexOf("\r\n\r\n") + 20)}, "socketError");
         row("closed without an answer", Call::user, {HostileAnswers::hangUp()}, "socketError");
+        row("connection closed after a GET was sent", Call::user,
+            {HostileAnswers::hangUp(), ok(user())}, "user demo");
 
         // Redirects.
         QList<Script> loop;
@@ -665,6 +756,11 @@ private slots:
             endedWithFullLog(bytes(answer("404 Not Found", "{\"detail\":\"Not found.\"}"))),
             "succeeded, stream closed, log \"Log file does not exist\", IPA "
             "https://files.example/k.ipa");
+        row("brotli full log", Call::followedBuild,
+            endedWithFullLog(
+                encoded("br", EncodedBodies::brotli("\"Compiling\\nBuild finished\""))),
+            "succeeded, stream closed, log \"Compiling\nBuild finished\", IPA "
+            "https://files.example/k.ipa");
     }
 
     void answers()
@@ -679,15 +775,24 @@ private slots:
         for (const Script& step : elsewhere)
             elsewhere_.enqueue(step.responder);
 
-        QTEST(outcomeOf(call), "outcome");
+        bool waited = false;
+        const QMetaObject::Connection waits =
+            connect(&ServiceBusyNotice::instance(), &ServiceBusyNotice::changed, this,
+                    [&waited] { waited = waited || ServiceBusyNotice::instance().secondsLeft(); });
+        QString outcome = outcomeOf(call);
+        disconnect(waits);
+        if (waited)
+            outcome += ", after a wait";
+        QTEST(outcome, "outcome");
         for (const QByteArray& request : elsewhere_.requests())
             QVERIFY2(!request.toLower().contains("authorization"),
                      "the token went to another host");
-        if (call == Call::upload) {
-            const auto uploads = std::count_if(
+        // A call that changes something is sent once, whatever the answer.
+        if (call == Call::upload || call == Call::token || call == Call::stop) {
+            const auto posts = std::count_if(
                 service_.requests().begin(), service_.requests().end(),
                 [](const QByteArray& request) { return request.startsWith("POST "); });
-            QCOMPARE(uploads, 1);
+            QCOMPARE(posts, 1);
         }
     }
 };

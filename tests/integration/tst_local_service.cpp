@@ -2,6 +2,7 @@
 // HTTP the way the client speaks to the Quorix service.
 
 #include "../support/local_service_process.h"
+#include "commons/http/content_decoder.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -14,7 +15,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSet>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -32,6 +35,16 @@ struct HttpAnswer {
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+    QList<QNetworkReply::RawHeaderPair> headers;
+
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const auto& [key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return {};
+    }
 
     QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
     QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
@@ -123,6 +136,11 @@ private slots:
 
     void requestLogHoldsNoSecrets();
     void failNextMakesOneRequestFail();
+    void busyNextAnswersAsABusyService();
+    void compressesAsAFrontEnd_data();
+    void compressesAsAFrontEnd();
+    void keepsConnectionsAliveWhenAsked_data();
+    void keepsConnectionsAliveWhenAsked();
     void scaleSeedAnswersLongListsWhole();
     void stopsCleanlyOnSignal_data();
     void stopsCleanlyOnSignal();
@@ -130,9 +148,11 @@ private slots:
     void refusesBadOptions();
 
 private:
+    // Without `acceptEncoding`, the transport asks for what it decodes itself.
     HttpAnswer send(const QUrl& base, const QByteArray& verb, const QString& path,
                     const QByteArray& body = {}, const QByteArray& authorization = {},
-                    std::chrono::milliseconds wait = std::chrono::seconds(10));
+                    std::chrono::milliseconds wait = std::chrono::seconds(10),
+                    const QByteArray& acceptEncoding = {});
     HttpAnswer post(const QString& path, const QJsonObject& body, const QByteArray& token = {})
     {
         return send(service_.baseUrl(), "POST", path, compact(body),
@@ -158,7 +178,7 @@ private:
 
 HttpAnswer LocalServiceTest::send(const QUrl& base, const QByteArray& verb, const QString& path,
                                   const QByteArray& body, const QByteArray& authorization,
-                                  std::chrono::milliseconds wait)
+                                  std::chrono::milliseconds wait, const QByteArray& acceptEncoding)
 {
     QUrl url = base;
     const qsizetype query = path.indexOf(u'?');
@@ -169,6 +189,8 @@ HttpAnswer LocalServiceTest::send(const QUrl& base, const QByteArray& verb, cons
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     if (!authorization.isEmpty())
         request.setRawHeader("Authorization", authorization);
+    if (!acceptEncoding.isEmpty())
+        request.setRawHeader("Accept-Encoding", acceptEncoding);
 
     QNetworkReply* reply = network_.sendCustomRequest(request, verb, body);
     QEventLoop loop;
@@ -181,6 +203,7 @@ HttpAnswer LocalServiceTest::send(const QUrl& base, const QByteArray& verb, cons
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.body = reply->readAll();
         answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        answer.headers = reply->rawHeaderPairs();
     }
     reply->deleteLater();
     return answer;
@@ -667,6 +690,143 @@ void LocalServiceTest::failNextMakesOneRequestFail()
     QCOMPARE(signIn(failing.baseUrl(), kDemoEmail, kDemoPassword).status, 200);
 }
 
+void LocalServiceTest::busyNextAnswersAsABusyService()
+{
+    LocalServiceProcess busy;
+    QVERIFY(busy.start({"--busy-next", "2", "--busy-status", "503", "--busy-retry-after", "7"}));
+    for (int i = 0; i < 2; ++i) {
+        const HttpAnswer answer = send(busy.baseUrl(), "GET", kAppcastPath);
+        QCOMPARE(answer.status, 503);
+        QCOMPARE(answer.header("Retry-After"), QByteArray("7"));
+        QVERIFY(!answer.object().value("detail").toString().isEmpty());
+    }
+    QCOMPARE(send(busy.baseUrl(), "GET", kAppcastPath).status, 200);
+
+    // Armed at run time: one path only, the wait as an HTTP date; the knob
+    // itself is never busy.
+    const QJsonObject knob{{"count", 1},
+                           {"status", 429},
+                           {"retry_after", 30},
+                           {"as_date", true},
+                           {"path", kAppcastPath}};
+    QCOMPARE(send(busy.baseUrl(), "POST", "/local-service/busy-next/", compact(knob)).status, 204);
+    QCOMPARE(signIn(busy.baseUrl(), kDemoEmail, kDemoPassword).status, 200);
+    const HttpAnswer throttled = send(busy.baseUrl(), "GET", kAppcastPath);
+    QCOMPARE(throttled.status, 429);
+    const QDateTime until =
+        QLocale::c().toDateTime(QString::fromLatin1(throttled.header("Retry-After")),
+                                QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    QVERIFY2(until.isValid(), throttled.header("Retry-After").constData());
+    QVERIFY(qAbs(QDateTime(until.date(), until.time(), QTimeZone::utc())
+                     .secsTo(QDateTime::currentDateTimeUtc()) +
+                 30) <= 2);
+    QCOMPARE(send(busy.baseUrl(), "GET", kAppcastPath).status, 200);
+
+    const QJsonObject bad{{"count", 1}, {"status", 500}};
+    QCOMPARE(send(busy.baseUrl(), "POST", "/local-service/busy-next/", compact(bad)).status, 400);
+}
+
+void LocalServiceTest::compressesAsAFrontEnd_data()
+{
+    QTest::addColumn<QByteArray>("accepted");
+    QTest::addColumn<QByteArray>("encoding"); // what the service answers in
+    QTest::newRow("brotli first") << QByteArray("gzip, deflate, br") << QByteArray("br");
+    QTest::newRow("gzip") << QByteArray("gzip") << QByteArray("gzip");
+    QTest::newRow("brotli refused") << QByteArray("gzip, br;q=0") << QByteArray("gzip");
+    QTest::newRow("anything") << QByteArray("*") << QByteArray("br");
+    QTest::newRow("identity") << QByteArray("identity") << QByteArray();
+}
+
+// JSON answers and the full log come compressed as the client accepts them,
+// the event stream never; decoded, they are the answers as they are.
+void LocalServiceTest::compressesAsAFrontEnd()
+{
+    QFETCH(QByteArray, accepted);
+    QFETCH(QByteArray, encoding);
+    const auto decoded = [&](const HttpAnswer& answer) {
+        const auto known = ContentDecoder::encodingNamed(answer.header("Content-Encoding"));
+        if (!known)
+            return answer.body;
+        ContentDecoder decoder(*known);
+        decoder.feed(answer.body);
+        QByteArray plain;
+        const auto result = decoder.decode(std::numeric_limits<qsizetype>::max(),
+                                           [&plain](QByteArray piece) { plain += piece; });
+        return result == ContentDecoder::Result::complete ? plain : QByteArray("<corrupt>");
+    };
+    const auto fetch = [&](const QString& path, const QByteArray& acceptEncoding) {
+        return send(service_.baseUrl(), "GET", path, {}, "JWT " + demoToken_,
+                    std::chrono::seconds(10), acceptEncoding);
+    };
+
+    const QString account = QStringLiteral("/api/v1/my-account/");
+    const HttpAnswer compressed = fetch(account, accepted);
+    QCOMPARE(compressed.status, 200);
+    QCOMPARE(compressed.header("Content-Encoding"), encoding);
+    QCOMPARE(compressed.header("Vary"), QByteArray("Accept-Encoding"));
+    QCOMPARE(decoded(compressed), fetch(account, "identity").body);
+    // gzip at a middle level: the header says neither "best" nor "fastest".
+    if (encoding == "gzip")
+        QCOMPARE(int(compressed.body.at(8)), 0);
+
+    const QString key = send(service_.baseUrl(), "POST", "/local-service/builds/",
+                             compact({{"build_type", "ad-hoc"}}), "JWT " + demoToken_)
+                            .object()
+                            .value("key")
+                            .toString();
+    QVERIFY(!key.isEmpty());
+    const QString fullLog = "/api/v1/builds/" + key + "/logs/";
+    QCOMPARE(send(service_.baseUrl(), "POST", "/local-service/builds/" + key + "/full-log/",
+                  compact({{"bytes", 300000}}))
+                 .status,
+             200);
+    const HttpAnswer log = fetch(fullLog, accepted);
+    QCOMPARE(log.header("Content-Encoding"), encoding);
+    QCOMPARE(decoded(log), fetch(fullLog, "identity").body);
+    if (!encoding.isEmpty())
+        QVERIFY(log.body.size() < 300000 / 4);
+
+    QNetworkRequest events(service_.baseUrl().resolved(QUrl("/events/builds/" + key + "/logs")));
+    events.setRawHeader("Authorization", "JWT " + demoToken_);
+    events.setRawHeader("Accept-Encoding", accepted);
+    QNetworkReply* stream = network_.get(events);
+    QTRY_VERIFY(stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    QVERIFY(!stream->hasRawHeader("Content-Encoding"));
+    stream->abort();
+    stream->deleteLater();
+}
+
+void LocalServiceTest::keepsConnectionsAliveWhenAsked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("keptAlive");
+    QTest::newRow("by default, one request per connection") << QStringList() << false;
+    QTest::newRow("kept alive, closed when idle") << QStringList{"--keep-alive", "1"} << true;
+}
+
+// Two requests on one connection: the second is answered only on a kept-alive
+// connection, which the service closes once idle.
+void LocalServiceTest::keepsConnectionsAliveWhenAsked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, keptAlive);
+    LocalServiceProcess service;
+    QVERIFY(service.start(arguments));
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(service.port()));
+    QVERIFY(socket.waitForConnected(5000));
+    const QByteArray request = "GET " + kAppcastPath.toLatin1() +
+                               " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: identity\r\n\r\n";
+    QByteArray received;
+    connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
+    socket.write(request);
+    QTRY_VERIFY(received.contains("</rss>") || socket.state() != QAbstractSocket::ConnectedState);
+    QCOMPARE(received.count("HTTP/1.1 200"), 1);
+    socket.write(request);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(received.count("HTTP/1.1 200"), keptAlive ? 2 : 1);
+}
+
 void LocalServiceTest::scaleSeedAnswersLongListsWhole()
 {
     LocalServiceProcess seeded;
@@ -764,6 +924,8 @@ void LocalServiceTest::refusesBadOptions_data()
     QTest::newRow("rate not a number") << QStringList{"--download-rate", "fast"};
     QTest::newRow("wait over an hour") << QStringList{"--prepare-seconds", "3601"};
     QTest::newRow("flag with a value") << QStringList{"--redirect-downloads=yes"};
+    QTest::newRow("busy with a status that is not busy") << QStringList{"--busy-status", "500"};
+    QTest::newRow("busy wait not a number") << QStringList{"--busy-retry-after", "soon"};
 }
 
 void LocalServiceTest::refusesBadOptions()

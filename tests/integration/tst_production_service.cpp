@@ -75,6 +75,8 @@ HttpAnswer ProductionServiceTest::send(const QUrl& url, const QByteArray& verb,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    // Bodies as they are, with their lengths.
+    request.setRawHeader("Accept-Encoding", "identity");
     if (withToken && !token_.isEmpty())
         request.setRawHeader("Authorization", "JWT " + token_);
     QNetworkReply* reply = network_.sendCustomRequest(request, verb, body);

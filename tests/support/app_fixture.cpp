@@ -41,9 +41,12 @@ void AppFixture::start(Splash splash, QSize size)
 bool AppFixture::startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments,
                                QSize size)
 {
-    if (!service.start(serviceArguments))
-        return false;
-    qputenv("QUORIX_BASE_URL", service.baseUrl().toString().toUtf8());
+    return service.start(serviceArguments) && startSignedIn(service.baseUrl(), size);
+}
+
+bool AppFixture::startSignedIn(const QUrl& address, QSize size)
+{
+    qputenv("QUORIX_BASE_URL", address.toString().toUtf8());
     applyDarkTheme(*qApp);
     start(Splash::quiet, size);
     if (!signInAtService(locator().get<SharedProviders>()->userProvider()))

@@ -3,6 +3,7 @@
 #include "fake_platform.h"
 
 #include <QSize>
+#include <QUrl>
 
 class App;
 class LocalServiceProcess;
@@ -24,5 +25,7 @@ public:
     // failed.
     bool startSignedIn(LocalServiceProcess& service, const QStringList& serviceArguments,
                        QSize size);
+    // The same with a service already running at `address`.
+    bool startSignedIn(const QUrl& address, QSize size);
     void stop();
 };

@@ -47,10 +47,18 @@ void BuildEventStream::request(const QUrl& url)
     });
 }
 
-// A redirect is followed at once; its body is never read as events.
+// A redirect is followed at once; its body is never read as events. Events
+// come as they are (the request asks for no encoding): an encoded stream
+// cannot be read.
 void BuildEventStream::onMetaData()
 {
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
+        fail(QStringLiteral("events in an encoding not asked for: ") +
+             QString::fromLatin1(encoding));
+        return;
+    }
     const QByteArray location = reply_->rawHeader("Location");
     if (!RedirectPolicy::isRedirect(status) || location.isEmpty())
         return;

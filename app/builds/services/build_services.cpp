@@ -8,6 +8,7 @@
 #include "commons/http/path_segment.h"
 #include "commons/http/record_list.h"
 #include "commons/http/redirect_policy.h"
+#include "commons/http/user_agent.h"
 #include "locator.h"
 #include "settings.h"
 #include "user/models/token_model.h"
@@ -166,6 +167,9 @@ BuildEventStream* BuildServices::buildSSEClient(const QString& key, QObject* par
             QNetworkRequest request(address);
             request.setRawHeader("accept", "text/event-stream");
             request.setRawHeader("cache-control", "no-cache");
+            // Events are read as they come: a compressor would hold them back.
+            request.setRawHeader("Accept-Encoding", "identity");
+            request.setRawHeader("User-Agent", userAgent());
             if (RedirectPolicy::carriesToken(address)) {
                 const QString token = locator().isRegistered<TokenModel>()
                                           ? locator().get<TokenModel>()->token

@@ -145,9 +145,16 @@ QCoro::Task<bool> BuildDetailViewModel::fetchBuildInfo()
         // The full log replaces what was streamed: nothing more is read, so
         // no chunk lands after it.
         closeLogsStream();
-        co_await fetchLogs();
-        if (!self)
-            co_return false;
+        // The fetch that reads the full log shows the ended build once it is in.
+        if (endLog_ == EndLog::reading)
+            co_return true;
+        if (endLog_ == EndLog::unread) {
+            endLog_ = EndLog::reading;
+            const bool read = co_await fetchLogs();
+            if (!self)
+                co_return false;
+            endLog_ = read ? EndLog::read : EndLog::unread;
+        }
         if (build.hasSucceeded() && build.isAdHoc()) {
             co_await fetchIPA();
             if (!self)
@@ -217,7 +224,7 @@ QCoro::Task<> BuildDetailViewModel::fetchIPA()
 
 // The full log replaces the log; a later reading takes over from an earlier one.
 // A reading that fails part-way keeps what arrived.
-QCoro::Task<> BuildDetailViewModel::fetchLogs()
+QCoro::Task<bool> BuildDetailViewModel::fetchLogs()
 {
     QPointer<BuildDetailViewModel> self(this);
     const quint64 reading = ++fullLogReading_;
@@ -238,8 +245,10 @@ QCoro::Task<> BuildDetailViewModel::fetchLogs()
     };
     const APIResponse<BuildServices::FullLogEnd> response =
         co_await BuildServices::getLogs(key, log, progress);
-    if (!self || fullLogReading_ != reading)
-        co_return;
+    if (!self)
+        co_return false;
+    if (fullLogReading_ != reading)
+        co_return true;
     isLoadingFullLog_ = false;
     if (!response.hasError && *response.data == BuildServices::FullLogEnd::cut)
         fullLogShortfall_ = FullLogShortfall::cut;
@@ -248,6 +257,7 @@ QCoro::Task<> BuildDetailViewModel::fetchLogs()
     else if (response.hasError)
         logs_->replace(L10n().buildDetailLogMissing());
     emit changed();
+    co_return !response.hasError;
 }
 
 void BuildDetailViewModel::startLogsStream()

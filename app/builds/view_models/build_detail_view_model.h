@@ -25,7 +25,10 @@ class UserProvider;
 // 30 s), and so is a first fetch of the build that failed. A build the stop
 // request did not finish (or could not stop) is followed again until it is
 // finished. A fetch that the service answers with 404 or 403 is final: the
-// build is gone, and nothing is tried again. Notifies `changed`.
+// build is gone, and nothing is tried again. The full log of a build that ends
+// is read once, whichever of its final status event and the end of its stream
+// tells first; again only when the user asks (fetchLogs) or that reading
+// failed. Notifies `changed`.
 class BuildDetailViewModel : public QObject {
     Q_OBJECT
 public:
@@ -77,7 +80,8 @@ public:
 
     QCoro::Task<bool> fetchBuildInfo();
     QCoro::Task<> fetchIPA();
-    QCoro::Task<> fetchLogs();
+    // Reads the full log into the log; false when this reading failed.
+    QCoro::Task<bool> fetchLogs();
     void startLogsStream();
     void closeLogsStream();
     QCoro::Task<> exitPage();
@@ -143,6 +147,9 @@ private:
     bool endNotified_ = false;
     std::optional<Build> pendingEnd_;
     QTimer causeWait_;
+    // The reading of the ended build's full log.
+    enum class EndLog { unread, reading, read };
+    EndLog endLog_ = EndLog::unread;
     std::chrono::milliseconds firstRetryDelay_ = firstRetryDelay;
     std::chrono::milliseconds lastRetryDelay_ = lastRetryDelay;
     std::chrono::milliseconds retryDelay_ = firstRetryDelay;

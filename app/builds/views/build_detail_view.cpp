@@ -14,6 +14,7 @@
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/scroll_into_view.h"
+#include "commons/controls/service_busy_line.h"
 #include "commons/controls/spinner.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -78,6 +79,7 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     loading->setContentsMargins(0, 0, 0, 0);
     loadingSpinner_ = centredSpinner(QStringLiteral("BuildDetailLoading"));
     loading->addWidget(loadingSpinner_);
+    loading->addWidget(new ServiceBusyLine);
     row_ = new QWidget;
     auto* columns = new QHBoxLayout(row_);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +129,8 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     connect(viewModel_, &BuildDetailViewModel::changed, this, &BuildDetailView::showState);
     connect(viewModel_, &BuildDetailViewModel::fullLogProgress, this,
             &BuildDetailView::showFullLogState);
+    connect(logsPanel_, &BuildDetailsLogs::reloadRequested, viewModel_,
+            [model = viewModel_] { model->fetchLogs(); });
     showState();
 }
 
@@ -179,6 +183,9 @@ void BuildDetailView::showFullLogState()
 {
     logsPanel_->setFullLogState(viewModel_->isLoadingFullLog(), viewModel_->fullLogBytes(),
                                 viewModel_->fullLogShortfall());
+    const std::optional<Build>& build = viewModel_->lastBuildInfo();
+    logsPanel_->setReloadable(build && BuildDetailViewModel::isFinished(*build),
+                              !viewModel_->isLoadingFullLog());
 }
 
 void BuildDetailView::popWithLastBuild()

@@ -158,9 +158,15 @@ QWidget* BuildDetailsLogs::buildHeader()
     auto* save = smallButton(L10n().buildDetailLogsSave(), QStringLiteral("logsSave"));
     save->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
     connect(save, &QAbstractButton::clicked, this, [this] { saveLog(); });
+    reload_ = smallButton(L10n().buildDetailLogsReload(), QStringLiteral("logsReload"));
+    reload_->setAccessibleName(L10n().buildDetailLogsReloadName());
+    reload_->setToolTip(L10n().buildDetailLogsReloadName());
+    reload_->hide();
+    connect(reload_, &QAbstractButton::clicked, this, &BuildDetailsLogs::reloadRequested);
     row->addWidget(follow_);
     row->addWidget(find);
     row->addWidget(save);
+    row->addWidget(reload_);
     return header;
 }
 
@@ -248,6 +254,12 @@ void BuildDetailsLogs::setFullLogState(bool loading, qint64 received,
     const bool shortOfTheEnd = !loading && shortfall != Shortfall::none;
     fullLogState_->setStyleSheet(shortOfTheEnd ? QStringLiteral("color: #FFB74D;") : QString());
     fullLogState_->setVisible(loading || shortOfTheEnd);
+}
+
+void BuildDetailsLogs::setReloadable(bool shown, bool enabled)
+{
+    reload_->setVisible(shown);
+    reload_->setEnabled(enabled);
 }
 
 QCoro::Task<> BuildDetailsLogs::saveLog()

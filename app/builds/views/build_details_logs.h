@@ -13,7 +13,8 @@ class QLineEdit;
 class RoundedButton;
 
 // The logs panel: a "Logs" header strip with the log's controls (reconnection
-// notice, find, save, follow) over a 400-pixel box holding the log. While the
+// notice, find, save, follow, and for an ended build reload) over a 400-pixel
+// box holding the log. While the
 // full log loads, a line under the header says so with the bytes so far; a
 // log cut at the download cap, or whose reading failed part-way, says so there
 // too. Ctrl+F
@@ -28,8 +29,14 @@ public:
     // The full log loads (with the bytes arrived so far), or holds only its beginning.
     void setFullLogState(bool loading, qint64 received,
                          BuildDetailViewModel::FullLogShortfall shortfall);
+    // Shows the reload button (the build ended), enabled when no reading runs.
+    void setReloadable(bool shown, bool enabled);
     void openFind();
     QCoro::Task<> saveLog();
+
+signals:
+    // The user asked to read the full log again.
+    void reloadRequested();
 
 private:
     QWidget* buildHeader();
@@ -42,6 +49,7 @@ private:
     QLabel* reconnecting_ = nullptr;
     QLabel* fullLogState_ = nullptr;
     RoundedButton* follow_ = nullptr;
+    RoundedButton* reload_ = nullptr;
     QWidget* findBar_ = nullptr;
     QLineEdit* findInput_ = nullptr;
     QLabel* noMatch_ = nullptr;

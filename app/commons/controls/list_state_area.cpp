@@ -1,6 +1,7 @@
 #include "commons/controls/list_state_area.h"
 
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/service_busy_line.h"
 #include "commons/controls/spinner.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -72,8 +73,11 @@ ListStateArea::ListStateArea(const QString& failedText, QWidget* emptyMessage, Q
 {
     setObjectName(QStringLiteral("ListStateArea"));
     setMinimumHeight(160);
-    pages_->addWidget(centredColumn(QStringLiteral("loadingState"), new Spinner(36, 3),
-                                    stateText(QStringLiteral("Awaiting result..."))));
+    QWidget* loading = centredColumn(QStringLiteral("loadingState"), new Spinner(36, 3),
+                                     stateText(QStringLiteral("Awaiting result...")));
+    auto* loadingColumn = static_cast<QVBoxLayout*>(loading->layout());
+    loadingColumn->insertWidget(loadingColumn->count() - 1, new ServiceBusyLine);
+    pages_->addWidget(loading);
     pages_->addWidget(
         centredColumn(QStringLiteral("failedState"), new ErrorIcon, stateText(failedText)));
     pages_->addWidget(centredColumn(QStringLiteral("emptyState"), nullptr, emptyMessage));

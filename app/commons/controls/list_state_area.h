@@ -7,7 +7,8 @@ class QLabel;
 class QStackedLayout;
 
 // The centred area under a list that tells what the list cannot show: a
-// spinner while it loads, a red error icon with a text when its fetch failed,
+// spinner while it loads (with the wait for a busy service, see
+// ServiceBusyLine), a red error icon with a text when its fetch failed,
 // or the list's empty message. Shows nothing while the list has rows. A failed
 // fetch can offer a button that tries again.
 class ListStateArea : public QWidget {

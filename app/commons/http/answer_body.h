@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoroTask>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -19,36 +20,36 @@ struct BodyTarget {
 
 // Takes in one reply's body as it arrives, at most a bounded piece per turn of
 // the event loop: a 2xx body into the target when there is one, every other
-// body into memory, each within its cap. Over a cap
-// (by the announced length, or by what arrived, counted after decompression)
-// or when the target refuses bytes, the reply is aborted at once.
+// body into memory, each within its cap. A body sent in a content encoding
+// (gzip, deflate, brotli) is decoded on a thread of its own, a bounded piece
+// at a time, and goes on decoded; the caps count the decoded bytes, and the
+// bytes as sent. Over a cap (by the announced length, or by what arrived),
+// when the target refuses bytes, or when the body comes in an encoding the
+// client cannot read or is not in the encoding it announced, the reply is
+// aborted at once.
 class AnswerBody {
 public:
     // The target must outlive the reply's reading.
     AnswerBody(QNetworkReply* reply, qint64 maxKeptBytes, const BodyTarget* target = nullptr);
 
-    // Once the reply has finished, takes in a piece of what is still buffered;
-    // true while more is left for the next turn of the event loop.
-    bool takeMore();
+    // Once the reply has finished: takes in what is still buffered, a piece
+    // per turn of the event loop, and waits for its decoding to end.
+    QCoro::Task<> takeRest();
     // The body kept in memory (empty when it went to the target).
-    QByteArray takeKept() { return std::move(state_->kept); }
-    // Every byte of the body that arrived, wherever it went.
-    qint64 received() const { return state_->received; }
+    QByteArray takeKept();
+    // Every byte of the body that arrived, as sent, wherever it went.
+    qint64 received() const;
     // The cap that was exceeded, if one was.
-    std::optional<qint64> exceededCap() const { return state_->exceededCap; }
-    bool targetFailed() const { return state_->targetFailed; }
+    std::optional<qint64> exceededCap() const;
+    bool targetFailed() const;
+    // The content encoding of a body the client cannot decode.
+    std::optional<QByteArray> unreadableEncoding() const;
+    // The body is damaged, or not in the encoding it announced.
+    bool corrupt() const;
+    // The encoded body stopped before its end (known once the rest is taken).
+    bool endsEarly() const;
 
 private:
-    struct State {
-        std::function<void()> takeIn;
-        // Takes in a piece and asks for another turn while more is buffered.
-        std::function<void()> takeTurn;
-        bool continues = false;
-        QByteArray kept;
-        qint64 received = 0;
-        std::optional<qint64> exceededCap;
-        bool targetFailed = false;
-    };
-    QNetworkReply* reply_;
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    struct State;
+    std::shared_ptr<State> state_;
 };

@@ -5,9 +5,12 @@
 #include "commons/http/answer_body.h"
 #include "commons/http/http_limits.h"
 #include "commons/http/redirect_policy.h"
+#include "commons/http/repeat_policy.h"
 #include "commons/http/reply_deadline.h"
 #include "commons/http/response_decoder.h"
 #include "commons/http/send_once_file.h"
+#include "commons/http/service_busy_notice.h"
+#include "commons/http/user_agent.h"
 #include "commons/utils/background.h"
 #include "locator.h"
 #include "platform/platform_name.h"
@@ -82,12 +85,13 @@ std::variant<QNetworkRequest, Failure> makeRequest(const QUrl& url, bool authent
                              "JWT " + locator().get<AccessToken>()->value().toUtf8());
     }
     request.setRawHeader("Platform", platformName().toUtf8());
-    // Every body is taken as it is sent, in bounded pieces per turn of the
-    // event loop. The transport inflates a compressed body on the window's
-    // thread in one piece as it arrives: the list of every build (megabytes of
-    // JSON in a few hundred KB) would hold the window for a tenth of a second,
-    // and a full log of hundreds of MB would come in bursts far apart.
-    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("User-Agent", userAgent());
+    // Answers may come compressed; AnswerBody decodes them on a thread of its
+    // own, in bounded pieces. Naming the encodings keeps the transport from
+    // inflating a body itself, on the window's thread and in one piece as it
+    // arrives: the list of every build (megabytes of JSON in a few hundred KB)
+    // would hold the window for a tenth of a second.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate, br");
     return request;
 }
 
@@ -131,14 +135,13 @@ bool isCutShort(const QNetworkReply& reply, int statusCode, qint64 received)
     return announced && received < length && statusCode != 204 && statusCode != 304;
 }
 
-// The encoding of a body sent in another than the one every call asks for
-// (identity), which cannot be read.
-std::optional<QByteArray> unaskedEncoding(const QNetworkReply& reply)
+// Whether a reply without an HTTP status failed as a connection closes that
+// the other side was closing: after the request was sent and before any
+// answer (HTTP/2: a stream the service never took up).
+bool isUnanswered(QNetworkReply::NetworkError error)
 {
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (encoding.isEmpty() || encoding == "identity")
-        return std::nullopt;
-    return encoding;
+    return error == QNetworkReply::RemoteHostClosedError ||
+           error == QNetworkReply::ContentReSendError;
 }
 
 // Waits for the answer within the time limit and the size caps; a reply
@@ -150,8 +153,7 @@ receive(ReplyPointer reply, TimeLimit limit, qint64 maxKeptBytes, const BodyTarg
     const ReplyDeadline deadline(reply.get(), limit);
     AnswerBody body(reply.get(), maxKeptBytes, target);
     co_await qCoro(reply.get()).waitForFinished();
-    while (body.takeMore())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await body.takeRest();
     if (deadline.expired())
         co_return Failure{APIErrors::timeOutError, QStringLiteral("no answer in time")};
     if (const auto cap = body.exceededCap())
@@ -160,9 +162,17 @@ receive(ReplyPointer reply, TimeLimit limit, qint64 maxKeptBytes, const BodyTarg
     if (body.targetFailed())
         co_return Failure{APIErrors::defaultError,
                           QStringLiteral("the answer could not be stored")};
+    if (const auto encoding = body.unreadableEncoding())
+        co_return Failure{APIErrors::defaultError,
+                          QStringLiteral("answer in an encoding not asked for: ") +
+                              QString::fromLatin1(*encoding)};
+    if (body.corrupt())
+        co_return Failure{APIErrors::formatError,
+                          QStringLiteral("answer not in the encoding it announced")};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        co_return Failure{kindOf(reply->error()), reply->errorString()};
+        co_return Failure{kindOf(reply->error()), reply->errorString(),
+                          isUnanswered(reply->error())};
     // An answer cut short (connection lost) has its status but not its whole
     // body: a failure on the way. Error statuses set an error of their own,
     // which is no such failure.
@@ -173,17 +183,18 @@ receive(ReplyPointer reply, TimeLimit limit, qint64 maxKeptBytes, const BodyTarg
     if (status.toInt() < 100 || status.toInt() > 599)
         co_return Failure{APIErrors::formatError,
                           QStringLiteral("not an HTTP status: ") + status.toString()};
-    if (const auto encoding = unaskedEncoding(*reply))
-        co_return Failure{APIErrors::defaultError,
-                          QStringLiteral("answer in an encoding not asked for: ") +
-                              QString::fromLatin1(*encoding)};
     if (isCutShort(*reply, status.toInt(), body.received()))
         co_return Failure{APIErrors::socketError,
                           QStringLiteral("answer cut short at %1 bytes").arg(body.received())};
+    if (body.endsEarly())
+        co_return Failure{APIErrors::formatError,
+                          QStringLiteral("compressed answer ends before its end")};
     co_return HttpResponse{status.toInt(),
                            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                           body.takeKept(), reply->rawHeader("Location")};
+                           body.takeKept(),
+                           reply->rawHeader("Location"),
+                           reply->rawHeader("Retry-After")};
 }
 
 // What one call sends and how it waits for the answer.
@@ -198,7 +209,7 @@ struct Exchange {
 
 // Sends the request and waits for its answer; a GET follows redirects by the
 // redirect policy, which also decides where the token goes.
-QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchange& call)
+QCoro::Task<std::variant<HttpResponse, Failure>> attempt(QUrl url, const Exchange& call)
 {
     for (int hop = 0;; ++hop) {
         auto request =
@@ -223,6 +234,32 @@ QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchan
         url = std::get<QUrl>(next);
         qCDebug(lcHttp) << "redirected to"
                         << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+    }
+}
+
+// Waits for a busy service before the call is sent again, shown to the user.
+QCoro::Task<> waitWhileBusy(std::chrono::seconds wait, int statusCode)
+{
+    qCInfo(lcHttp) << "service busy, status" << statusCode << ": trying again in" << wait.count()
+                   << "s";
+    const ServiceBusyNotice::Wait shown(wait);
+    co_await QCoro::sleepFor(wait);
+}
+
+// The call, sent again as long as the repeat policy asks for it: only a GET
+// is ever repeated.
+QCoro::Task<std::variant<HttpResponse, Failure>> exchange(QUrl url, const Exchange& call)
+{
+    RepeatPolicy policy(call.method == "GET");
+    for (;;) {
+        auto outcome = co_await attempt(url, call);
+        const std::optional<std::chrono::seconds> wait = policy.next(outcome);
+        if (!wait)
+            co_return outcome;
+        if (const auto* busy = std::get_if<HttpResponse>(&outcome))
+            co_await waitWhileBusy(*wait, busy->statusCode);
+        else
+            qCInfo(lcHttp) << "connection closed before any answer: trying again";
     }
 }
 

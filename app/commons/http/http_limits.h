@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QtGlobal>
+#include <chrono>
 
 // What the client accepts from the service, in one place. An answer beyond a
 // limit is refused as a failure with a diagnostic line; nothing is buffered
 // without bound. (The time limits of the calls are settings of their own.)
 namespace HttpLimits {
 
-// Largest JSON answer (every call asks for bodies as they are, uncompressed).
-// The largest answers the service sends are the list of every build of an
-// account and a finished build with its full log: a few MB at most. The parse
-// holds about four times the text, so 32 MiB bounds a call to some 160 MB
-// while leaving tenfold room.
+// Largest JSON answer, counted as decoded (an answer may come compressed: a
+// few hundred KB that inflate to gigabytes are refused at the cap). The largest answers the service
+// sends are the list of every build of an account and a finished build with its full log: a few MB
+// at most. The parse holds about four times the text, so 32 MiB bounds a call to some 160 MB while
+// leaving tenfold room.
 inline constexpr qint64 maxJsonAnswerBytes = 32 * 1024 * 1024;
 
 // Longest answer decoded on the window's thread. Decoding takes a few
@@ -51,5 +52,15 @@ inline constexpr qsizetype maxEventStreamBytes = 4 * 1024 * 1024;
 // be. A moved address, a trailing slash or a storage origin takes one or two
 // hops, and a loop ends quickly.
 inline constexpr int maxRedirects = 5;
+
+// A busy service (429 or 503) asks the client to come back later, with a
+// Retry-After in seconds or as a date. A GET waits and tries again, at most
+// this many times in a row; an upload, POST or DELETE is never sent again.
+inline constexpr int maxBusyRepeats = 3;
+// Longest wait honoured: a service that asks for more is reported busy at once
+// rather than holding the screen for minutes.
+inline constexpr std::chrono::seconds maxBusyWait{60};
+// Wait when a 429 names none, as long as front ends commonly ask for.
+inline constexpr std::chrono::seconds defaultBusyWait{5};
 
 } // namespace HttpLimits

@@ -10,5 +10,6 @@ struct HttpResponse {
     QString reasonPhrase;
     QByteArray contentType;
     QByteArray body;
-    QByteArray location; // the Location header of a redirect
+    QByteArray location;   // the Location header of a redirect
+    QByteArray retryAfter; // the Retry-After header of a busy service
 };

@@ -13,6 +13,9 @@ namespace ResponseDecoder {
 struct Failure {
     APIErrors kind;
     QString reason;
+    // The connection closed after the request was sent and before any answer
+    // (a kept-alive connection the other side was closing).
+    bool unanswered = false;
 };
 
 // The body decoded strictly as UTF-8 and parsed as JSON; an empty body is an

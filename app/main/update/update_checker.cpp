@@ -2,6 +2,7 @@
 
 #include "commons/http/answer_size_cap.h"
 #include "commons/http/http_limits.h"
+#include "commons/http/user_agent.h"
 #include "locator.h"
 #include "main/update/ignored_version.h"
 #include "main/update/update_prompt_text.h"
@@ -64,6 +65,7 @@ QCoro::Task<std::optional<QByteArray>> UpdateChecker::fetchAppcast()
     QPointer<UpdateChecker> self(this);
     QNetworkRequest request(options_.appcastUrl);
     request.setTransferTimeout(int(options_.timeout.count()));
+    request.setRawHeader("User-Agent", userAgent());
     QPointer<QNetworkReply> reply = network_.get(request);
     const AnswerSizeCap cap(reply, HttpLimits::maxAppcastBytes);
     co_await qCoro(reply.data()).waitForFinished();
