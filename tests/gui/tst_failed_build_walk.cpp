@@ -53,6 +53,7 @@ class TestFailedBuildWalk : public QObject {
     AppFixture fixture;
     FakePlatform& platform = fixture.platform;
     QTemporaryDir project;
+    bool failedBuildsStarted = false;
 
     QWidget* screen() { return sectionScreen(RouteId::buildsHome); }
     QString screenName() { return screen() ? screen()->objectName() : QString(); }
@@ -83,10 +84,33 @@ class TestFailedBuildWalk : public QObject {
         return std::nullopt;
     }
 
+    // Starts one failing build of each template, once. They come after the
+    // seeded builds have been walked: being the newest, they would push the
+    // seeded ones off the list's first page.
+    bool startFailedBuilds()
+    {
+        if (failedBuildsStarted)
+            return true;
+        for (const char* failureTemplate : failureTemplates) {
+            const auto started = QCoro::waitFor(
+                APIRequest::post(QStringLiteral("local-service/builds/"),
+                                 QJsonObject{{"build_type", "ad-hoc"},
+                                             {"name", nameOf(failureTemplate)},
+                                             {"outcome", "failed"},
+                                             {"failure", QLatin1String(failureTemplate)}}));
+            if (started.hasError)
+                return false;
+        }
+        failedBuildsStarted = true;
+        return true;
+    }
+
     // Opens the failed build from the list, once the service ended it and the
     // list was fetched again, and waits for the cause on top of its screen.
     BuildDetailView* openFailed(const QString& name)
     {
+        if (!startFailedBuilds())
+            return nullptr;
         if (!QTest::qWaitFor(
                 [&] {
                     const std::optional<Build> build = atService(name);
@@ -134,15 +158,6 @@ private slots:
     {
         QVERIFY(service.start({"--seed", "demo"}));
         QVERIFY(fixture.startSignedIn(service.address(), {1280, 1400}));
-        for (const char* failureTemplate : failureTemplates) {
-            const auto started = QCoro::waitFor(
-                APIRequest::post(QStringLiteral("local-service/builds/"),
-                                 QJsonObject{{"build_type", "ad-hoc"},
-                                             {"name", nameOf(failureTemplate)},
-                                             {"outcome", "failed"},
-                                             {"failure", QLatin1String(failureTemplate)}}));
-            QVERIFY(!started.hasError);
-        }
         // The user's copy of the project the builds came from.
         for (const char* file : {"ios/Runner/AppDelegate.swift", "lib/main.dart", "pubspec.yaml"})
             writeTestFile(project.filePath(QLatin1String(file)), "// code\n");
@@ -202,6 +217,7 @@ private slots:
 
     void buriedSwiftErrorOnTop()
     {
+        QVERIFY(startFailedBuilds());
         const QString name = nameOf("swift");
         const std::optional<Build> started = atService(name);
         QVERIFY(started);
