@@ -24,6 +24,11 @@ BuildsFilterModel::BuildsFilterModel(BuildsTableModel* builds, QObject* parent)
     , builds_(builds)
 {
     setSourceModel(builds);
+    using M = QAbstractItemModel;
+    connect(this, &M::modelReset, this, &BuildsFilterModel::matchesChanged);
+    connect(this, &M::layoutChanged, this, &BuildsFilterModel::matchesChanged);
+    connect(this, &M::rowsInserted, this, &BuildsFilterModel::matchesChanged);
+    connect(this, &M::rowsRemoved, this, &BuildsFilterModel::matchesChanged);
 }
 
 void BuildsFilterModel::setFilter(const BuildsFilter& filter)

@@ -37,6 +37,8 @@ public:
 signals:
     // The filter or the order changed (not the builds).
     void criteriaChanged();
+    // The builds shown, or their number, may have changed.
+    void matchesChanged();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

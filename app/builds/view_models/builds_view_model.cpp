@@ -424,8 +424,8 @@ void BuildsViewModel::takeRepeatedApplication()
     const std::optional<QList<Application>> list = applications();
     if (!repeated_ || !repeatedApplicationPending_ || !list)
         return;
-    // By key, else by name: a key the list does not know may be one the
-    // service no longer gives the same application.
+    // By key, else by name, for a build whose record carries no key the
+    // list knows.
     auto found = std::find_if(list->begin(), list->end(), [this](const Application& app) {
         return app.key == repeated_->applicationKey;
     });

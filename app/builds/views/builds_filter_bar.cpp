@@ -2,7 +2,6 @@
 
 #include "builds/models/start_options.h"
 #include "builds/view_models/builds_filter_model.h"
-#include "builds/view_models/builds_table_model.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
 #include "commons/controls/form_input_label_info_vertical.h"
 #include "commons/controls/rounded_button.h"
@@ -161,10 +160,7 @@ BuildsFilterBar::BuildsFilterBar(BuildsFilterModel* model, QWidget* parent)
 
     connect(model_, &BuildsFilterModel::criteriaChanged, this, &BuildsFilterBar::showCriteria);
     connect(model_, &QAbstractItemModel::modelReset, this, &BuildsFilterBar::showApplications);
-    connect(model_, &QAbstractItemModel::modelReset, this, &BuildsFilterBar::showCount);
-    connect(model_, &QAbstractItemModel::layoutChanged, this, &BuildsFilterBar::showCount);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &BuildsFilterBar::showCount);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, &BuildsFilterBar::showCount);
+    connect(model_, &BuildsFilterModel::matchesChanged, this, &BuildsFilterBar::showCount);
     showApplications();
     showCriteria();
 }

@@ -157,10 +157,7 @@ void BuildsListView::makeTable()
     tableSlot_->addWidget(filterBar_);
     tableSlot_->addWidget(table_);
     tableSlot_->addWidget(noMatch_);
-    connect(filter_, &QAbstractItemModel::modelReset, this, &BuildsListView::showMatches);
-    connect(filter_, &QAbstractItemModel::layoutChanged, this, &BuildsListView::showMatches);
-    connect(filter_, &QAbstractItemModel::rowsInserted, this, &BuildsListView::showMatches);
-    connect(filter_, &QAbstractItemModel::rowsRemoved, this, &BuildsListView::showMatches);
+    connect(filter_, &BuildsFilterModel::matchesChanged, this, &BuildsListView::showMatches);
 }
 
 // The table, or in its place the way out of a search that matches nothing.
