@@ -3,6 +3,7 @@
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/view_models/builds_table_model.h"
+#include "builds/view_models/builds_view_model.h"
 #include "builds/views/build_detail_view.h"
 #include "builds/views/build_status_delegate.h"
 #include "builds/views/builds_list_data.h"
@@ -275,7 +276,8 @@ private slots:
         QVERIFY(find("buildsListMatchCount")->isVisible());
         QCOMPARE(count(), QStringLiteral("1 of 11 builds"));
 
-        search()->clear();
+        search()->selectAll();
+        QTest::keyClick(search(), Qt::Key_Backspace);
         QCOMPARE(rows(), 10);
         pick("buildsListStatusFilter", 3); // Failed
         QCOMPARE(count(), QStringLiteral("2 of 11 builds"));
@@ -337,7 +339,7 @@ private slots:
         QVERIFY(row >= 0);
         table()->setFocus(Qt::TabFocusReason);
         table()->setCurrentIndex(table()->model()->index(row, 0));
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
         QCoreApplication::sendEvent(table(), &menuKey);
         auto* menu = find<QMenu>("buildsListRowMenu");
         QTRY_VERIFY(menu && menu->isVisible());

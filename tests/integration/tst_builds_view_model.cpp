@@ -660,11 +660,8 @@ private slots:
     {
         ProjectFolders folders(*locator().get<Preferences>());
         Build build = finished("ad hoc");
-        const QString folder = makeProject("name: app
-version: 2.0.0+30
-");
-        writeTestFile(folder + "/lib/main_beta.dart", "void main() {}
-");
+        const QString folder = makeProject("name: app\nversion: 2.0.0+30\n");
+        writeTestFile(folder + "/lib/main_beta.dart", "void main() {}\n");
         folders.remember(*build.key, folder);
         newFormStartingAgain(build);
         QCOMPARE(model_->folderPath(), folder);

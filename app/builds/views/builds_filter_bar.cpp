@@ -114,7 +114,7 @@ BuildsFilterBar::BuildsFilterBar(BuildsFilterModel* model, QWidget* parent)
                                                   .onSelected = [this](const QVariant& value) {
                                                       changeFilter([&value](BuildsFilter& filter) {
                                                           filter.application =
-                                                              value.isNull()
+                                                              value.toString().isEmpty()
                                                                   ? std::nullopt
                                                                   : std::optional(value.toString());
                                                       });
@@ -187,7 +187,7 @@ void BuildsFilterBar::showCriteria()
     buildType_->select(filter.buildType ? int(*filter.buildType) : -1);
     if (filter.application && applicationOptions_->rowOf(*filter.application) < 0)
         showApplications();
-    application_->select(filter.application ? QVariant(*filter.application) : QVariant());
+    application_->select(filter.application.value_or(QString()));
     order_->select(orderValue(model_->sortColumn(), model_->sortOrder()));
     showCount();
 }
@@ -204,7 +204,7 @@ void BuildsFilterBar::showCount()
 // has it any more.
 void BuildsFilterBar::showApplications()
 {
-    QList<DropdownEntry> entries{{QVariant(), L10n().buildsListApplicationAny()}};
+    QList<DropdownEntry> entries{{QString(), L10n().buildsListApplicationAny()}};
     QStringList names = model_->applications();
     const std::optional<QString>& filtered = model_->filter().application;
     if (filtered && !names.contains(*filtered))
@@ -212,5 +212,5 @@ void BuildsFilterBar::showApplications()
     for (const QString& name : names)
         entries.append({name, name});
     applicationOptions_->setEntries(std::move(entries));
-    application_->select(filtered ? QVariant(*filtered) : QVariant());
+    application_->select(filtered.value_or(QString()));
 }
