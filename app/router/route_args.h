@@ -13,6 +13,13 @@ struct BuildDetailRouteArgs {
     bool previewFromList = false;
 };
 
+// Arguments of the compare screen: `build` holds the build the user came
+// from; `other`, when set, the build to compare it with.
+struct BuildCompareRouteArgs {
+    QVariant build = {};
+    QVariant other = {};
+};
+
 // Arguments of the team detail screen. `team` holds the team record.
 struct TeamDetailRouteArgs {
     QVariant team = {};
@@ -30,6 +37,10 @@ class RouteArgs {
 public:
     RouteArgs() = default;
     RouteArgs(BuildDetailRouteArgs args)
+        : value_(std::move(args))
+    {
+    }
+    RouteArgs(BuildCompareRouteArgs args)
         : value_(std::move(args))
     {
     }

@@ -12,6 +12,7 @@
 #include "builds/views/build_status_panel.h"
 #include "builds/views/log_text_view.h"
 #include "commons/controls/base_tab_view.h"
+#include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/scroll_into_view.h"
 #include "commons/controls/service_busy_line.h"
@@ -113,6 +114,10 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     trailing->setContentsMargins(0, 0, 0, 0);
     progressBar_ = new BuildProgressBar;
     trailing->addWidget(progressBar_);
+    compare_ =
+        new CustomElevatedButton(L10n().buildDetailCompareButton(), [this] { openCompare(); });
+    compare_->setObjectName(QStringLiteral("buildDetailCompareButton"));
+    trailing->addWidget(compare_);
 
     const bool ongoing = viewModel_->openedBuild().isInProgress();
     BaseTabView::Params params;
@@ -154,6 +159,7 @@ void BuildDetailView::showState()
         showLoadingState();
     }
     progressBar_->setVisible(loaded && !viewModel_->previewFromList());
+    compare_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));
     loading_->setVisible(!loaded);
     row_->setVisible(loaded);
 }
@@ -193,6 +199,13 @@ void BuildDetailView::popWithLastBuild()
     const std::optional<Build>& last = viewModel_->lastBuildInfo();
     if (StackRouter* router = AppRouter::of(this))
         router->pop(last ? QVariant::fromValue(*last) : QVariant());
+}
+
+void BuildDetailView::openCompare()
+{
+    if (const std::optional<Build>& build = viewModel_->lastBuildInfo())
+        locator().get<AppRouter>()->push(
+            BuildCompareRoute({.build = QVariant::fromValue(*build), .other = {}}));
 }
 
 QCoro::Task<> BuildDetailView::onBack()

@@ -12,6 +12,7 @@ class BuildFailureSummaryView;
 class BuildGeneralInformationBox;
 class BuildProgressBar;
 class BuildStatusPanel;
+class CustomElevatedButton;
 class QLabel;
 
 // The build detail screen: the section frame titled after the build, the
@@ -33,9 +34,11 @@ private:
     void showLoadingState();
     void showFullLogState();
     void popWithLastBuild();
+    void openCompare();
 
     BuildDetailViewModel* viewModel_;
     BuildProgressBar* progressBar_;
+    CustomElevatedButton* compare_;
     QWidget* loading_;
     QWidget* loadingSpinner_;
     // Made the first time the first fetch fails, or the build turns out gone.

@@ -3,6 +3,7 @@
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/builds_list_view_model.h"
 #include "builds/view_models/builds_table_model.h"
+#include "builds/views/builds_compare_selection.h"
 #include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_empty.h"
 #include "commons/controls/custom_data_table.h"
@@ -50,6 +51,13 @@ BuildsListView::Parts BuildsListView::makeParts()
     refresh->setAccessibleName(l10n.buildsListRefreshButtonTooltip());
     refresh->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(refresh);
+    // Offered once two builds are marked (Ctrl+click or Ctrl+Space on their rows).
+    auto* compare = new CustomElevatedButton(l10n.buildsListCompareButton(), {});
+    compare->setObjectName(QStringLiteral("buildsListCompareButton"));
+    compare->setToolTip(l10n.buildsListCompareHint());
+    compare->setAccessibleDescription(l10n.buildsListCompareHint());
+    compare->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(compare);
     auto* start = new CustomElevatedButton(l10n.buildsListStartBuildButton(), openStartForm);
     start->setObjectName(QStringLiteral("buildsListStartBuildButton"));
     start->setIcon(
@@ -65,7 +73,7 @@ BuildsListView::Parts BuildsListView::makeParts()
 
     auto* state = new ListStateArea(l10n.buildsListFetchError(), new BuildsListEmpty);
     state->setObjectName(QStringLiteral("buildsListState"));
-    return {body, actions, refresh, tableSlot, state};
+    return {body, actions, refresh, compare, tableSlot, state};
 }
 
 BuildsListView::BuildsListView(QWidget* parent)
@@ -85,6 +93,7 @@ BuildsListView::BuildsListView(Parts parts, QWidget* parent)
     , tableSlot_(parts.tableSlot)
     , state_(parts.state)
     , model_(new BuildsTableModel(this))
+    , compare_(parts.compare)
 {
     setObjectName(QStringLiteral("BuildsListView"));
     connect(parts.refresh, &QAbstractButton::clicked, viewModel_, &BuildsListViewModel::refresh);
@@ -120,6 +129,9 @@ void BuildsListView::redraw()
             table_ = new BuildsListData(model_);
             connect(table_->table(), &CustomDataTable::rowActivated, this,
                     [this](int row) { openBuild(model_->buildAt(row)); });
+            compareSelection_ = new BuildsCompareSelection(table_->table(), model_, this);
+            connect(compareSelection_, &BuildsCompareSelection::changed, this,
+                    &BuildsListView::showCompare);
             tableSlot_->addWidget(table_);
         }
     }
@@ -140,6 +152,20 @@ void BuildsListView::redraw()
         state_->setState(ListStateArea::State::none);
         break;
     }
+}
+
+void BuildsListView::showCompare()
+{
+    const QList<Build> marked = compareSelection_->marked();
+    if (marked.size() < 2) {
+        compare_->setAction({});
+        return;
+    }
+    compare_->setAction([this, marked] {
+        compareSelection_->clear();
+        locator().get<AppRouter>()->push(BuildCompareRoute(
+            {.build = QVariant::fromValue(marked[0]), .other = QVariant::fromValue(marked[1])}));
+    });
 }
 
 QCoro::Task<> BuildsListView::openBuild(Build build)

@@ -5,7 +5,9 @@
 
 #include <QCoroTask>
 
+class BuildsCompareSelection;
 class BuildsListViewModel;
+class CustomElevatedButton;
 class BuildsTableModel;
 class QAbstractButton;
 class BuildsListData;
@@ -28,6 +30,7 @@ private:
         QWidget* body;
         QWidget* actions;
         QAbstractButton* refresh;
+        CustomElevatedButton* compare;
         QVBoxLayout* tableSlot;
         ListStateArea* state;
     };
@@ -36,6 +39,7 @@ private:
 
     void redraw();
     QCoro::Task<> openBuild(Build build);
+    void showCompare();
 
     BuildsListViewModel* viewModel_;
     QWidget* actions_;
@@ -43,4 +47,6 @@ private:
     ListStateArea* state_;
     BuildsTableModel* model_;
     BuildsListData* table_ = nullptr;
+    CustomElevatedButton* compare_;
+    BuildsCompareSelection* compareSelection_ = nullptr;
 };
