@@ -7,6 +7,7 @@
 #include "builds/services/build_services.h"
 #include "builds/view_models/build_failures.h"
 #include "commons/utils/background.h"
+#include "commons/utils/signal_or_gone.h"
 #include "l10n/l10n.h"
 
 #include <QPointer>
@@ -230,6 +231,12 @@ QCoro::Task<> BuildCompareViewModel::run(std::shared_ptr<Logs> logs)
         co_return;
     parting_ = parting;
     logsState_ = LogsState::compared;
+    emit changed();
+    // The failures' last scan may change nothing they tell: say when it is over.
+    while (!failuresReady()) {
+        if (!co_await sleepWhileAlive(this, failuresPollInterval) || !current())
+            co_return;
+    }
     emit changed();
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,8 @@ class BuildCompareViewModel : public QObject {
     Q_OBJECT
 public:
     using Side = LogComparison::Side;
+    // How often the end of the failures' scan is looked for once the logs are compared.
+    static constexpr auto failuresPollInterval = std::chrono::milliseconds(100);
     enum class LogsState { waiting, loading, comparing, compared, failed };
 
     struct SettingRow {
