@@ -216,7 +216,7 @@ private slots:
             Build made;
             made.key = QLatin1String(key);
             made.application = QLatin1String(application);
-            made.statusCode = QLatin1String(status);
+            made.statusCode = BuildStatusCode(QString::fromLatin1(status));
             if (*start)
                 made.startTime = QLatin1String(start);
             if (*finish)
