@@ -53,65 +53,64 @@ BuildsCompareSelection::BuildsCompareSelection(CustomDataTable* table, BuildsTab
     : QObject(parent)
     , table_(table)
     , model_(model)
-{
     , marks_(new Marks(*this, table->viewport()))
-    {
-        table_->installEventFilter(this);
-        table_->viewport()->installEventFilter(this);
-        connect(this, &BuildsCompareSelection::changed, marks_, qOverload<>(&QWidget::update));
-        connect(model_, &QAbstractItemModel::modelReset, marks_, qOverload<>(&QWidget::update));
-        connect(model_, &QAbstractItemModel::dataChanged, marks_, qOverload<>(&QWidget::update));
-    }
+{
+    table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
+    connect(this, &BuildsCompareSelection::changed, marks_, qOverload<>(&QWidget::update));
+    connect(model_, &QAbstractItemModel::modelReset, marks_, qOverload<>(&QWidget::update));
+    connect(model_, &QAbstractItemModel::dataChanged, marks_, qOverload<>(&QWidget::update));
+}
 
-    void BuildsCompareSelection::clear()
-    {
-        if (marked_.isEmpty())
-            return;
-        marked_.clear();
-        emit changed();
-    }
+void BuildsCompareSelection::clear()
+{
+    if (marked_.isEmpty())
+        return;
+    marked_.clear();
+    emit changed();
+}
 
-    bool BuildsCompareSelection::eventFilter(QObject * watched, QEvent * event)
-    {
-        const auto withControl = [](const QInputEvent* input) {
-            return input->modifiers().testFlag(Qt::ControlModifier);
-        };
-        if (watched == table_->viewport() && event->type() == QEvent::Resize) {
-            marks_->resize(table_->viewport()->size());
-            return false;
-        }
-        if (watched == table_->viewport() && (event->type() == QEvent::MouseButtonPress ||
-                                              event->type() == QEvent::MouseButtonRelease ||
-                                              event->type() == QEvent::MouseButtonDblClick)) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!withControl(mouse) || mouse->button() != Qt::LeftButton)
-                return false;
-            if (event->type() == QEvent::MouseButtonPress)
-                toggle(table_->rowAt(mouse->position().toPoint().y()));
-            return true;
-        }
-        if (watched == table_ && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() != Qt::Key_Space || !withControl(key))
-                return false;
-            if (table_->currentIndex().isValid())
-                toggle(table_->currentIndex().row());
-            return true;
-        }
+bool BuildsCompareSelection::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto withControl = [](const QInputEvent* input) {
+        return input->modifiers().testFlag(Qt::ControlModifier);
+    };
+    if (watched == table_->viewport() && event->type() == QEvent::Resize) {
+        marks_->resize(table_->viewport()->size());
         return false;
     }
-
-    void BuildsCompareSelection::toggle(int row)
-    {
-        if (row < 0 || row >= model_->rowCount())
-            return;
-        const Build build = model_->buildAt(row);
-        const qsizetype removed =
-            marked_.removeIf([&build](const Build& marked) { return marked.key == build.key; });
-        if (removed == 0) {
-            marked_.append(build);
-            if (marked_.size() > 2)
-                marked_.removeFirst();
-        }
-        emit changed();
+    if (watched == table_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!withControl(mouse) || mouse->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            toggle(table_->rowAt(mouse->position().toPoint().y()));
+        return true;
     }
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || !withControl(key))
+            return false;
+        if (table_->currentIndex().isValid())
+            toggle(table_->currentIndex().row());
+        return true;
+    }
+    return false;
+}
+
+void BuildsCompareSelection::toggle(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const Build build = model_->buildAt(row);
+    const qsizetype removed =
+        marked_.removeIf([&build](const Build& marked) { return marked.key == build.key; });
+    if (removed == 0) {
+        marked_.append(build);
+        if (marked_.size() > 2)
+            marked_.removeFirst();
+    }
+    emit changed();
+}
