@@ -79,15 +79,16 @@ class TestCompareBuildsWalk : public QObject {
         return ended && !ended->isInProgressOrConfig() ? ended : std::nullopt;
     }
 
+    // Back, screen by screen, to the list, fetched again.
     bool backToList()
     {
         while (screenName() != QLatin1String("BuildsListView")) {
             auto* back = find<QAbstractButton>(QStringLiteral("backButton"));
             if (!back)
                 return false;
+            const QString leaving = screenName();
             QTest::mouseClick(back, Qt::LeftButton);
-            if (!QTest::qWaitFor([this] { return screenName() == QLatin1String("BuildsListView"); },
-                                 10000))
+            if (!QTest::qWaitFor([this, &leaving] { return screenName() != leaving; }, 10000))
                 return false;
         }
         QCoro::waitFor(buildList().fetchBuilds());
@@ -186,9 +187,11 @@ private slots:
                     .startsWith(QStringLiteral("Build ") + *broken->key));
         QCOMPARE(text(compare, "buildCompareLogsState"),
                  L10n().buildCompareLogsPartAt(parting->line + 1));
-        QVERIFY(text(compare, "buildCompareLeftLines").contains(QStringLiteral("async 2.11.0")));
-        QVERIFY(
-            text(compare, "buildCompareRightLines").contains(QStringLiteral("cupertino_icons")));
+        const auto shownLines = [compare](const char* name) {
+            return compare->findChild<QLabel*>(QLatin1String(name))->accessibleDescription();
+        };
+        QVERIFY(shownLines("buildCompareLeftLines").contains(QStringLiteral("async 2.11.0")));
+        QVERIFY(shownLines("buildCompareRightLines").contains(QStringLiteral("cupertino_icons")));
 
         // The error only the failed build has.
         QCOMPARE(text(compare, "buildCompareErrorsTitle"),

@@ -162,9 +162,11 @@ void BuildsListView::showCompare()
         return;
     }
     compare_->setAction([this, marked] {
-        compareSelection_->clear();
         locator().get<AppRouter>()->push(BuildCompareRoute(
             {.build = QVariant::fromValue(marked[0]), .other = QVariant::fromValue(marked[1])}));
+        // Once this action is over: clearing the marks replaces it.
+        QMetaObject::invokeMethod(compareSelection_, &BuildsCompareSelection::clear,
+                                  Qt::QueuedConnection);
     });
 }
 
