@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const LogMasker masker;
     std::string masked;
-    for (const QByteArrayView line : QByteArrayView(input).split('\n')) {
+    for (const QByteArray& line : input.split('\n')) {
         masker.mask(std::string_view(line.data(), std::size_t(line.size())), masked);
         fuzzCheck(masked.size() <= 2 * std::size_t(line.size()),
                   "a masked line is at most twice as long");
