@@ -50,18 +50,6 @@ class TestCompareBuildsWalk : public QObject {
     CustomDataTable* table() { return find("buildsListTable")->findChild<CustomDataTable*>(); }
     BuildProvider& buildList() { return locator().get<SharedProviders>()->get<BuildProvider>(); }
 
-    std::optional<Build> atService(const QString& name)
-    {
-        const auto builds = QCoro::waitFor(BuildServices::getBuilds());
-        if (builds.hasError)
-            return std::nullopt;
-        for (const Build& build : *builds.data) {
-            if (build.name == name)
-                return build;
-        }
-        return std::nullopt;
-    }
-
     // Starts a build through the service's knob and waits until it ended.
     std::optional<Build> runBuild(const QJsonObject& settings)
     {
@@ -72,7 +60,7 @@ class TestCompareBuildsWalk : public QObject {
         std::optional<Build> ended;
         QTest::qWaitFor(
             [&] {
-                ended = atService(name);
+                ended = buildAtService(name);
                 return ended && (ended->hasFailed() || ended->hasSucceeded());
             },
             60000);
