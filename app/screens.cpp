@@ -4,6 +4,7 @@
 #include "apple_development/views/apple_list_view.h"
 #include "apple_development/views/applications_form_views.h"
 #include "apple_development/views/applications_list_view.h"
+#include "builds/views/build_compare_view.h"
 #include "builds/views/build_detail_view.h"
 #include "builds/views/builds_list_view.h"
 #include "builds/views/builds_view.h"
@@ -37,6 +38,10 @@ void registerScreens(AppRouter& router)
     router.setScreenFactory(RouteId::buildDetail, [](const RouteArgs& args) -> QWidget* {
         const auto* detail = args.as<BuildDetailRouteArgs>();
         return new BuildDetailView(detail ? *detail : BuildDetailRouteArgs{});
+    });
+    router.setScreenFactory(RouteId::buildCompare, [](const RouteArgs& args) -> QWidget* {
+        const auto* compare = args.as<BuildCompareRouteArgs>();
+        return new BuildCompareView(compare ? *compare : BuildCompareRouteArgs{});
     });
     router.setScreenFactory(RouteId::appleList, [](const RouteArgs&) { return new AppleListView; });
     router.setScreenFactory(RouteId::appleAdd, [](const RouteArgs&) { return new AppleAddView; });

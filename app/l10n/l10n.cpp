@@ -228,6 +228,36 @@ QString L10n::buildFailureCounts(qint64 errors, qint64 warnings) const
     return fill(buildFailureCountsPattern(), {QString::number(errors), QString::number(warnings)});
 }
 
+QString L10n::buildCompareLogsLoading(const QString& received) const
+{
+    return fill(buildCompareLogsLoadingPattern(), {received});
+}
+
+QString L10n::buildCompareLogsPartAt(qint64 line) const
+{
+    return fill(buildCompareLogsPartAtPattern(), {QString::number(line)});
+}
+
+QString L10n::buildCompareOpenLog(qint64 line) const
+{
+    return fill(buildCompareOpenLogPattern(), {QString::number(line)});
+}
+
+QString L10n::buildCompareOpenLogName(const QString& build, qint64 line) const
+{
+    return fill(buildCompareOpenLogNamePattern(), {build, QString::number(line)});
+}
+
+QString L10n::buildCompareErrorsOnly(const QString& build) const
+{
+    return fill(buildCompareErrorsOnlyPattern(), {build});
+}
+
+QString L10n::buildCompareLogTitle(const QString& build) const
+{
+    return fill(buildCompareLogTitlePattern(), {build});
+}
+
 QString L10n::buildFailureEditorNotStarted(const QString& program, const QString& reason) const
 {
     return fill(buildFailureEditorNotStartedPattern(), {program, reason});

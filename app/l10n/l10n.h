@@ -45,6 +45,12 @@ public:
     QString buildFailureWhat(const QString& severity, const QString& kind) const;
     QString buildFailureOneLine(const QString& location, const QString& message) const;
     QString buildFailureCounts(qint64 errors, qint64 warnings) const;
+    QString buildCompareLogsLoading(const QString& received) const;
+    QString buildCompareLogsPartAt(qint64 line) const;
+    QString buildCompareOpenLog(qint64 line) const;
+    QString buildCompareOpenLogName(const QString& build, qint64 line) const;
+    QString buildCompareErrorsOnly(const QString& build) const;
+    QString buildCompareLogTitle(const QString& build) const;
     QString buildFailureEditorNotStarted(const QString& program, const QString& reason) const;
     QString buildFailureEditorFailed(const QString& program, int exitCode) const;
     QString buildDetailTunnelForwarding(int remotePort, const QString& host, int port) const;

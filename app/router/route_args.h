@@ -19,6 +19,13 @@ struct BuildsRouteArgs {
     QVariant buildObj = {};
 };
 
+// Arguments of the compare screen: `build` holds the build the user came
+// from; `other`, when set, the build to compare it with.
+struct BuildCompareRouteArgs {
+    QVariant build = {};
+    QVariant other = {};
+};
+
 // Arguments of the team detail screen. `team` holds the team record.
 struct TeamDetailRouteArgs {
     QVariant team = {};
@@ -40,6 +47,10 @@ public:
     {
     }
     RouteArgs(BuildsRouteArgs args)
+        : value_(std::move(args))
+    {
+    }
+    RouteArgs(BuildCompareRouteArgs args)
         : value_(std::move(args))
     {
     }

@@ -9,7 +9,7 @@ namespace {
 using R = RouteId;
 
 // clang-format off
-const std::array<RouteEntry, 21> table{{
+const std::array<RouteEntry, 22> table{{
     {R::splash,             "SplashRoute",             "SplashView",             "/",                {},                    true,  true,  {}},
     {R::login,              "LoginRoute",              "LoginView",              "/login",           {},                    false, false, {}},
     {R::register_,          "RegisterRoute",           "RegisterView",           "/register",        {},                    false, false, {}},
@@ -21,6 +21,7 @@ const std::array<RouteEntry, 21> table{{
     {R::buildsList,         "BuildsListRoute",         "BuildsListView",         "builds/list",      R::buildsHome,         false, true,  {}},
     {R::builds,             "BuildsRoute",             "BuildsView",             "builds/start",     R::buildsHome,         false, true,  {}},
     {R::buildDetail,        "BuildDetailRoute",        "BuildDetailView",        "build/:build",     R::buildsHome,         false, true,  {}},
+    {R::buildCompare,       "BuildCompareRoute",       "BuildCompareView",       "build/:build/compare", R::buildsHome,     false, true,  {}},
     {R::applicationsHome,   "ApplicationsHomeRoute",   "ApplicationsHomeView",   "applications",     R::home,               false, false, R::applicationsList},
     {R::applicationsList,   "ApplicationsListRoute",   "ApplicationsListView",   "list",             R::applicationsHome,   false, true,  {}},
     {R::applicationsCreate, "ApplicationsCreateRoute", "ApplicationsCreateView", "create",           R::applicationsHome,   false, true,  {}},

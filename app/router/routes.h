@@ -17,6 +17,7 @@ enum class RouteId {
     buildsList,
     builds,
     buildDetail,
+    buildCompare,
     applicationsHome,
     applicationsList,
     applicationsCreate,
@@ -108,6 +109,12 @@ struct BuildsRoute : Route {
 struct BuildDetailRoute : Route {
     explicit BuildDetailRoute(BuildDetailRouteArgs args)
         : Route{RouteId::buildDetail, std::move(args), {}}
+    {
+    }
+};
+struct BuildCompareRoute : Route {
+    explicit BuildCompareRoute(BuildCompareRouteArgs args)
+        : Route{RouteId::buildCompare, std::move(args), {}}
     {
     }
 };

@@ -287,9 +287,10 @@ void BuildDetailRoutes::startKnob(const httplib::Request& request, httplib::Resp
     build.appKey = "demo-app";
     build.buildType = *label;
     build.creator = caller->account.username;
-    build.flutterVersion = "3.24.5";
-    build.appVersion = "1.0.0";
-    build.buildNumber = 1;
+    build.flutterVersion = body->value("flutter_version", "3.24.5");
+    build.appVersion = body->value("app_version", "1.0.0");
+    build.buildNumber = body->value("build_number", 1LL);
+    build.mode = body->value("mode", "release");
     build.target = "lib/main.dart";
     build.source = "app.zip";
     const std::string failure = body->value("failure", "");

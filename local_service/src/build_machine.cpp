@@ -2,6 +2,7 @@
 
 #include "failure_logs.h"
 #include "json_reply.h"
+#include "run_noise.h"
 
 #include <array>
 
@@ -176,7 +177,11 @@ std::vector<std::string> BuildMachine::outputOf(const std::string& key)
 
 void BuildMachine::run(const std::string& key)
 {
-    const std::vector<std::string> pieces = outputOf(key);
+    std::vector<std::string> pieces = outputOf(key);
+    // Each run prints its own times, paths and hashes, as a real machine does.
+    RunNoise noise(key);
+    for (std::string& piece : pieces)
+        piece = noise.apply(std::move(piece));
     const std::size_t steps = pieces.size();
     const auto step = inProgressTime_ / (steps + 1);
     for (std::size_t i = 0; i < steps; ++i) {

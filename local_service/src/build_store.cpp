@@ -32,6 +32,8 @@ ServiceBuild BuildStore::add(ServiceBuild build)
         build.key = newKeyLocked();
         if (build.startTime.empty())
             build.startTime = utcNow();
+        if (isRunningStatus(build.statusCode))
+            build.statusTimes.emplace_back(build.statusCode, utcNowWithMilliseconds());
         builds_.push_back(build);
     }
     return build;
@@ -69,7 +71,16 @@ std::optional<ServiceBuild> BuildStore::update(const std::string& key,
                                         [&](const auto& b) { return b.key == key; });
         if (found == builds_.end())
             return std::nullopt;
+        const std::string status = found->statusCode;
+        const std::optional<std::string> substatus = found->substatusCode;
         change(*found);
+        // Steps are recorded while the service runs the build, from its start.
+        if (!found->statusTimes.empty()) {
+            if (found->substatusCode && found->substatusCode != substatus)
+                found->statusTimes.emplace_back(*found->substatusCode, utcNowWithMilliseconds());
+            if (found->statusCode != status)
+                found->statusTimes.emplace_back(found->statusCode, utcNowWithMilliseconds());
+        }
         changed = *found;
         listeners = listeners_;
     }

@@ -1,6 +1,7 @@
 #include "service_build.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <map>
 
@@ -40,7 +41,16 @@ Json ServiceBuild::toJson() const
         {"start_time", startTime},
         {"finish_time", orNull(finishTime)},
         {"error_message", orNull(errorMessage)},
+        {"status_times", statusTimesJson()},
     };
+}
+
+Json ServiceBuild::statusTimesJson() const
+{
+    Json times = Json::array();
+    for (const auto& [code, time] : statusTimes)
+        times.push_back(Json{{"status_code", code}, {"status", statusText(code)}, {"time", time}});
+    return times;
 }
 
 std::optional<std::string> buildTypeLabel(const std::string& identifier)
@@ -62,11 +72,20 @@ std::optional<std::string> buildTypeLabel(const std::string& identifier)
 std::string statusText(const std::string& statusCode)
 {
     static const std::map<std::string, std::string> texts = {
-        {"created", "Created"},         {"waiting_instance", "Waiting for a build machine"},
-        {"in_progress", "In progress"}, {"config", "Remote configuration"},
-        {"succeeded", "Succeeded"},     {"failed", "Failed"},
-        {"stopped", "Stopped"},         {"archived", "Archived"},
+        {"created", "Created"},
+        {"waiting_instance", "Waiting for a build machine"},
+        {"in_progress", "In progress"},
+        {"config", "Remote configuration"},
+        {"succeeded", "Succeeded"},
+        {"failed", "Failed"},
+        {"stopped", "Stopped"},
+        {"archived", "Archived"},
         {"deleted", "Deleted"},
+        {"cloning_project", "Cloning the project"},
+        {"installing_dependencies", "Installing dependencies"},
+        {"building", "Building"},
+        {"signing", "Signing"},
+        {"uploading_artifacts", "Uploading artifacts"},
     };
     const auto found = texts.find(statusCode);
     return found == texts.end() ? statusCode : found->second;
@@ -81,6 +100,19 @@ bool isRunningStatus(const std::string& statusCode)
 std::string utcNow()
 {
     return utcAfter(std::chrono::seconds(0));
+}
+
+std::string utcNowWithMilliseconds()
+{
+    const auto now = std::chrono::system_clock::now();
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::string text = utcNow();
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03lldZ", static_cast<long long>(milliseconds));
+    text.replace(text.size() - 1, 1, fraction);
+    return text;
 }
 
 std::string utcAfter(std::chrono::seconds delay)

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // One build as the service keeps it. `toJson` gives the object the service
 // answers, with every key (also those the client does not keep).
@@ -33,10 +35,16 @@ struct ServiceBuild {
     std::string startTime;
     std::optional<std::string> finishTime;
     std::optional<std::string> errorMessage;
+    // When the build entered each status and substatus it went through while
+    // the service ran it (a seeded build has none): code and time.
+    std::vector<std::pair<std::string, std::string>> statusTimes;
     // Other users who see this build in their list (teammates).
     std::set<std::string> sharedWith;
 
     Json toJson() const;
+
+private:
+    Json statusTimesJson() const;
 };
 
 // The label of a build type identifier ("ad-hoc" gives "Ad Hoc"); none when unknown.
@@ -49,5 +57,7 @@ bool isRunningStatus(const std::string& statusCode);
 
 // Now as an ISO 8601 UTC text with a "Z" designator.
 std::string utcNow();
+// The same with milliseconds.
+std::string utcNowWithMilliseconds();
 // The same, that long from now.
 std::string utcAfter(std::chrono::seconds delay);

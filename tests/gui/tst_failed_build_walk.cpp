@@ -71,19 +71,6 @@ class TestFailedBuildWalk : public QObject {
         return QStringLiteral("weather-") + QLatin1String(failureTemplate);
     }
 
-    // The build of that name as the service has it now.
-    std::optional<Build> atService(const QString& name)
-    {
-        const auto builds = QCoro::waitFor(BuildServices::getBuilds());
-        if (builds.hasError)
-            return std::nullopt;
-        for (const Build& build : *builds.data) {
-            if (build.name == name)
-                return build;
-        }
-        return std::nullopt;
-    }
-
     // Starts one failing build of each template, once. They come after the
     // seeded builds have been walked: being the newest, they would push the
     // seeded ones off the list's first page.
@@ -113,7 +100,7 @@ class TestFailedBuildWalk : public QObject {
             return nullptr;
         if (!QTest::qWaitFor(
                 [&] {
-                    const std::optional<Build> build = atService(name);
+                    const std::optional<Build> build = buildAtService(name);
                     return build && build->hasFailed();
                 },
                 60000))
@@ -219,7 +206,7 @@ private slots:
     {
         QVERIFY(startFailedBuilds());
         const QString name = nameOf("swift");
-        const std::optional<Build> started = atService(name);
+        const std::optional<Build> started = buildAtService(name);
         QVERIFY(started);
         // Started from this computer, from the project folder; "Open" uses Visual Studio Code.
         ProjectFolders(*platform.preferences).remember(*started->key, project.path());

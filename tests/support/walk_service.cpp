@@ -1,5 +1,7 @@
 #include "walk_service.h"
 
+#include "builds/services/build_services.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -49,4 +51,16 @@ QStringList WalkService::requestsNotOverHttp2() const
         if (!request.startsWith(QLatin1String("HTTP/2.0 ")))
             others << request;
     return others;
+}
+
+std::optional<Build> buildAtService(const QString& name)
+{
+    const auto builds = QCoro::waitFor(BuildServices::getBuilds());
+    if (builds.hasError)
+        return std::nullopt;
+    for (const Build& build : *builds.data) {
+        if (build.name == name)
+            return build;
+    }
+    return std::nullopt;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "builds/models/build.h"
 #include "front_end_process.h"
 #include "local_service_process.h"
 
 #include <QStringList>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 // The service a walk runs against, as the variable QUORIX_WALK_SERVICE (set by
 // CTest for the walks' further runs) asks: unset, the local service as it is;
@@ -31,3 +33,7 @@ private:
 
 // Whether the walk runs against the production profile.
 bool walksProductionService();
+
+// The build of that name as the service has it now, asked for the signed-in
+// user's list; none when the list could not be fetched or has no such build.
+std::optional<Build> buildAtService(const QString& name);

@@ -1,4 +1,6 @@
 #include "builds/models/build.h"
+#include "builds/models/build_durations.h"
+#include "builds/models/compare_partner.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -179,6 +181,66 @@ private slots:
             tzset();
             QCOMPARE(parse(json)->finishTimeFormatted().value_or(QStringLiteral("-")), formatted);
         }
+    }
+
+    // The steps a build went through and how long each took, from the times
+    // the service recorded; entries of another shape are left out.
+    void statusTimesAndDurations()
+    {
+        const auto build = parse(R"({"start_time":"2023-05-04T12:00:00Z",
+            "finish_time":"2023-05-04T12:10:30Z","status_times":[
+            {"status_code":"created","status":"Created","time":"2023-05-04T12:00:00.250Z"},
+            {"status_code":"in_progress","status":"In progress","time":"2023-05-04T12:01:00Z"},
+            {"status_code":"signing","status":"Signing","time":"bad time"},
+            {"status_code":3,"status":"x","time":"2023-05-04T12:05:00Z"},
+            {"status_code":"failed","status":"Failed","time":"2023-05-04T12:10:30.400Z"}]})");
+        QVERIFY(build);
+        QCOMPARE(build->statusTimes.size(), 4);
+        const BuildDurations durations = BuildDurations::of(*build);
+        QCOMPARE(durations.wholeSeconds, 630);
+        QCOMPARE(durations.steps.size(), 3);
+        QCOMPARE(durations.steps[0].seconds, 59);
+        QCOMPARE(durations.steps[1].status, QStringLiteral("In progress"));
+        QCOMPARE(durations.steps[1].seconds, std::nullopt);
+        QCOMPARE(durations.steps[2].seconds, std::nullopt);
+        QCOMPARE(durationText(630), QStringLiteral("10:30"));
+        QCOMPARE(durationText(3725), QStringLiteral("1:02:05"));
+        QVERIFY(parse(R"({"status_times":"soon"})")->statusTimes.isEmpty());
+    }
+
+    // The build proposed for a comparison: the latest succeeded build of the
+    // same application that had finished when it started.
+    void comparePartner()
+    {
+        const auto build = [](const char* key, const char* application, const char* status,
+                              const char* start, const char* finish) {
+            Build made;
+            made.key = QLatin1String(key);
+            made.application = QLatin1String(application);
+            made.statusCode = BuildStatusCode(QString::fromLatin1(status));
+            if (*start)
+                made.startTime = QLatin1String(start);
+            if (*finish)
+                made.finishTime = QLatin1String(finish);
+            return made;
+        };
+        const Build failed =
+            build("f", "App", "failed", "2023-05-04T12:00:00Z", "2023-05-04T12:20:00Z");
+        const QList<Build> builds = {
+            build("later", "App", "succeeded", "2023-05-04T12:05:00Z", "2023-05-04T12:30:00Z"),
+            failed,
+            build("other-app", "Other", "succeeded", "", "2023-05-04T11:59:00Z"),
+            build("older", "App", "succeeded", "", "2023-05-03T09:00:00Z"),
+            build("latest", "App", "succeeded", "", "2023-05-04T11:00:00Z"),
+            build("failed-before", "App", "failed", "", "2023-05-04T11:30:00Z"),
+        };
+        QCOMPARE(defaultComparePartner(builds, failed)->key, QStringLiteral("latest"));
+        QVERIFY(!defaultComparePartner(builds.mid(2, 1), failed));
+        // Without times, the list's order (newest first) tells what came before.
+        const QList<Build> untimed = {build("new", "App", "succeeded", "", ""),
+                                      build("f", "App", "failed", "", ""),
+                                      build("old", "App", "succeeded", "", "")};
+        QCOMPARE(defaultComparePartner(untimed, untimed[1])->key, QStringLiteral("old"));
     }
 };
 

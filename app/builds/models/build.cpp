@@ -1,6 +1,7 @@
 #include "builds/models/build.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
 
@@ -70,6 +71,20 @@ private:
     bool ok_ = true;
 };
 
+QList<BuildStatusTime> statusTimesOf(const QJsonValue& json)
+{
+    QList<BuildStatusTime> times;
+    for (const QJsonValue& entry : json.toArray()) {
+        const QJsonObject object = entry.toObject();
+        const QJsonValue code = object.value(QLatin1String("status_code"));
+        const QJsonValue status = object.value(QLatin1String("status"));
+        const QJsonValue time = object.value(QLatin1String("time"));
+        if (code.isString() && status.isString() && time.isString())
+            times.append({code.toString(), status.toString(), time.toString()});
+    }
+    return times;
+}
+
 } // namespace
 
 std::optional<Build> Build::fromJson(const QJsonValue& json)
@@ -98,10 +113,12 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     build.certificate = read.text("certificate");
     build.profile = read.text("profile");
     build.remoteDesktopStatus = read.text("remote_desktop_status");
+    build.startTime = read.text("start_time");
     build.finishTime = read.text("finish_time");
+    build.statusTimes = statusTimesOf(object.value(QLatin1String("status_times")));
     build.errorMessage = read.text("error_message");
     // Carried by the service but not kept; their types are still checked.
-    for (const char* ignored : {"source", "substatus", "substatus_code", "start_time"})
+    for (const char* ignored : {"source", "substatus", "substatus_code"})
         read.text(ignored);
     if (!read.ok())
         return std::nullopt;

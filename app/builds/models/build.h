@@ -3,12 +3,23 @@
 #include "builds/models/build_codes.h"
 
 #include <QJsonValue>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <optional>
 
 // The colour of a build's status, from the palette's standard colours.
 enum class StatusColor { green, red, orange, blue, pink, purple };
+
+// When a build entered one of its statuses or substatuses, as the service
+// recorded it: the code, its text as the service shows it, and the ISO 8601 time.
+struct BuildStatusTime {
+    QString code;
+    QString status;
+    QString time;
+
+    bool operator==(const BuildStatusTime&) const = default;
+};
 
 // One build as the service describes it. Every field may be absent.
 struct Build {
@@ -33,7 +44,11 @@ struct Build {
     std::optional<QString> certificate;
     std::optional<QString> profile;
     std::optional<QString> remoteDesktopStatus;
+    std::optional<QString> startTime;
     std::optional<QString> finishTime;
+    // The statuses and substatuses the build went through, in order, where the
+    // service records them ("status_times"); an entry of another shape is left out.
+    QList<BuildStatusTime> statusTimes;
     // What the service says went wrong with a failed build.
     std::optional<QString> errorMessage;
     // The local project folder the build was started from; set only by the

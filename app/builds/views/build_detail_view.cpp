@@ -121,6 +121,11 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     startAgain_->setObjectName(QStringLiteral("buildDetailStartAgain"));
     startAgain_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     trailing->addWidget(startAgain_);
+    compare_ =
+        new CustomElevatedButton(L10n().buildDetailCompareButton(), [this] { openCompare(); });
+    compare_->setObjectName(QStringLiteral("buildDetailCompareButton"));
+    compare_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    trailing->addWidget(compare_);
 
     const bool ongoing = viewModel_->openedBuild().isInProgress();
     BaseTabView::Params params;
@@ -163,6 +168,7 @@ void BuildDetailView::showState()
     }
     progressBar_->setVisible(loaded && !viewModel_->previewFromList());
     startAgain_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));
+    compare_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));
     loading_->setVisible(!loaded);
     row_->setVisible(loaded);
 }
@@ -202,6 +208,13 @@ void BuildDetailView::popWithLastBuild()
     const std::optional<Build>& last = viewModel_->lastBuildInfo();
     if (StackRouter* router = AppRouter::of(this))
         router->pop(last ? QVariant::fromValue(*last) : QVariant());
+}
+
+void BuildDetailView::openCompare()
+{
+    if (const std::optional<Build>& build = viewModel_->lastBuildInfo())
+        locator().get<AppRouter>()->push(
+            BuildCompareRoute({.build = QVariant::fromValue(*build), .other = {}}));
 }
 
 QCoro::Task<> BuildDetailView::onBack()

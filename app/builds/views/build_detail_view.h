@@ -35,11 +35,13 @@ private:
     void showLoadingState();
     void showFullLogState();
     void popWithLastBuild();
+    void openCompare();
 
     BuildDetailViewModel* viewModel_;
     BuildProgressBar* progressBar_;
     // Opens the start form with a finished build's settings.
     CustomElevatedButton* startAgain_;
+    CustomElevatedButton* compare_;
     QWidget* loading_;
     QWidget* loadingSpinner_;
     // Made the first time the first fetch fails, or the build turns out gone.

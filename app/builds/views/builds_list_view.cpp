@@ -4,6 +4,7 @@
 #include "builds/view_models/builds_filter_model.h"
 #include "builds/view_models/builds_list_view_model.h"
 #include "builds/view_models/builds_table_model.h"
+#include "builds/views/builds_compare_selection.h"
 #include "builds/views/builds_filter_bar.h"
 #include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_empty.h"
@@ -53,6 +54,13 @@ BuildsListView::Parts BuildsListView::makeParts()
     refresh->setAccessibleName(l10n.buildsListRefreshButtonTooltip());
     refresh->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(refresh);
+    // Offered once two builds are marked (Ctrl+click or Ctrl+Space on their rows).
+    auto* compare = new CustomElevatedButton(l10n.buildsListCompareButton(), {});
+    compare->setObjectName(QStringLiteral("buildsListCompareButton"));
+    compare->setToolTip(l10n.buildsListCompareHint());
+    compare->setAccessibleDescription(l10n.buildsListCompareHint());
+    compare->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(compare);
     auto* start = new CustomElevatedButton(l10n.buildsListStartBuildButton(), openStartForm);
     start->setObjectName(QStringLiteral("buildsListStartBuildButton"));
     start->setIcon(
@@ -68,7 +76,7 @@ BuildsListView::Parts BuildsListView::makeParts()
 
     auto* state = new ListStateArea(l10n.buildsListFetchError(), new BuildsListEmpty);
     state->setObjectName(QStringLiteral("buildsListState"));
-    return {body, actions, refresh, tableSlot, state};
+    return {body, actions, refresh, compare, tableSlot, state};
 }
 
 BuildsListView::BuildsListView(QWidget* parent)
@@ -89,6 +97,7 @@ BuildsListView::BuildsListView(Parts parts, QWidget* parent)
     , state_(parts.state)
     , model_(new BuildsTableModel(this))
     , filter_(new BuildsFilterModel(model_, this))
+    , compare_(parts.compare)
 {
     setObjectName(QStringLiteral("BuildsListView"));
     connect(parts.refresh, &QAbstractButton::clicked, viewModel_, &BuildsListViewModel::refresh);
@@ -153,6 +162,9 @@ void BuildsListView::makeTable()
     connect(table_, &BuildsListData::startAgainRequested, this, [](const Build& build) {
         locator().get<AppRouter>()->push(BuildsRoute({QVariant::fromValue(build)}));
     });
+    compareSelection_ = new BuildsCompareSelection(table_, this);
+    connect(compareSelection_, &BuildsCompareSelection::changed, this,
+            &BuildsListView::showCompare);
     noMatch_ = new BuildsListNoMatch([this] { filter_->setFilter({}); });
     tableSlot_->addWidget(filterBar_);
     tableSlot_->addWidget(table_);
@@ -167,6 +179,22 @@ void BuildsListView::showMatches()
     const bool matches = filter_->matchCount() > 0;
     table_->setVisible(list && matches);
     noMatch_->setVisible(list && !matches);
+}
+
+void BuildsListView::showCompare()
+{
+    const QList<Build> marked = compareSelection_->marked();
+    if (marked.size() < 2) {
+        compare_->setAction({});
+        return;
+    }
+    compare_->setAction([this, marked] {
+        locator().get<AppRouter>()->push(BuildCompareRoute(
+            {.build = QVariant::fromValue(marked[0]), .other = QVariant::fromValue(marked[1])}));
+        // Once this action is over: clearing the marks replaces it.
+        QMetaObject::invokeMethod(compareSelection_, &BuildsCompareSelection::clear,
+                                  Qt::QueuedConnection);
+    });
 }
 
 QCoro::Task<> BuildsListView::openBuild(Build build)

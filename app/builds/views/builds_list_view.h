@@ -5,9 +5,11 @@
 
 #include <QCoroTask>
 
+class BuildsCompareSelection;
 class BuildsFilterBar;
 class BuildsFilterModel;
 class BuildsListViewModel;
+class CustomElevatedButton;
 class BuildsTableModel;
 class QAbstractButton;
 class BuildsListData;
@@ -32,6 +34,7 @@ private:
         QWidget* body;
         QWidget* actions;
         QAbstractButton* refresh;
+        CustomElevatedButton* compare;
         QVBoxLayout* tableSlot;
         ListStateArea* state;
     };
@@ -42,6 +45,7 @@ private:
     void makeTable();
     void showMatches();
     QCoro::Task<> openBuild(Build build);
+    void showCompare();
 
     BuildsListViewModel* viewModel_;
     QWidget* actions_;
@@ -53,4 +57,6 @@ private:
     BuildsFilterBar* filterBar_ = nullptr;
     BuildsListData* table_ = nullptr;
     QWidget* noMatch_ = nullptr;
+    CustomElevatedButton* compare_;
+    BuildsCompareSelection* compareSelection_ = nullptr;
 };
