@@ -1,7 +1,6 @@
 #include "accessibility_tree.h"
 #include "app.h"
 #include "app_fixture.h"
-#include "builds/provider/build_provider.h"
 #include "builds/view_models/builds_view_model.h"
 #include "builds/views/builds_view.h"
 #include "commons/controls/custom_data_table.h"
@@ -14,11 +13,11 @@
 #include "commons/controls/toast_host.h"
 #include "commons/http/api_request.h"
 #include "commons/utils/paged_table_model.h"
+#include "listed_build.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
-#include "shared_providers.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -27,8 +26,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <algorithm>
 
 // Every screen and dialog as a screen reader meets it: Qt's accessibility tree
 // of the whole window, walked offscreen. Each shown object that takes the focus
@@ -173,12 +170,8 @@ private slots:
     {
         // A finished build has its whole log at once.
         const QString name = QStringLiteral("tester-build");
-        const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
-        QVERIFY(builds.has_value());
-        const auto failed =
-            std::find_if(builds->cbegin(), builds->cend(),
-                         [&name](const Build& build) { return build.name == name; });
-        QVERIFY(failed != builds->cend());
+        const std::optional<Build> failed = listedBuild(name);
+        QVERIFY(failed);
         QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/")
                                                      .arg(failed->key.value_or(QString())),
                                                  QJsonObject{{"bytes", 4096}}, false))

@@ -24,6 +24,7 @@
 #include "commons/controls/custom_data_table.h"
 #include "commons/http/api_request.h"
 #include "l10n/l10n.h"
+#include "listed_build.h"
 #include "locator.h"
 #include "router.h"
 #include "screenshot.h"
@@ -158,12 +159,9 @@ private slots:
 
     void failedBuildShowsItsWholeLog()
     {
-        const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
-        QTRY_VERIFY_WITH_TIMEOUT(builds.has_value(), 20000);
-        const auto failed = std::find_if(builds->cbegin(), builds->cend(), [](const Build& build) {
-            return build.name == QStringLiteral("tester-build");
-        });
-        QVERIFY(failed != builds->cend() && failed->hasFailed());
+        std::optional<Build> failed;
+        QTRY_VERIFY_WITH_TIMEOUT((failed = listedBuild(QStringLiteral("tester-build"))), 20000);
+        QVERIFY(failed->hasFailed());
         const QString key = failed->key.value_or(QString());
         QVERIFY(!QCoro::waitFor(
                      APIRequest::post(QStringLiteral("local-service/builds/%1/full-log/").arg(key),

@@ -410,7 +410,9 @@ private slots:
     {
         QFETCH(QString, buildNumber);
         QFETCH(bool, asked);
-        const Application& application = applications().applications()->at(1);
+        // The key, not a reference into the list: a fetch replaces the list
+        // while the form waits for the service.
+        const QString key = applications().applications()->at(1).key;
         static bool seeded = false;
         if (!seeded) {
             // A first publication build with number 12; nothing higher exists yet.
@@ -423,7 +425,7 @@ private slots:
             seeded = true;
             newForm();
         }
-        QCOMPARE(model_->applications()->at(1).key, application.key);
+        QCOMPARE(model_->applications()->at(1).key, key);
         const QString folder = makeProject();
         choose(folder);
         model_->applicationField->setText(applicationText(1));

@@ -302,7 +302,7 @@ private slots:
         auto model = open(listedInConfig(), true);
         BuildConfigurationSession* session = model->configurationSession();
         QTRY_VERIFY_WITH_TIMEOUT(session->connectionDetails(), 10000);
-        const BuildConnectModel& details = *session->connectionDetails();
+        const BuildConnectModel details = *session->connectionDetails();
         QVERIFY(details.hostIp == "127.0.0.2" || details.hostIp == "127.0.0.1");
         QCOMPARE(details.remoteDesktopPort, 5900);
         QCOMPARE(details.password.size(), 20);

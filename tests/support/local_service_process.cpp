@@ -3,6 +3,9 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QtDebug>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +26,15 @@ LocalServiceProcess::LocalServiceProcess(QString program)
     : program_(program.isEmpty() ? defaultProgram() : std::move(program))
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies (a crash, a sanitizer report) takes its service along,
+    // which would otherwise keep the test's output open and ctest waiting for
+    // it until the time-out.
+    const pid_t test = ::getpid();
+    process_.setChildProcessModifier([test] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != test)
+            ::_exit(1);
+    });
 }
 
 LocalServiceProcess::~LocalServiceProcess()

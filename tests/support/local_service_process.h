@@ -7,7 +7,8 @@
 
 // Runs quorix_local_service on a free loopback port for the length of a test.
 // The program is the one named at construction, else the build's
-// QUORIX_LOCAL_SERVICE_PATH. The destructor stops it.
+// QUORIX_LOCAL_SERVICE_PATH. The destructor stops it; it also stops when the
+// test's process ends in any other way.
 class LocalServiceProcess {
 public:
     explicit LocalServiceProcess(QString program = {});
