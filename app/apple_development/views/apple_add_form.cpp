@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,7 +93,14 @@ AppleAddForm::AppleAddForm(QWidget* parent)
 
 void AppleAddForm::submit()
 {
-    viewModel_->addAppleDevAccount([] { locator().get<AppRouter>()->navigate(AppleListRoute()); });
+    QPointer<StackRouter> section = StackRouter::of(this);
+    viewModel_->addAppleDevAccount([this, section] {
+        if (section)
+            ViewParts::showSavedRecord(section, AppleListRoute(), viewModel_->keyId->text(),
+                                       L10n().appleAddSaved());
+        else
+            locator().get<AppRouter>()->navigate(AppleListRoute());
+    });
 }
 
 void AppleAddForm::refresh()

@@ -9,7 +9,7 @@ BuildsListData::BuildsListData(BuildsTableModel* model, QWidget* parent)
     : CustomPaginatedDataTable(model, parent)
 {
     setObjectName(QStringLiteral("buildsListTable"));
-    table()->setItemDelegateForColumn(BuildsTableModel::status, new BuildStatusDelegate(table()));
+    table()->setCellDelegate(BuildsTableModel::status, new BuildStatusDelegate(table()));
     table()->setRowsOpen(true);
     table()->setAccessibleName(L10n().buildsListTitle());
 }

@@ -2,9 +2,9 @@
 
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/icon_button.h"
 #include "commons/controls/list_state_views.h"
 #include "commons/controls/styled_label.h"
-#include "commons/controls/svg_icon.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/tinted_svg.h"
 #include "commons/forms/input_checks.h"
@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,13 +73,15 @@ TeamListView::TeamListView(TeamProvider& teamProvider, QWidget* body, QWidget* s
 {
     setObjectName(QStringLiteral("TeamListView"));
     const L10n l10n;
+    // Refresh, then Add, at the right: as on the other lists.
     auto* actions = new QHBoxLayout;
-    QToolButton* refresh = svgIconButton(QStringLiteral(":/img/icons/icon--refresh.svg"), Qt::white,
-                                         26, l10n.buildsListRefreshButtonTooltip());
-    refresh->setObjectName(QStringLiteral("teamListRefreshButton"));
-    connect(refresh, &QToolButton::clicked, this, [this] { viewModel_.refresh(); });
-    actions->addWidget(refresh);
+    actions->setSpacing(16);
     actions->addStretch(1);
+    auto* refresh = new IconButton(IconButton::Icon::refresh, 40);
+    refresh->setToolTip(l10n.buildsListRefreshButtonTooltip());
+    refresh->setObjectName(QStringLiteral("teamListRefreshButton"));
+    connect(refresh, &IconButton::clicked, this, [this] { viewModel_.refresh(); });
+    actions->addWidget(refresh);
     auto* add = new CustomElevatedButton(l10n.teamAddButton(), [this] { openCreateDialog(); });
     add->setObjectName(QStringLiteral("teamAddButton"));
     add->setIcon(
