@@ -232,6 +232,9 @@ private slots:
                         ->findChild<QLineEdit*>()
                         ->text() == keyFile);
         QCOMPARE(focused()->objectName(), QStringLiteral("FilePickerButton"));
+        // The chooser offers the key files first.
+        QCOMPARE(platform.fileDialogs->nameFilters.last().value(0),
+                 QStringLiteral("Private keys (*.p8)"));
         // Ctrl+Return submits the form from wherever the focus is in it.
         press(Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(screenName(RouteId::appleHome), QStringLiteral("AppleListView"));

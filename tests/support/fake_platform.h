@@ -74,6 +74,8 @@ public:
     QQueue<std::optional<QString>> nextChoices;
     QStringList titles;
     QStringList startFolders; // of the file choosers
+    QList<QStringList> nameFilters; // of the file choosers
+    QStringList suggestedNames;     // of the save choosers
 
     QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters,
                                                  QString startFolder) override;

@@ -168,7 +168,7 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame_);
     new BuildDetailWindowHandler(*viewModel_, this);
-    if (auto* page = frame_->findChild<QScrollArea*>()) {
+    if (auto* page = frame_->findChild<QScrollArea*>(QStringLiteral("pageScroll"))) {
         pageViewport_ = page->viewport();
         pageViewport_->installEventFilter(this);
     }

@@ -165,10 +165,11 @@ void BaseTabView::showSubtitle()
     if (params_.subtitle.isEmpty())
         return;
     QList<LinkLine::Piece> pieces{{params_.subtitle}};
-    if (!params_.learnMoreUrl.isEmpty())
+    if (!params_.learnMoreUrl.isEmpty()) {
         pieces.append({QStringLiteral(" ")});
-    pieces.append(
-        {QStringLiteral("Learn more"), QStringLiteral("learn-more"), [this] { openLearnMore(); }});
+        pieces.append({QStringLiteral("Learn more"), QStringLiteral("learn-more"),
+                       [this] { openLearnMore(); }});
+    }
     subtitle_ = new LinkLine(std::move(pieces));
     subtitle_->setObjectName(QStringLiteral("subtitle"));
     titles_->addWidget(subtitle_);

@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QPointer>
 #include <QShortcut>
 
 namespace {
