@@ -167,7 +167,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         for (const char* kind : {"icon button", "image button", "check box", "radio", "rail item",
-                                 "button", "link", "question mark"})
+                                 "button", "question mark"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 

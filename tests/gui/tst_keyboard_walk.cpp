@@ -18,6 +18,8 @@
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/toast.h"
+#include "commons/controls/toast_host.h"
 #include "commons/http/api_request.h"
 #include "l10n/l10n.h"
 #include "local_service_process.h"
@@ -148,11 +150,10 @@ class TestKeyboardWalk : public QObject {
     }
     bool toldSaved(const QString& title)
     {
-        for (const auto& shown : platform.notifications->shown) {
-            if (shown.title == title)
-                return true;
-        }
-        return false;
+        const QList<Toast*> toasts = fixture.app->findChild<ToastHost*>()->toasts();
+        return std::any_of(toasts.cbegin(), toasts.cend(), [&title](const Toast* toast) {
+            return toast->accessibleName() == title;
+        });
     }
     bool tabTo(const QString& name)
     {
@@ -240,7 +241,7 @@ private slots:
         QTRY_COMPARE(screenName(RouteId::appleHome), QStringLiteral("AppleListView"));
         // The focus is on the new account's row, and a toast says it was added.
         QTRY_VERIFY2(focusOnRowReading("appleListTable", "KBDKEY0001"), qPrintable(focusPath()));
-        QVERIFY(toldSaved(L10n().appleAddSaved()));
+        QTRY_VERIFY(toldSaved(L10n().appleAddSaved()));
     }
 
     void createAnApplication()
@@ -272,7 +273,7 @@ private slots:
         QTRY_COMPARE(screenName(RouteId::applicationsHome), QStringLiteral("ApplicationsListView"));
         QTRY_VERIFY2(focusOnRowReading("applicationsListTable", "com.quorix.keyboard"),
                      qPrintable(focusPath()));
-        QVERIFY(toldSaved(L10n().applicationsCreateSaved()));
+        QTRY_VERIFY(toldSaved(L10n().applicationsCreateSaved()));
     }
 
     void startAnAdHocBuildAndFollowItToTheQrCode()

@@ -73,7 +73,7 @@ public:
     // Answers given in order; an empty queue answers as a cancelled dialog.
     QQueue<std::optional<QString>> nextChoices;
     QStringList titles;
-    QStringList startFolders; // of the file choosers
+    QStringList startFolders;       // of the file choosers
     QList<QStringList> nameFilters; // of the file choosers
     QStringList suggestedNames;     // of the save choosers
 

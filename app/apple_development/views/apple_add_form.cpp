@@ -10,6 +10,7 @@
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"

@@ -12,6 +12,7 @@ class BuildFailureSummaryView;
 class BuildGeneralInformationBox;
 class BuildProgressBar;
 class BaseTabView;
+struct Build;
 class BuildStatusPanel;
 class ElidedLabel;
 class QLabel;

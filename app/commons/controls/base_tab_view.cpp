@@ -193,8 +193,7 @@ void BaseTabView::updateBackButton()
 
 bool BaseTabView::focusNextPrevChild(bool next)
 {
-    ReadingOrder::arrange(this);
-    return QWidget::focusNextPrevChild(next);
+    return ReadingOrder::moveFocus(this, next, false) || QWidget::focusNextPrevChild(next);
 }
 
 void BaseTabView::goBackByKey()

@@ -185,20 +185,15 @@ bool DefaultModal::eventFilter(QObject* watched, QEvent* event)
 
 bool DefaultModal::focusNextPrevChild(bool next)
 {
-    ReadingOrder::arrange(card_);
-    QWidget* candidate = QApplication::focusWidget();
-    if (!candidate)
-        candidate = confirm_;
-    QWidget* const start = candidate;
-    do {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (card_->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
-            candidate->isVisibleTo(card_) && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (candidate != start);
-    return false;
+    if (ReadingOrder::moveFocus(card_, next, true))
+        return true;
+    // Not on a stop of the card yet: its first one.
+    const QList<QWidget*> stops = ReadingOrder::stops(card_);
+    if (stops.isEmpty())
+        return false;
+    (next ? stops.first() : stops.last())
+        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void DefaultModal::keyPressEvent(QKeyEvent* event)

@@ -1,9 +1,11 @@
 #include "commons/controls/link_line.h"
 
+#include "commons/controls/focus_mark.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
 #include <QFocusEvent>
+#include <QPainter>
 
 LinkLine::LinkLine(QList<Piece> pieces, double fontSize, QWidget* parent)
     : QLabel(parent)
@@ -40,6 +42,15 @@ void LinkLine::focusInEvent(QFocusEvent* event)
     // Arriving by Tab marks the first link (the last one, by Shift+Tab).
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+}
+
+void LinkLine::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (FocusMark::shown(*this)) {
+        QPainter painter(this);
+        FocusMark::paintRounded(painter, rect(), 6);
+    }
 }
 
 void LinkLine::activate(const QString& link)

@@ -1,5 +1,6 @@
 #include "commons/controls/reading_order.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <algorithm>
 
@@ -54,11 +55,31 @@ QList<QWidget*> ReadingOrder::stops(const QWidget* area)
     return ordered + last;
 }
 
-void ReadingOrder::arrange(QWidget* area)
+bool ReadingOrder::moveFocus(QWidget* area, bool next, bool wrap)
 {
     const QList<QWidget*> ordered = stops(area);
-    for (qsizetype i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+    QWidget* current = QApplication::focusWidget();
+    const qsizetype at = ordered.indexOf(current);
+    if (at < 0)
+        return false;
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    const qsizetype to = at + (next ? 1 : -1);
+    if (to >= 0 && to < ordered.size()) {
+        ordered[to]->setFocus(reason);
+        return true;
+    }
+    if (wrap) {
+        (next ? ordered.first() : ordered.last())->setFocus(reason);
+        return true;
+    }
+    for (QWidget* step = next ? current->nextInFocusChain() : current->previousInFocusChain();
+         step != current; step = next ? step->nextInFocusChain() : step->previousInFocusChain()) {
+        if (!area->isAncestorOf(step) && isStop(area->window(), step)) {
+            step->setFocus(reason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ReadingOrder::placeLast(QWidget* control)

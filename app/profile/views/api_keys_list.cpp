@@ -5,6 +5,7 @@
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/icon_button.h"
+#include "commons/controls/link_line.h"
 #include "commons/controls/list_state_views.h"
 #include "commons/controls/styled_label.h"
 #include "commons/controls/svg_icon.h"
@@ -30,17 +31,14 @@ constexpr int generateButtonMaxWidth = 250;
 
 QWidget* cicdLine()
 {
-    const QString link =
-        QStringLiteral("<a href=\"cicd\" style=\"color:%1; text-decoration: underline;\">here</a>")
-            .arg(QColor::fromRgba(Colors::accent).name());
-    QLabel* line = styledLabel(QStringLiteral("Learn more about the CI/CD integration ") + link,
-                               TextStyles::font(16), QColor::fromRgba(Colors::text));
+    auto* line = new LinkLine(
+        {{QStringLiteral("Learn more about the CI/CD integration ")},
+         {QStringLiteral("here"), QStringLiteral("cicd"),
+          [] {
+              openLink(QUrl(Documentation::page(QStringLiteral("/en/latest/cicd/index.html"))));
+          }}},
+        16);
     line->setObjectName(QStringLiteral("apiKeysCicdLink"));
-    line->setTextFormat(Qt::RichText);
-    line->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(line, &QLabel::linkActivated, line, [] {
-        openLink(QUrl(Documentation::page(QStringLiteral("/en/latest/cicd/index.html"))));
-    });
     return line;
 }
 
