@@ -30,7 +30,10 @@ void registerScreens(AppRouter& router)
     router.setScreenFactory(RouteId::home, [](const RouteArgs&) { return new HomeView; });
     router.setScreenFactory(RouteId::buildsList,
                             [](const RouteArgs&) { return new BuildsListView; });
-    router.setScreenFactory(RouteId::builds, [](const RouteArgs&) { return new BuildsView; });
+    router.setScreenFactory(RouteId::builds, [](const RouteArgs& args) -> QWidget* {
+        const auto* start = args.as<BuildsRouteArgs>();
+        return new BuildsView(start ? *start : BuildsRouteArgs{});
+    });
     router.setScreenFactory(RouteId::buildDetail, [](const RouteArgs& args) -> QWidget* {
         const auto* detail = args.as<BuildDetailRouteArgs>();
         return new BuildDetailView(detail ? *detail : BuildDetailRouteArgs{});

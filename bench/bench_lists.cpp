@@ -1,8 +1,9 @@
 // Lists benchmark: the client's tables against long lists. The local service
 // is seeded with 10,000 builds, 1,000 teams and 500 developer accounts of 10
 // applications each (--seed scale), and the real screens are driven offscreen
-// as a user would: sign in, the builds list, 100 pages forward, the Teams
-// section, the developer accounts, the applications. Prints for each list the
+// as a user would: sign in, the builds list, 100 pages forward, a search typed
+// key by key, a status filter, a sort and clearing them, the Teams section,
+// the developer accounts, the applications. Prints for each list the
 // time from its answer to its first page on screen and the memory it took,
 // for each step the longest stall of the event loop within it, then as its
 // last line
@@ -13,7 +14,9 @@
 //
 // Screens are found by the object names of the route table, the controls by
 // their object names: loginEmailInput, loginPasswordInput, railTeam, railApple,
-// railApplications, NextPage, PageRange, and the tables buildsListTable,
+// railApplications, NextPage, PageRange, buildsListSearch,
+// buildsListStatusFilter, buildsListOrder, buildsListClearFilters, and the
+// tables buildsListTable,
 // _TeamListData, appleListTable and applicationsListTable.
 //
 //   bench_lists
@@ -34,9 +37,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QTableView>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -294,6 +299,80 @@ bool pageForward(PaintWatch& paints, QWidget* list)
     return true;
 }
 
+// The builds list's search, filter and order on the 10,000 builds: types a
+// search key by key, picks the "Succeeded" status, sorts by the name column
+// and clears them all, each time until the table is drawn.
+bool searchAndFilter(PaintWatch& paints, QWidget* list)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* search = list->findChild<QWidget*>(QStringLiteral("buildsListSearch"));
+    QLineEdit* searchLine = search ? search->findChild<QLineEdit*>() : nullptr;
+    auto* status = list->findChild<QWidget*>(QStringLiteral("buildsListStatusFilter"));
+    auto* order = list->findChild<QWidget*>(QStringLiteral("buildsListOrder"));
+    auto* table = list->findChild<QTableView*>();
+    auto* range = list->findChild<QLabel*>(QStringLiteral("PageRange"));
+    if (!searchLine || !status || !order || !table || !range) {
+        say(QStringLiteral("the builds list has no search, status filter, order or table"));
+        return false;
+    }
+    double longestMs = 0;
+    // Runs one user action and waits until the table is drawn again.
+    const auto drawn = [&](const QString& what, const std::function<void()>& act) {
+        paints.arm(QStringLiteral("buildsListTable"));
+        const qint64 started = now();
+        act();
+        if (!waitFor([&] { return paints.painted(); })) {
+            say(QStringLiteral("the table was not drawn after %1").arg(what));
+            return false;
+        }
+        longestMs = std::max(longestMs, millisecondsBetween(started, paints.paintedNs()));
+        return true;
+    };
+    // Picks the entry `steps` below the one shown in a drop-down, by keyboard.
+    const auto pick = [](QWidget* dropdown, Qt::Key direction, int steps) {
+        QWidget* edit = dropdown->focusProxy() ? dropdown->focusProxy() : dropdown;
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Down);
+        for (int step = 0; step < steps; ++step)
+            QTest::keyClick(edit, direction);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+
+    searchLine->setFocus(Qt::ShortcutFocusReason);
+    const QString typed = QStringLiteral("ld-777");
+    for (const QChar key : typed) {
+        if (!drawn(QStringLiteral("typing %1").arg(key),
+                   [&] { QTest::keyClick(searchLine, key.toLatin1()); }))
+            return false;
+    }
+    const QString searched = range->text();
+    if (!drawn(QStringLiteral("picking a status"), [&] { pick(status, Qt::Key_Down, 2); }))
+        return false;
+    const QString filtered = range->text();
+    QHeaderView* heading = table->horizontalHeader();
+    const int nameColumn = 2;
+    const QPoint nameHeading(heading->sectionViewportPosition(nameColumn) +
+                                 heading->sectionSize(nameColumn) / 2,
+                             heading->height() / 2);
+    if (!drawn(QStringLiteral("sorting"),
+               [&] { QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, nameHeading); }))
+        return false;
+    auto* clear = list->findChild<QWidget*>(QStringLiteral("buildsListClearFilters"));
+    if (!clear || !drawn(QStringLiteral("clearing the filters"),
+                         [&] { QTest::mouseClick(clear, Qt::LeftButton); }))
+        return false;
+    if (!drawn(QStringLiteral("going back to list order"), [&] { pick(order, Qt::Key_PageUp, 1); }))
+        return false;
+    if (range->text() != QStringLiteral("1–10 of 10000")) {
+        say(QStringLiteral("after clearing the list shows %1").arg(range->text()));
+        return false;
+    }
+    say(QStringLiteral("builds search \"%1\": %2, with the status filter %3; longest wait for "
+                       "the table %4 ms")
+            .arg(typed, searched, filtered, fixed(longestMs, 0)));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -349,6 +428,9 @@ int main(int argc, char* argv[])
             .arg(kPages)
             .arg(fixed(mebibytes(firstPageResident + pagingGrowth), 1)));
     reportStall(stalls, QStringLiteral("paging the builds"));
+    if (!searchAndFilter(paints, sectionScreen(RouteId::buildsHome)))
+        return 1;
+    reportStall(stalls, QStringLiteral("searching, filtering and sorting the builds"));
 
     struct Section {
         QString what;

@@ -13,7 +13,9 @@
 // "full log speed ratio R memory ratio M max stall T ms",
 // "failure scan speed S MB/s max stall T ms memory M MiB" and
 // "logs speed ratio R memory ratio M max stall T ms", with R curl's time over
-// ours and M the peak memory growth over the log's size.
+// ours and M the peak memory growth over the log's size. curl asks for the
+// encoding the client asks for (the stream as it is, the full log compressed),
+// so the service does the same work for each.
 //
 //   bench_logs [--bytes N]
 
@@ -70,19 +72,22 @@ struct CurlRun {
     qint64 wireBytes = 0;
 };
 
-CurlRun curlReads(const QUrl& url, const QString& token,
-                  const QString& accept = QStringLiteral("text/event-stream"))
+// The event stream as it is sent; the full log compressed, as the client asks.
+CurlRun curlReads(const QUrl& url, const QString& token, const QString& accept, bool compressed)
 {
+    QStringList arguments{QStringLiteral("-sS"), QStringLiteral("-N"),
+                          QStringLiteral("-o"),  QStringLiteral("/dev/null"),
+                          QStringLiteral("-w"),  QStringLiteral("%{size_download}"),
+                          QStringLiteral("-H"),  QStringLiteral("accept: ") + accept,
+                          QStringLiteral("-H"),  QStringLiteral("cache-control: no-cache"),
+                          QStringLiteral("-H"),  QStringLiteral("Authorization: JWT ") + token,
+                          url.toString()};
+    if (compressed)
+        arguments.prepend(QStringLiteral("--compressed"));
     QProcess curl;
     QElapsedTimer timer;
     timer.start();
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-sS"), QStringLiteral("-N"), QStringLiteral("-o"),
-                QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                QStringLiteral("%{size_download}"), QStringLiteral("-H"),
-                QStringLiteral("accept: ") + accept, QStringLiteral("-H"),
-                QStringLiteral("cache-control: no-cache"), QStringLiteral("-H"),
-                QStringLiteral("Authorization: JWT ") + token, url.toString()});
+    curl.start(QStringLiteral("curl"), arguments);
     if (!curl.waitForFinished(600'000) || curl.exitCode() != 0)
         return {};
     return {true, double(timer.nsecsElapsed()) / 1e9, curl.readAllStandardOutput().toLongLong()};
@@ -463,7 +468,8 @@ int main(int argc, char* argv[])
         out() << "the local service refused the bulk log\n";
         return 1;
     }
-    const CurlRun curl = curlReads(streamUrl, token.data->token);
+    const CurlRun curl =
+        curlReads(streamUrl, token.data->token, QStringLiteral("text/event-stream"), false);
     if (!curl.ok) {
         out() << "curl did not read the stream (is curl installed?)\n";
         return 1;
@@ -489,7 +495,7 @@ int main(int argc, char* argv[])
     const QUrl fullLogUrl =
         service.baseUrl().resolved(QUrl("/api/v1/builds/" + *build->key + "/logs/"));
     const CurlRun fullLogCurl =
-        curlReads(fullLogUrl, token.data->token, QStringLiteral("application/json"));
+        curlReads(fullLogUrl, token.data->token, QStringLiteral("application/json"), true);
     if (!fullLogCurl.ok) {
         out() << "curl did not read the full log\n";
         return 1;

@@ -129,6 +129,41 @@ QString L10n::dataTablePageRange(int first, int last, int count) const
                 {QString::number(first), QString::number(last), QString::number(count)});
 }
 
+QString L10n::buildsListSortAscending(const QString& column) const
+{
+    return fill(buildsListSortAscendingPattern(), {column});
+}
+
+QString L10n::buildsListSortDescending(const QString& column) const
+{
+    return fill(buildsListSortDescendingPattern(), {column});
+}
+
+QString L10n::buildsListSortedUp(const QString& heading) const
+{
+    return fill(buildsListSortedUpPattern(), {heading});
+}
+
+QString L10n::buildsListSortedDown(const QString& heading) const
+{
+    return fill(buildsListSortedDownPattern(), {heading});
+}
+
+QString L10n::buildsListMatchCount(int shown, int total) const
+{
+    return fill(buildsListMatchCountPattern(), {QString::number(shown), QString::number(total)});
+}
+
+QString L10n::buildsStartAgainApplicationGone(const QString& application) const
+{
+    return fill(buildsStartAgainApplicationGonePattern(), {application});
+}
+
+QString L10n::buildsStartAgainFlutterVersionGone(const QString& version) const
+{
+    return fill(buildsStartAgainFlutterVersionGonePattern(), {version});
+}
+
 QString L10n::buildsStartWarningBuildNumberContent(qint64 entered, int highest) const
 {
     return fill(buildsStartWarningBuildNumberContentPattern(),

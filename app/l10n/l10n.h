@@ -23,6 +23,14 @@ public:
     QString serviceBusyRetrying(int seconds) const;
     // The rows first to last of count that a table page shows, counted from 1.
     QString dataTablePageRange(int first, int last, int count) const;
+    QString buildsListSortAscending(const QString& column) const;
+    QString buildsListSortDescending(const QString& column) const;
+    // A sorted column's heading, with the order's arrow.
+    QString buildsListSortedUp(const QString& heading) const;
+    QString buildsListSortedDown(const QString& heading) const;
+    QString buildsListMatchCount(int shown, int total) const;
+    QString buildsStartAgainApplicationGone(const QString& application) const;
+    QString buildsStartAgainFlutterVersionGone(const QString& version) const;
     QString buildsStartWarningBuildNumberContent(qint64 entered, int highest) const;
     QString buildsStartProgressPacking(int filesDone, int fileCount, const QString& bytesDone,
                                        const QString& totalBytes) const;

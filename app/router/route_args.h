@@ -13,6 +13,12 @@ struct BuildDetailRouteArgs {
     bool previewFromList = false;
 };
 
+// Arguments of the start-build screen: `buildObj`, when set, holds a finished
+// build whose settings the form starts from.
+struct BuildsRouteArgs {
+    QVariant buildObj = {};
+};
+
 // Arguments of the team detail screen. `team` holds the team record.
 struct TeamDetailRouteArgs {
     QVariant team = {};
@@ -30,6 +36,10 @@ class RouteArgs {
 public:
     RouteArgs() = default;
     RouteArgs(BuildDetailRouteArgs args)
+        : value_(std::move(args))
+    {
+    }
+    RouteArgs(BuildsRouteArgs args)
         : value_(std::move(args))
     {
     }

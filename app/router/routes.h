@@ -100,6 +100,10 @@ struct BuildsRoute : Route {
         : Route{RouteId::builds, {}, {}}
     {
     }
+    explicit BuildsRoute(BuildsRouteArgs args)
+        : Route{RouteId::builds, std::move(args), {}}
+    {
+    }
 };
 struct BuildDetailRoute : Route {
     explicit BuildDetailRoute(BuildDetailRouteArgs args)

@@ -3,10 +3,12 @@
 #include "builds/provider/build_provider.h"
 #include "builds/view_models/build_detail_view_model.h"
 #include "builds/view_models/builds_table_model.h"
+#include "builds/view_models/builds_view_model.h"
 #include "builds/views/build_detail_view.h"
 #include "builds/views/build_status_delegate.h"
 #include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_view.h"
+#include "builds/views/builds_view.h"
 #include "builds/views/status_color.h"
 #include "builds/views/welcome_card.h"
 #include "commons/controls/custom_data_table.h"
@@ -26,7 +28,11 @@
 #include "table_texts.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 // The builds section against a local service, offscreen: the welcome page of a
@@ -230,6 +236,134 @@ private slots:
         QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsListView"));
         QCOMPARE(statusOf(rowOf("store-check")), QStringLiteral("Archived"));
         QCOMPARE(listChanged.size(), 0); // no new fetch, the shared list untouched
+    }
+
+    // Picks the entry `steps` below the first of a drop-down, by keyboard.
+    void pick(const QString& dropdown, int steps)
+    {
+        QWidget* edit = find(dropdown)->focusProxy();
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Down); // opens the list at the entry shown
+        QTest::keyClick(edit, Qt::Key_PageUp);
+        for (int step = 0; step < steps; ++step)
+            QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QLineEdit* search() { return find("buildsListSearch")->findChild<QLineEdit*>(); }
+    QString count() { return find<QLabel>("buildsListMatchCount")->text(); }
+    QStringList names()
+    {
+        QStringList names;
+        for (int row = 0; row < rows(); ++row)
+            names.append(texts(row).at(BuildsTableModel::name));
+        return names;
+    }
+
+    // The search, the filters and the order: Ctrl+F, a search typed, a status
+    // picked, a heading clicked, nothing matching, a refresh that keeps them.
+    void searchFilterAndSort()
+    {
+        QTest::mouseClick(find("NextPage"), Qt::LeftButton);
+        QCOMPARE(table()->pagedModel()->firstRecord(), 10);
+        table()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(table(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(search()->hasFocus());
+        QCOMPARE(search()->accessibleName(), QStringLiteral("Search"));
+        QVERIFY(!find("buildsListMatchCount")->isVisible());
+        QTest::keyClicks(search(), "STORE");
+        QCOMPARE(names(), QStringList{"store-check"});
+        QCOMPARE(table()->pagedModel()->firstRecord(), 0); // back to the first page
+        QVERIFY(find("buildsListMatchCount")->isVisible());
+        QCOMPARE(count(), QStringLiteral("1 of 11 builds"));
+
+        search()->selectAll();
+        QTest::keyClick(search(), Qt::Key_Backspace);
+        QCOMPARE(rows(), 10);
+        pick("buildsListStatusFilter", 3); // Failed
+        QCOMPARE(count(), QStringLiteral("2 of 11 builds"));
+        QCOMPARE(names().size(), 2);
+        QVERIFY(names().contains("tester-build"));
+        shot("builds-list-filtered");
+
+        // A heading sorts by its column; again, the other way.
+        QHeaderView* heading = table()->horizontalHeader();
+        const auto clickHeading = [heading](int column) {
+            QTest::mouseClick(
+                heading->viewport(), Qt::LeftButton, {},
+                QPoint(heading->sectionViewportPosition(column) + heading->sectionSize(column) / 2,
+                       heading->height() / 2));
+        };
+        clickHeading(BuildsTableModel::name);
+        QStringList sorted = names();
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(names(), sorted);
+        QCOMPARE(table()->model()->headerData(BuildsTableModel::name, Qt::Horizontal).toString(),
+                 QStringLiteral("Name ↑"));
+        clickHeading(BuildsTableModel::name);
+        std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(names(), sorted);
+
+        // A refresh keeps the search, the filter and the order.
+        BuildProvider& provider = locator().get<SharedProviders>()->get<BuildProvider>();
+        QSignalSpy fetched(&provider, &BuildProvider::changed);
+        QTest::mouseClick(find("buildsListRefreshButton"), Qt::LeftButton);
+        QTRY_VERIFY(fetched.size() >= 2 && !provider.loading());
+        QCOMPARE(state(), ListStateArea::State::none);
+        QCOMPARE(count(), QStringLiteral("2 of 11 builds"));
+        QCOMPARE(names(), sorted);
+        QCOMPARE(find("buildsListStatusFilter")->focusProxy()->property("text").toString(),
+                 QStringLiteral("Failed"));
+
+        // Nothing matching: the way out clears the search and filters.
+        search()->setFocus();
+        QTest::keyClicks(search(), "no such build");
+        QVERIFY(find("buildsListNoMatch")->isVisible());
+        QVERIFY(!find("buildsListTable")->isVisible());
+        QCOMPARE(count(), QStringLiteral("0 of 11 builds"));
+        QTest::mouseClick(find("buildsListNoMatchClear"), Qt::LeftButton);
+        QVERIFY(!find("buildsListNoMatch")->isVisible());
+        QVERIFY(find("buildsListTable")->isVisible());
+        QVERIFY(search()->text().isEmpty());
+        QVERIFY(!find("buildsListMatchCount")->isVisible());
+        QCOMPARE(find<QLabel>("PageRange")->text(), QStringLiteral("1–10 of 11"));
+        pick("buildsListOrder", 0); // newest first again
+        QCOMPARE(table()->model()->headerData(BuildsTableModel::name, Qt::Horizontal).toString(),
+                 QStringLiteral("Name"));
+    }
+
+    // A finished build starts again from the list's context menu and from its
+    // detail screen: the start form opens with its settings.
+    void aFinishedBuildStartsAgain()
+    {
+        const int row = rowOf("tester-build");
+        QVERIFY(row >= 0);
+        table()->setFocus(Qt::TabFocusReason);
+        table()->setCurrentIndex(table()->model()->index(row, 0));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QCoreApplication::sendEvent(table(), &menuKey);
+        auto* menu = find<QMenu>("buildsListRowMenu");
+        QTRY_VERIFY(menu && menu->isVisible());
+        auto* startAgain = menu->findChild<QAction*>("buildsListStartAgain");
+        QVERIFY(startAgain->isEnabled());
+        startAgain->trigger();
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsView"));
+        auto* form = qobject_cast<BuildsView*>(section(RouteId::buildsHome)->currentScreen());
+        QCOMPARE(form->viewModel()->selectedBuildType(), QStringLiteral("ad-hoc"));
+        QTRY_COMPARE(form->viewModel()->selectedFlutterVersion(), QStringLiteral("3.24.5"));
+        backToTheList();
+
+        clickRow(table(), rowOf("tester-build"));
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
+        auto* detail =
+            qobject_cast<BuildDetailView*>(section(RouteId::buildsHome)->currentScreen());
+        auto* again = detail->findChild<QAbstractButton*>("buildDetailStartAgain");
+        QTRY_VERIFY(again->isVisible());
+        QCOMPARE(again->text(), QStringLiteral("Start again"));
+        QTest::keyClick(again, Qt::Key_Space);
+        QTRY_COMPARE(screenOf(RouteId::buildsHome), QStringLiteral("BuildsView"));
+        form = qobject_cast<BuildsView*>(section(RouteId::buildsHome)->currentScreen());
+        QCOMPARE(form->viewModel()->selectedBuildType(), QStringLiteral("ad-hoc"));
+        backToTheList();
     }
 
     // A busy service is waited for where the list loads, the wait counting down.

@@ -1,12 +1,14 @@
 #include "apple_development/provider/apple_provider.h"
 #include "apple_development/provider/applications_provider.h"
 #include "apple_development/services/application_services.h"
+#include "builds/models/project_folders.h"
 #include "builds/services/build_services.h"
 #include "builds/view_models/builds_view_model.h"
 #include "commons/forms/text_editing_controller.h"
 #include "fake_platform.h"
 #include "l10n/l10n.h"
 #include "local_service_process.h"
+#include "locator.h"
 #include "service_sign_in.h"
 #include "shared_providers.h"
 #include "test_files.h"
@@ -557,6 +559,156 @@ private slots:
         QVERIFY(model_->applicationField->text().isEmpty());
         QVERIFY(!created());
         QVERIFY(applications().hasApplications());
+    }
+
+    // A finished build as the list holds it, to start again.
+    static Build finished(const QString& buildType)
+    {
+        Build build;
+        build.key = QStringLiteral("again-") + QString(buildType).replace(' ', '-');
+        build.buildType = buildType;
+        build.statusCode = QStringLiteral("failed");
+        if (buildType != "configuration") {
+            build.application = QStringLiteral("Quorix Demo");
+            build.applicationKey = QStringLiteral("demo-app");
+        }
+        build.flutterVersion = QStringLiteral("3.22.3");
+        build.mode = QStringLiteral("profile");
+        build.target = QStringLiteral("lib/main_beta.dart");
+        build.flavor = QStringLiteral("beta");
+        build.minSdk = QStringLiteral("13.0");
+        build.appVersion = QStringLiteral("1.4.0");
+        build.buildNumber = 12;
+        return build;
+    }
+
+    // A new form that starts again from `build` before its lists are loaded.
+    void newFormStartingAgain(const Build& build)
+    {
+        model_ = std::make_unique<BuildsViewModel>(applications());
+        model_->startAgain(build);
+        QTRY_VERIFY(model_->flutterVersions().has_value());
+    }
+
+    void startAgainFillsTheForm_data()
+    {
+        QTest::addColumn<QString>("buildType");
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("buildNumber");
+
+        QTest::newRow("configuration") << "configuration"
+                                       << "configuration"
+                                       << "Configuration"
+                                       << "12";
+        QTest::newRow("development") << "development"
+                                     << "development"
+                                     << "Development"
+                                     << "12";
+        QTest::newRow("ad hoc") << "ad hoc"
+                                << "ad-hoc"
+                                << "Ad-hoc"
+                                << "12";
+        QTest::newRow("distribution") << "distribution"
+                                      << "distribution"
+                                      << "Distribution"
+                                      << "12";
+        QTest::newRow("validation") << "validation"
+                                    << "validation"
+                                    << "Validation"
+                                    << "12";
+        QTest::newRow("publication: the next number") << "publication"
+                                                      << "publication"
+                                                      << "Publication"
+                                                      << "13";
+    }
+
+    void startAgainFillsTheForm()
+    {
+        QFETCH(QString, buildType);
+        QFETCH(QString, identifier);
+        QFETCH(QString, label);
+        QFETCH(QString, buildNumber);
+        newFormStartingAgain(finished(buildType));
+        QCOMPARE(model_->selectedBuildType(), identifier);
+        QCOMPARE(model_->buildTypeField->text(), label);
+        QCOMPARE(model_->selectedMode(), "profile");
+        QCOMPARE(model_->modeField->text(), "Profile");
+        QCOMPARE(model_->selectedFlutterVersion(), "3.22.3");
+        QCOMPARE(model_->flutterVersionField->text(), "3.22.3");
+        QCOMPARE(model_->targetField->text(), "lib/main_beta.dart");
+        QCOMPARE(model_->flavorField->text(), "beta");
+        QCOMPARE(model_->minimalIosVersionField->text(), "13.0");
+        QCOMPARE(model_->appVersionField->text(), "1.4.0");
+        QCOMPARE(model_->buildNumberField->text(), buildNumber);
+        if (identifier == "configuration") {
+            QVERIFY(!model_->selectedApplication());
+        } else {
+            QCOMPARE(model_->selectedApplication()->name, "Quorix Demo");
+            QCOMPARE(model_->applicationField->text(),
+                     "Quorix Demo (" + model_->selectedApplication()->key + ")");
+        }
+        // Not started from this computer: the folder is still to choose.
+        QVERIFY(!model_->folderPath());
+        QVERIFY(!model_->fieldErrors());
+    }
+
+    // The folder it was started from, when it is still there, with the
+    // build's settings over the project's own; a folder gone is said, and the
+    // folder chosen then keeps the build's settings.
+    void startAgainTakesTheRememberedFolder()
+    {
+        ProjectFolders folders(*locator().get<Preferences>());
+        Build build = finished("ad hoc");
+        const QString folder = makeProject("name: app\nversion: 2.0.0+30\n");
+        writeTestFile(folder + "/lib/main_beta.dart", "void main() {}\n");
+        folders.remember(*build.key, folder);
+        newFormStartingAgain(build);
+        QCOMPARE(model_->folderPath(), folder);
+        QCOMPARE(model_->appVersionField->text(), "1.4.0");
+        QCOMPARE(model_->buildNumberField->text(), "12");
+        QCOMPARE(model_->targetField->text(), "lib/main_beta.dart");
+        QVERIFY(!model_->fieldErrors());
+
+        build.key = QStringLiteral("again-gone");
+        folders.remember(*build.key, dir_.filePath("removed-project"));
+        newFormStartingAgain(build);
+        QVERIFY(!model_->folderPath());
+        QCOMPARE(model_->fieldErrors()->folder, L10n().buildsStartAgainFolderGone());
+        QCOMPARE(model_->selectedBuildType(), "ad-hoc");
+        choose(makeProject("name: app\nversion: 2.0.0+30\n"));
+        QVERIFY(model_->folderPath());
+        QCOMPARE(model_->appVersionField->text(), "1.4.0");
+        QCOMPARE(model_->buildNumberField->text(), "12");
+        QCOMPARE(model_->selectedMode(), "profile");
+        QVERIFY(!model_->fieldErrors());
+    }
+
+    // What no longer exists is said at its input, and the start stops there.
+    void startAgainSaysWhatIsGone()
+    {
+        Build build = finished("development");
+        build.application = QStringLiteral("Retired App");
+        build.applicationKey = QStringLiteral("retired-app");
+        build.flutterVersion = QStringLiteral("2.10.5");
+        newFormStartingAgain(build);
+        QTRY_VERIFY(model_->fieldErrors() && model_->fieldErrors()->application);
+        const L10n l10n;
+        QCOMPARE(model_->fieldErrors()->application,
+                 l10n.buildsStartAgainApplicationGone("Retired App"));
+        QCOMPARE(model_->fieldErrors()->flutterVersion,
+                 l10n.buildsStartAgainFlutterVersionGone("2.10.5"));
+        QVERIFY(!model_->selectedApplication());
+        QVERIFY(model_->applicationField->text().isEmpty());
+        QVERIFY(!model_->selectedFlutterVersion());
+        QCOMPARE(model_->selectedBuildType(), "development");
+
+        choose(makeProject());
+        start();
+        QVERIFY(opened_.isEmpty());
+        QCOMPARE(model_->fieldErrors()->application, l10n.buildsStartFormApplicationValidator());
+        QCOMPARE(model_->fieldErrors()->flutterVersion,
+                 l10n.buildsStartFormFlutterVersionValidator());
     }
 
     // The file that stops packing is named, with the reason, in the message

@@ -28,6 +28,7 @@ private slots:
             "start_time":"2023-05-04T12:00:00Z","error_message":"Xcode build failed"})");
         QVERIFY(build);
         QCOMPARE(build->key, QStringLiteral("k1"));
+        QCOMPARE(build->applicationKey, QStringLiteral("a"));
         QCOMPARE(build->buildType, QStringLiteral("ad hoc"));
         QCOMPARE(build->buildNumber, 17);
         QCOMPARE(build->flavor, std::nullopt);

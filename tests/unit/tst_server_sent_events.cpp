@@ -51,6 +51,9 @@ private slots:
                               << Events{{"7", "status", "in_progress\n"}};
         QTest::newRow("lone cr") << QByteArray("event: substatus\rdata: x\r\r")
                                  << Events{{"", "substatus", " x\n"}};
+        QTest::newRow("line ends of every kind, mixed")
+            << QByteArray("event: a\ndata: x\rdata: y\r\ndata: z\n\r\n")
+            << Events{{"", "a", " x\n y\n z\n"}};
         QTest::newRow("multi-byte character")
             << QByteArray("data: 10 \xE2\x82\xAC\n\n") << Events{{"", "", " 10 " + euro + "\n"}};
         QTest::newRow("several data lines")

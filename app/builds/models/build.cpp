@@ -82,6 +82,7 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     build.key = read.text("key");
     build.name = read.text("name");
     build.application = read.text("application");
+    build.applicationKey = read.text("appKey");
     build.buildType = read.lowerCaseText("build_type");
     build.creator = read.text("creator");
     build.flutterVersion = read.text("flutter_version");
@@ -100,7 +101,7 @@ std::optional<Build> Build::fromJson(const QJsonValue& json)
     build.finishTime = read.text("finish_time");
     build.errorMessage = read.text("error_message");
     // Carried by the service but not kept; their types are still checked.
-    for (const char* ignored : {"appKey", "source", "substatus", "substatus_code", "start_time"})
+    for (const char* ignored : {"source", "substatus", "substatus_code", "start_time"})
         read.text(ignored);
     if (!read.ok())
         return std::nullopt;

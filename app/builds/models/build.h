@@ -15,6 +15,8 @@ struct Build {
     std::optional<QString> key;
     std::optional<QString> name;
     std::optional<QString> application;
+    // The key of the application, which its name may not single out.
+    std::optional<QString> applicationKey;
     // Always present once parsed: the build type as text, in lower case ("null"
     // when the service sent none).
     std::optional<BuildTypeCode> buildType;

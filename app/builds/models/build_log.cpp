@@ -3,30 +3,57 @@
 #include "commons/utils/unescape.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sys/mman.h>
+#include <utility>
 
 namespace {
 
-// The bytes of a block. A log's first block fills page by page as it is
-// written; a log that outgrew it is a large one, and its next blocks are mapped
-// with all their pages at once where the system can: a fault for each fresh
-// page as the text reaches it cost more than reading, unescaping and copying
-// the text of a streamed log together.
-std::shared_ptr<char[]> blockBytesOf(std::size_t size, bool wholeAtOnce)
+constexpr std::size_t hugePageBytes = 2 * 1024 * 1024;
+static_assert(2 * BuildLog::blockBytes == hugePageBytes);
+
+// Bytes with all their pages in place: a fault for each fresh page as the text
+// reaches it cost more than reading, unescaping and copying the text of a
+// streamed log together.
+std::shared_ptr<char[]> populatedBytes(std::size_t size)
 {
 #ifdef MAP_POPULATE
-    if (wholeAtOnce) {
-        void* const mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (mapped != MAP_FAILED)
-            return std::shared_ptr<char[]>(static_cast<char*>(mapped),
-                                           [size](char* bytes) { munmap(bytes, size); });
-    }
-#else
-    Q_UNUSED(wholeAtOnce);
+    void* const mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped != MAP_FAILED)
+        return std::shared_ptr<char[]>(static_cast<char*>(mapped),
+                                       [size](char* bytes) { munmap(bytes, size); });
 #endif
     return std::make_shared_for_overwrite<char[]>(size);
+}
+
+// One huge page, aligned to its size, with its memory in place; null where the
+// system has no huge pages to give. Filling a page of 4 KiB at a time costs
+// the window more than all the rest of taking in a streamed log.
+std::shared_ptr<char[]> populatedHugePage()
+{
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    void* const mapped = mmap(nullptr, 2 * hugePageBytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char* const start = static_cast<char*>(mapped);
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % hugePageBytes;
+    const std::size_t before = misalignment == 0 ? 0 : hugePageBytes - misalignment;
+    char* const page = start + before;
+    if (before > 0)
+        munmap(start, before);
+    munmap(page + hugePageBytes, hugePageBytes - before);
+    std::shared_ptr<char[]> bytes(page,
+                                  [](char* mappedPage) { munmap(mappedPage, hugePageBytes); });
+    if (madvise(page, hugePageBytes, MADV_HUGEPAGE) != 0 ||
+        madvise(page, hugePageBytes, MADV_POPULATE_WRITE) != 0)
+        return nullptr;
+    return bytes;
+#else
+    return nullptr;
+#endif
 }
 
 } // namespace
@@ -53,11 +80,29 @@ BuildLog::Block& BuildLog::blockWithRoom(qsizetype size)
         blocks_.back().lineStarts.squeeze();
     Block block;
     block.capacity = std::max(size, blockBytes);
-    block.bytes = blockBytesOf(std::size_t(block.capacity), !blocks_.empty());
+    block.bytes = newBlockBytes(block.capacity);
     block.start = size_;
     block.linesBefore = lineCount_;
     blocks_.push_back(std::move(block));
     return blocks_.back();
+}
+
+// A log's first block fills page by page as it is written. A log that outgrew
+// it is a large one: its next blocks come with their memory in place, two by
+// two from a huge page where the system has them.
+std::shared_ptr<char[]> BuildLog::newBlockBytes(qsizetype capacity)
+{
+    if (blocks_.empty())
+        return std::make_shared_for_overwrite<char[]>(std::size_t(capacity));
+    if (capacity == blockBytes) {
+        if (spareBlock_)
+            return std::exchange(spareBlock_, nullptr);
+        if (const std::shared_ptr<char[]> page = populatedHugePage()) {
+            spareBlock_ = std::shared_ptr<char[]>(page, page.get() + blockBytes);
+            return std::shared_ptr<char[]>(page, page.get());
+        }
+    }
+    return populatedBytes(std::size_t(capacity));
 }
 
 void BuildLog::appendBytes(QByteArrayView bytes)
@@ -149,6 +194,7 @@ void BuildLog::clear()
 void BuildLog::reset()
 {
     blocks_.clear();
+    spareBlock_.reset();
     size_ = 0;
     lineCount_ = 1;
     lastLineStart_ = 0;

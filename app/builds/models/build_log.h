@@ -82,6 +82,7 @@ private:
     };
 
     void reset();
+    std::shared_ptr<char[]> newBlockBytes(qsizetype capacity);
     Block& blockWithRoom(qsizetype size);
     void appendBytes(QByteArrayView bytes);
     void commit(Block& block, qsizetype written);
@@ -89,6 +90,8 @@ private:
     qsizetype lineEndOf(qsizetype index) const;
 
     std::vector<Block> blocks_;
+    // The second half of the huge page the last block was cut from.
+    std::shared_ptr<char[]> spareBlock_;
     qsizetype size_ = 0;
     qsizetype lineCount_ = 1;
     qsizetype lastLineStart_ = 0;

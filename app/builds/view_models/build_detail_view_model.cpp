@@ -292,7 +292,9 @@ void BuildDetailViewModel::handleEvent(const ServerSentEvent& event)
             emit configReached();
         fetchBuildInfo();
     } else if (event.event == QByteArrayView("log")) {
+        // The log tells its panel; nothing else on the screen changed.
         logs_->appendChunk(event.data);
+        return;
     }
     emit changed();
 }

@@ -13,33 +13,33 @@ QStringList headings()
             l10n.buildsListDataTableFinishedTimeColumn()};
 }
 
-std::optional<QString> textOf(const Build& build, int column)
+} // namespace
+
+std::optional<QString> BuildsTableModel::textOf(const Build& build, int column)
 {
     switch (column) {
-    case BuildsTableModel::key:
+    case key:
         return build.key;
-    case BuildsTableModel::application:
+    case application:
         return build.application;
-    case BuildsTableModel::name:
+    case name:
         return build.name;
-    case BuildsTableModel::status:
+    case status:
         return build.status;
-    case BuildsTableModel::buildType:
+    case buildType:
         if (build.buildType)
             return build.buildType->text();
         return std::nullopt;
-    case BuildsTableModel::creator:
+    case creator:
         return build.creator;
-    case BuildsTableModel::finishTime:
+    case finishTime:
         return build.finishTimeFormatted();
     }
     return std::nullopt;
 }
 
-} // namespace
-
 BuildsTableModel::BuildsTableModel(QObject* parent)
-    : PagedTableModel(headings(), standardPageSize, parent)
+    : PagedTableModel(headings(), 0, parent)
 {
 }
 

@@ -6,8 +6,9 @@
 #include <QList>
 
 // The builds table: key, application, name, status, build type, creator and
-// finish time, ten rows a page, "/" for a missing value. The status cell also
-// gives its StatusColor.
+// finish time, one row per build in list order, "/" for a missing value. The
+// status cell also gives its StatusColor. The list screen shows it through a
+// BuildsFilterModel, a page at a time.
 class BuildsTableModel : public PagedTableModel {
     Q_OBJECT
 public:
@@ -15,9 +16,11 @@ public:
 
     explicit BuildsTableModel(QObject* parent = nullptr);
 
-    // Shows another list; the page shown stays unless it became empty.
+    // What a cell of the column shows for the build, none for a missing value.
+    static std::optional<QString> textOf(const Build& build, int column);
+
     void setBuilds(QList<Build> builds);
-    // The build of a row of the page shown.
+    const QList<Build>& builds() const { return builds_; }
     Build buildAt(int row) const;
     // Shows `after` in place of the build equal to `before`, if the list has it.
     void replaceBuild(const Build& before, const Build& after);

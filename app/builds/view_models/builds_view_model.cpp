@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +118,7 @@ BuildsViewModel::BuildsViewModel(ApplicationsProvider& applicationsProvider, QOb
     refreshApplicationOptions();
     connect(&applicationsProvider, &ApplicationsProvider::changed, this, [this] {
         refreshApplicationOptions();
+        takeRepeatedApplication();
         notify();
     });
     // A folder whose content changes is listed again once it has settled; a
@@ -197,6 +199,7 @@ void BuildsViewModel::selectMode(const QString& mode)
 
 void BuildsViewModel::selectFlutterVersion(const QString& version)
 {
+    repeatedFlutterVersionPending_ = false;
     flutterVersionField->setText(version);
     selectedFlutterVersion_ = version;
     flutterVersionSource_.reset();
@@ -212,6 +215,7 @@ void BuildsViewModel::selectBuildType(const QString& buildType)
 
 void BuildsViewModel::selectApplication(const QString& key)
 {
+    repeatedApplicationPending_ = false;
     for (const Application& application : applications().value_or(QList<Application>{})) {
         if (application.key == key) {
             applicationField->setText(applicationText(application));
@@ -223,6 +227,7 @@ void BuildsViewModel::selectApplication(const QString& key)
 
 void BuildsViewModel::clearApplication()
 {
+    repeatedApplicationPending_ = false;
     applicationField->setText({});
     showClearApplication_ = false;
     selectedApplication_.reset();
@@ -303,6 +308,7 @@ QCoro::Task<> BuildsViewModel::fetchFlutterVersions()
     } else {
         setFlutterVersions(response.data);
     }
+    takeRepeatedFlutterVersion();
     notify();
 }
 
@@ -334,6 +340,12 @@ QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm)
             co_return;
         }
     }
+    useFolder(path, isFlutterProject);
+    setPicking(false);
+}
+
+void BuildsViewModel::useFolder(const QString& path, bool isFlutterProject)
+{
     const ProjectSettings settings = ProjectSettings::read(path, isFlutterProject);
     for (const QuorixFileLine& line : settings.quorixLines)
         applyQuorixLine(line);
@@ -355,9 +367,115 @@ QCoro::Task<> BuildsViewModel::openFolder(Confirm confirm)
         targetField->setText({});
     folderPath_ = path;
     folderField->setText(path);
-    setPicking(false);
+    if (repeated_ && repeatOnFolder_) {
+        repeatOnFolder_ = false;
+        applyRepeatedSettings();
+        setRepeatError(&BuildErrors::folder, std::nullopt);
+    }
     watchFolder(path);
     refreshPreview();
+}
+
+void BuildsViewModel::startAgain(const Build& build)
+{
+    const QString key = build.key.value_or(QString());
+    repeated_ =
+        StartAgainSettings::of(build, ProjectFolders(*locator().get<Preferences>()).of(key));
+    repeatOnFolder_ = true;
+    const QString& folder = repeated_->folder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        useFolder(folder, ProjectSettings::isFlutterProject(folder));
+    } else {
+        if (!folder.isEmpty())
+            setRepeatError(&BuildErrors::folder, L10n().buildsStartAgainFolderGone());
+        applyRepeatedSettings();
+    }
+    notify();
+}
+
+void BuildsViewModel::applyRepeatedSettings()
+{
+    const StartAgainSettings& settings = *repeated_;
+    if (const auto label = labelOf(buildTypeMap(), settings.buildType)) {
+        buildTypeField->setText(*label);
+        selectedBuildType_ = settings.buildType;
+    }
+    if (const auto label = labelOf(modeMap(), settings.mode)) {
+        modeField->setText(*label);
+        selectedMode_ = settings.mode;
+    }
+    minimalIosVersionField->setText(settings.minSdk);
+    appVersionField->setText(settings.appVersion);
+    buildNumberField->setText(settings.buildNumber);
+    if (!settings.target.isEmpty())
+        targetField->setText(settings.target);
+    flavorField->setText(settings.flavor);
+    if (settings.applicationKey || settings.applicationName)
+        repeatedApplicationPending_ = true;
+    else
+        clearApplication();
+    repeatedFlutterVersionPending_ = settings.flutterVersion.has_value();
+    takeRepeatedApplication();
+    takeRepeatedFlutterVersion();
+}
+
+void BuildsViewModel::takeRepeatedApplication()
+{
+    const std::optional<QList<Application>> list = applications();
+    if (!repeated_ || !repeatedApplicationPending_ || !list)
+        return;
+    // By key, else by name, for a build whose record carries no key the
+    // list knows.
+    auto found = std::find_if(list->begin(), list->end(), [this](const Application& app) {
+        return app.key == repeated_->applicationKey;
+    });
+    if (found == list->end())
+        found = std::find_if(list->begin(), list->end(), [this](const Application& app) {
+            return app.name == repeated_->applicationName;
+        });
+    if (found == list->end()) {
+        // The list may still be refreshed with it; until then the form says so.
+        applicationField->setText({});
+        selectedApplication_.reset();
+        setRepeatError(&BuildErrors::application,
+                       L10n().buildsStartAgainApplicationGone(
+                           repeated_->applicationName.value_or(*repeated_->applicationKey)));
+        return;
+    }
+    repeatedApplicationPending_ = false;
+    selectedApplication_ = *found;
+    applicationField->setText(applicationText(*found));
+    setRepeatError(&BuildErrors::application, std::nullopt);
+}
+
+void BuildsViewModel::takeRepeatedFlutterVersion()
+{
+    if (!repeated_ || !repeatedFlutterVersionPending_ || !flutterVersions_)
+        return;
+    repeatedFlutterVersionPending_ = false;
+    const QString& version = *repeated_->flutterVersion;
+    if (!flutterVersions_->contains(version)) {
+        flutterVersionField->setText({});
+        selectedFlutterVersion_.reset();
+        setRepeatError(&BuildErrors::flutterVersion,
+                       L10n().buildsStartAgainFlutterVersionGone(version));
+        return;
+    }
+    flutterVersionField->setText(version);
+    selectedFlutterVersion_ = version;
+    flutterVersionSource_.reset();
+    setRepeatError(&BuildErrors::flutterVersion, std::nullopt);
+}
+
+void BuildsViewModel::setRepeatError(std::optional<QString> BuildErrors::*field,
+                                     std::optional<QString> message)
+{
+    BuildErrors errors = fieldErrors_.value_or(BuildErrors{});
+    errors.*field = std::move(message);
+    if (showsAnything(errors))
+        fieldErrors_ = errors;
+    else
+        fieldErrors_.reset();
 }
 
 void BuildsViewModel::applyQuorixLine(const QuorixFileLine& line)

@@ -3,6 +3,7 @@
 #include "apple_development/models/application.h"
 #include "builds/models/build.h"
 #include "builds/models/build_errors.h"
+#include "builds/models/start_again_settings.h"
 #include "builds/models/start_options.h"
 #include "builds/models/start_progress.h"
 #include "builds/models/tunnel_information.h"
@@ -125,6 +126,12 @@ public:
 
     QCoro::Task<> fetchFlutterVersions();
     QCoro::Task<> openFolder(Confirm confirm);
+    // Fills the form with a finished build's settings, and its folder when this
+    // computer started it and the folder is still there. The application and
+    // the Flutter version are taken once their lists are loaded; one that no
+    // longer exists is said at its input, as is a remembered folder now gone.
+    // A folder chosen afterwards keeps these settings.
+    void startAgain(const Build& build);
     QCoro::Task<> pickTargetFile();
     QCoro::Task<> startBuild(ShowMessage showMessage);
     // Stops the packing or the upload of the running start at once.
@@ -148,7 +155,13 @@ private:
     void followFlutterVersionText(const QString& text);
     void followModeText(const QString& text);
 
+    // Takes a folder the user chose or the form remembered.
+    void useFolder(const QString& path, bool isFlutterProject);
     void applyQuorixLine(const QuorixFileLine& line);
+    void applyRepeatedSettings();
+    void takeRepeatedApplication();
+    void takeRepeatedFlutterVersion();
+    void setRepeatError(std::optional<QString> BuildErrors::*field, std::optional<QString> message);
     SavedStartSettings savedSettings() const;
     void watchFolder(const QString& path);
     void refreshPreview();
@@ -183,6 +196,13 @@ private:
     bool loading_ = false;
     std::optional<BuildErrors> fieldErrors_;
     bool advancedSettingsShown_ = false;
+    // The build being started again: its application and Flutter version are
+    // taken once their lists arrive, and all its settings again over those of
+    // the first folder chosen.
+    std::optional<StartAgainSettings> repeated_;
+    bool repeatOnFolder_ = false;
+    bool repeatedApplicationPending_ = false;
+    bool repeatedFlutterVersionPending_ = false;
 
     std::optional<ProjectPreview> preview_;
     std::shared_ptr<std::atomic<bool>> previewCancel_;

@@ -12,6 +12,7 @@
 #include "builds/views/build_status_panel.h"
 #include "builds/views/log_text_view.h"
 #include "commons/controls/base_tab_view.h"
+#include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/elided_label.h"
 #include "commons/controls/rounded_button.h"
@@ -158,6 +159,13 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     trailing->setContentsMargins(0, 0, 0, 0);
     progressBar_ = new BuildProgressBar;
     trailing->addWidget(progressBar_);
+    startAgain_ = new CustomElevatedButton(L10n().buildDetailStartAgain(), [this] {
+        if (const std::optional<Build>& build = viewModel_->lastBuildInfo())
+            locator().get<AppRouter>()->push(BuildsRoute({QVariant::fromValue(*build)}));
+    });
+    startAgain_->setObjectName(QStringLiteral("buildDetailStartAgain"));
+    startAgain_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    trailing->addWidget(startAgain_);
 
     BaseTabView::Params params;
     params.body = body;
@@ -204,6 +212,7 @@ void BuildDetailView::showState()
         showLoadingState();
     }
     progressBar_->setVisible(loaded && !viewModel_->previewFromList());
+    startAgain_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));
     loading_->setVisible(!loaded);
     row_->setVisible(loaded);
     foldLine_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));

@@ -14,6 +14,7 @@ class BuildProgressBar;
 class BaseTabView;
 struct Build;
 class BuildStatusPanel;
+class CustomElevatedButton;
 class ElidedLabel;
 class QLabel;
 class RoundedButton;
@@ -24,10 +25,10 @@ class RoundedButton;
 // follow the state in place, so that a selection or the keyboard focus in
 // them lasts. Once the build has ended its information boxes fold into one
 // line ("Show details" opens them) and the log takes the height the window
-// has left. The back arrow leaves (asking first when a build started here
-// is still running): a build opened from the list goes back to it, one started
-// from the form lands on the list too, the form's job being done. Closing the
-// window leaves as well.
+// has left; it can be started again from the header. The back arrow leaves
+// (asking first when a build started here is still running): a build opened
+// from the list goes back to it, one started from the form lands on the list
+// too, the form's job being done. Closing the window leaves as well.
 class BuildDetailView : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +53,8 @@ private:
     BuildDetailViewModel* viewModel_;
     BaseTabView* frame_;
     BuildProgressBar* progressBar_;
+    // Opens the start form with a finished build's settings.
+    CustomElevatedButton* startAgain_;
     QWidget* loading_;
     QWidget* loadingSpinner_;
     // Made the first time the first fetch fails, or the build turns out gone.

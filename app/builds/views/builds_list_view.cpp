@@ -1,10 +1,13 @@
 #include "builds/views/builds_list_view.h"
 
 #include "builds/provider/build_provider.h"
+#include "builds/view_models/builds_filter_model.h"
 #include "builds/view_models/builds_list_view_model.h"
 #include "builds/view_models/builds_table_model.h"
+#include "builds/views/builds_filter_bar.h"
 #include "builds/views/builds_list_data.h"
 #include "builds/views/builds_list_empty.h"
+#include "builds/views/builds_list_no_match.h"
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/icon_button.h"
@@ -85,6 +88,7 @@ BuildsListView::BuildsListView(Parts parts, QWidget* parent)
     , tableSlot_(parts.tableSlot)
     , state_(parts.state)
     , model_(new BuildsTableModel(this))
+    , filter_(new BuildsFilterModel(model_, this))
 {
     setObjectName(QStringLiteral("BuildsListView"));
     connect(parts.refresh, &QAbstractButton::clicked, viewModel_, &BuildsListViewModel::refresh);
@@ -116,15 +120,13 @@ void BuildsListView::redraw()
     actions_->setVisible(state == State::list);
     if (state == State::list) {
         model_->setBuilds(*viewModel_->buildProvider().builds());
-        if (!table_) {
-            table_ = new BuildsListData(model_);
-            connect(table_->table(), &CustomDataTable::rowActivated, this,
-                    [this](int row) { openBuild(model_->buildAt(row)); });
-            tableSlot_->addWidget(table_);
-        }
+        if (!table_)
+            makeTable();
     }
-    if (table_)
-        table_->setVisible(state == State::list);
+    if (table_) {
+        filterBar_->setVisible(state == State::list);
+        showMatches();
+    }
 
     switch (state) {
     case State::loading:
@@ -140,6 +142,31 @@ void BuildsListView::redraw()
         state_->setState(ListStateArea::State::none);
         break;
     }
+}
+
+void BuildsListView::makeTable()
+{
+    filterBar_ = new BuildsFilterBar(filter_);
+    table_ = new BuildsListData(filter_);
+    connect(table_->table(), &CustomDataTable::rowActivated, this,
+            [this](int row) { openBuild(table_->buildAt(row)); });
+    connect(table_, &BuildsListData::startAgainRequested, this, [](const Build& build) {
+        locator().get<AppRouter>()->push(BuildsRoute({QVariant::fromValue(build)}));
+    });
+    noMatch_ = new BuildsListNoMatch([this] { filter_->setFilter({}); });
+    tableSlot_->addWidget(filterBar_);
+    tableSlot_->addWidget(table_);
+    tableSlot_->addWidget(noMatch_);
+    connect(filter_, &BuildsFilterModel::matchesChanged, this, &BuildsListView::showMatches);
+}
+
+// The table, or in its place the way out of a search that matches nothing.
+void BuildsListView::showMatches()
+{
+    const bool list = viewModel_->state() == BuildsListViewModel::State::list;
+    const bool matches = filter_->matchCount() > 0;
+    table_->setVisible(list && matches);
+    noMatch_->setVisible(list && !matches);
 }
 
 QCoro::Task<> BuildsListView::openBuild(Build build)

@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 
+class BuildsFilterBar;
+class BuildsFilterModel;
 class BuildsListViewModel;
 class BuildsTableModel;
 class QAbstractButton;
@@ -12,10 +14,12 @@ class BuildsListData;
 class ListStateArea;
 class QVBoxLayout;
 
-// The builds of the user: the refresh and "Start new build" buttons, the table
-// (a row opens the build's detail screen and shows, on return, the build as
-// that screen last saw it) and, under it, the loading view, the failure view
-// with its retry, or the welcome page when there is no build yet.
+// The builds of the user: the refresh and "Start new build" buttons, the
+// search and filters, the table (a row opens the build's detail screen and
+// shows, on return, the build as that screen last saw it, or starts a
+// finished build again) or, when nothing matches, a way to clear the filters
+// and, under it, the loading view, the failure view with its retry, or the
+// welcome page when there is no build yet.
 class BuildsListView : public BaseTabView {
     Q_OBJECT
 public:
@@ -35,6 +39,8 @@ private:
     static Parts makeParts();
 
     void redraw();
+    void makeTable();
+    void showMatches();
     QCoro::Task<> openBuild(Build build);
 
     BuildsListViewModel* viewModel_;
@@ -42,5 +48,9 @@ private:
     QVBoxLayout* tableSlot_;
     ListStateArea* state_;
     BuildsTableModel* model_;
+    BuildsFilterModel* filter_;
+    // Made with the first list shown.
+    BuildsFilterBar* filterBar_ = nullptr;
     BuildsListData* table_ = nullptr;
+    QWidget* noMatch_ = nullptr;
 };

@@ -17,7 +17,7 @@
 
 #include <QVBoxLayout>
 
-BuildsView::BuildsView(QWidget* parent)
+BuildsView::BuildsView(const BuildsRouteArgs& args, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("BuildsView"));
@@ -58,6 +58,8 @@ BuildsView::BuildsView(QWidget* parent)
     layout->addWidget(new BaseTabView(std::move(params)));
 
     connect(viewModel_, &BuildsViewModel::changed, this, &BuildsView::refresh);
+    if (args.buildObj.metaType() == QMetaType::fromType<Build>())
+        viewModel_->startAgain(args.buildObj.value<Build>());
     refresh();
 }
 

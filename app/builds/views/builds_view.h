@@ -1,5 +1,7 @@
 #pragma once
 
+#include "router/route_args.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -10,10 +12,11 @@ class CustomElevatedButton;
 // The start-build screen: the form in the section frame, with the start
 // button in the header once a folder is chosen. A started build opens in the
 // build detail screen above this one, so the form is unchanged on return.
+// Opened to start a build again, the form starts from that build's settings.
 class BuildsView : public QWidget {
     Q_OBJECT
 public:
-    explicit BuildsView(QWidget* parent = nullptr);
+    explicit BuildsView(const BuildsRouteArgs& args = {}, QWidget* parent = nullptr);
 
     BuildsViewModel* viewModel() const { return viewModel_; }
     BuildStartForm* form() const { return form_; }

@@ -4,16 +4,41 @@
 
 namespace {
 
-// The first CR or LF at or after `from`, or -1.
-qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
-{
-    const char* begin = bytes.data() + from;
-    const char* end = bytes.data() + bytes.size();
-    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
-    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', (lf ? lf : end) - begin));
-    const char* found = cr ? cr : lf;
-    return found ? found - bytes.data() : -1;
-}
+// Finds the ends of lines, CR, LF or CR LF, in one piece of the stream. A
+// stream seldom holds a CR: it is looked for once over the rest of the piece,
+// not once per line.
+class LineEnds {
+public:
+    explicit LineEnds(QByteArrayView bytes)
+        : bytes_(bytes)
+    {
+    }
+
+    // The first CR or LF at or after `from`, or -1.
+    qsizetype next(qsizetype from)
+    {
+        if (carriageReturn_ != none && carriageReturn_ < from)
+            carriageReturn_ = find('\r', from, bytes_.size());
+        const qsizetype lineFeed =
+            find('\n', from, carriageReturn_ == none ? bytes_.size() : carriageReturn_);
+        return lineFeed == none ? carriageReturn_ : lineFeed;
+    }
+
+private:
+    static constexpr qsizetype none = -1;
+
+    qsizetype find(char c, qsizetype from, qsizetype to) const
+    {
+        const auto* found =
+            static_cast<const char*>(std::memchr(bytes_.data() + from, c, std::size_t(to - from)));
+        return found ? found - bytes_.data() : none;
+    }
+
+    QByteArrayView bytes_;
+    // The first CR at or after the last place looked from; before anything
+    // was looked for, a place before the piece.
+    qsizetype carriageReturn_ = -2;
+};
 
 void setField(QByteArray& field, QByteArrayView value)
 {
@@ -47,8 +72,9 @@ bool ServerSentEventReader::feed(QByteArrayView bytes)
         if (bytes.front() == '\n')
             start = 1;
     }
+    LineEnds lineEnds(bytes);
     while (start < bytes.size()) {
-        const qsizetype end = lineEnd(bytes, start);
+        const qsizetype end = lineEnds.next(start);
         if (end < 0) {
             if (pending_.size() + (bytes.size() - start) > maxBytes_)
                 return fail();

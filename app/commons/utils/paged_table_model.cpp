@@ -69,8 +69,18 @@ void PagedTableModel::previousPage()
 
 void PagedTableModel::changeRecords(const std::function<void()>& change)
 {
-    beginResetModel();
+    beginRecordsChange();
     change();
+    endRecordsChange();
+}
+
+void PagedTableModel::beginRecordsChange()
+{
+    beginResetModel();
+}
+
+void PagedTableModel::endRecordsChange()
+{
     if (pageSize_ == 0)
         firstRecord_ = 0;
     while (firstRecord_ > 0 && recordCount() <= firstRecord_)

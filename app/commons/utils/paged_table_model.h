@@ -49,6 +49,10 @@ protected:
     virtual QVariant cellData(int record, int column, int role) const = 0;
     // Runs a change of the records; the page shown stays unless it became empty.
     void changeRecords(const std::function<void()>& change);
+    // The same in two halves, for records that change elsewhere: the records
+    // may change between them.
+    void beginRecordsChange();
+    void endRecordsChange();
     // Tells the views that one record changed in place.
     void recordChanged(int record);
 

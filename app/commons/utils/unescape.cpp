@@ -208,11 +208,28 @@ public:
     }
 
 private:
+    // The usual form of readHex(), up to six plain digits, read at once.
+    static std::optional<qint64> readPlainHex(Units text)
+    {
+        if (text.empty() || text.size() > 6)
+            return std::nullopt;
+        qint64 value = 0;
+        for (Unit c : text) {
+            const int digit = hexDigit(char16_t(c));
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + digit;
+        }
+        return std::min<qint64>(value, qint64(lastCodePoint) + 1);
+    }
+
     // Reads a hexadecimal number as a general integer reader does: blanks
     // around it, an optional sign, at least one digit. Values beyond the code
     // space are clamped just above it. None when the text does not read.
     static std::optional<qint64> readHex(Units text)
     {
+        if (const auto digits = readPlainHex(text))
+            return digits;
         text = Text::trimmed(text);
         bool negative = false;
         if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
