@@ -98,6 +98,11 @@ QString L10n::formInformationButtonName(const QString& label) const
     return fill(formInformationButtonNamePattern(), {label});
 }
 
+QString L10n::linkNotOpenedCopied(const QString& address) const
+{
+    return fill(linkNotOpenedCopiedPattern(), {address});
+}
+
 QString L10n::appleListDeleteModalContent(const QString& name, const QString& key) const
 {
     return fill(appleListDeleteModalContentPattern(), {name, key});

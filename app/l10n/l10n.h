@@ -16,6 +16,7 @@ public:
     QString appleListDeleteButtonName(const QString& account) const;
     QString applicationsListDeleteButtonName(const QString& application) const;
     QString formInformationButtonName(const QString& label) const;
+    QString linkNotOpenedCopied(const QString& address) const;
     QString appleListDeleteModalContent(const QString& name, const QString& key) const;
     QString applicationsListDeleteModalContent(const QString& name, const QString& key) const;
     QString bottomVersion(const QString& version) const;

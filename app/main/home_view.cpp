@@ -1,5 +1,6 @@
 #include "main/home_view.h"
 
+#include "commons/controls/base_tab_view.h"
 #include "commons/controls/custom_bottom_app_bar.h"
 #include "commons/controls/custom_navigation_rail.h"
 #include "commons/controls/focus_handover.h"
@@ -63,6 +64,7 @@ HomeView::HomeView(QWidget* parent)
     column->addWidget(new CustomBottomAppBar);
 
     connect(tabs_, &TabController::activeIndexChanged, this, &HomeView::activate);
+    connect(rail_, &CustomNavigationRail::sectionReselected, this, &HomeView::returnToFirstScreen);
     connect(rail_, &CustomNavigationRail::logoutRequested, this,
             [] { locator().get<SharedProviders>()->userProvider().logout(); });
     activate(tabs_->activeIndex());
@@ -102,6 +104,23 @@ void HomeView::activate(int index)
     if (shown_ >= 0)
         fadeIn();
     shown_ = index;
+}
+
+void HomeView::returnToFirstScreen(int index)
+{
+    StackRouter* router = sectionRouter(index);
+    if (!router || !router->canPop())
+        return;
+    // A screen that asks before it is left (a build still running) leaves as
+    // its back arrow does; it lands on the first screen itself.
+    QWidget* screen = router->currentScreen();
+    auto* frame = qobject_cast<BaseTabView*>(screen);
+    if (!frame && screen)
+        frame = screen->findChild<BaseTabView*>();
+    if (frame && frame->hasOwnBackAction())
+        frame->goBack();
+    else
+        router->navigate(Route{router->stack().front(), {}, {}});
 }
 
 void HomeView::showEvent(QShowEvent* event)

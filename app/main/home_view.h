@@ -14,7 +14,8 @@ class TabController;
 // right, the bottom bar below. Each section is a stack of routes of its own,
 // built the first time it is shown and kept with its stack while another one
 // is shown (sections not kept alive when covered drop their screens meanwhile
-// and rebuild the top one when shown again).
+// and rebuild the top one when shown again). Activating the rail entry of the
+// section shown returns that section to its first screen.
 class HomeView : public QWidget, public SectionHost {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ protected:
 
 private:
     void activate(int index);
+    void returnToFirstScreen(int index);
     void fadeIn();
 
     TabController* tabs_;

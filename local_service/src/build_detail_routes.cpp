@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kEventWait{500};
 constexpr std::size_t kBulkChunkBytes = 256 * 1024;
 constexpr std::size_t kMaxBulkLogBytes = 1'000'000'000;
 constexpr const char* kFailureTemplates =
-    "The failure is \"swift\", \"dart\", \"pods\", \"signing\" or \"linker\".";
+    "The failure is \"swift\", \"dart\", \"pods\", \"signing\", \"linker\" or \"silent\".";
 
 // A small zip archive standing in for the app: "Payload/Runner.app/Info.plist", stored.
 std::string ipaBytes(const std::string& key)

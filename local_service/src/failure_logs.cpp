@@ -459,11 +459,16 @@ FailureLog linkerLog()
     return {log.text(), "Command Ld failed with a nonzero exit code"};
 }
 
+FailureLog silentLog()
+{
+    return {{}, "The build machine stopped responding"};
+}
+
 const std::map<std::string, std::function<FailureLog()>>& templates()
 {
     static const std::map<std::string, std::function<FailureLog()>> all = {
         {"swift", swiftLog},     {"dart", dartLog},     {"pods", podsLog},
-        {"signing", signingLog}, {"linker", linkerLog},
+        {"signing", signingLog}, {"linker", linkerLog}, {"silent", silentLog},
     };
     return all;
 }

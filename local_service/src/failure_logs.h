@@ -17,7 +17,8 @@
 // - "pods": CocoaPods finds no version of a pod for the project's minimal iOS
 //   version;
 // - "signing": no provisioning profile matches the team and the profile name;
-// - "linker": undefined symbols for arm64 when the app is linked.
+// - "linker": undefined symbols for arm64 when the app is linked;
+// - "silent": the machine is lost before it writes a line: the log is empty.
 struct FailureLog {
     std::string text; // whole lines, each ending with a line feed
     std::string errorMessage;

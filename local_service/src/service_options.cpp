@@ -272,7 +272,8 @@ Options:
   --build-seconds N      how long a simulated build runs from "created" to its end;
                          decimals allowed, 0.1..3600 (default 5)
   --build-outcome OUTCOME  how simulated builds end: succeeded or failed (default succeeded)
-  --failure-template NAME  the log a failed build writes: swift, dart, pods, signing or linker
+  --failure-template NAME  the log a failed build writes: swift, dart, pods, signing, linker
+                         or silent (none at all)
                          (default swift)
   --mac-change CHANGE    what the developer on a configuration build's machine changes:
                          edit, none or conflict (default edit)

@@ -194,14 +194,45 @@ private slots:
         QCOMPARE(view()->selectedText(), QStringLiteral("first line\nsecond line\n"));
     }
 
+    // Nothing to find or save in an empty log; an ended build whose log is
+    // empty says it has none, and text brings Find and Save back.
+    void anEmptyLogOffersNeitherFindNorSave()
+    {
+        auto* find = panel_->findChild<QAbstractButton*>(QStringLiteral("logsFind"));
+        auto* save = panel_->findChild<QAbstractButton*>(QStringLiteral("logsSave"));
+        auto* empty = panel_->findChild<QLabel*>(QStringLiteral("logsEmpty"));
+        QVERIFY(!find->isEnabled() && !save->isEnabled());
+        QVERIFY(empty->isHidden());
+        QTest::keySequence(panel_.get(), QKeySequence::Find);
+        QVERIFY(panel_->findChild<QWidget*>(QStringLiteral("logsFindBar"))->isHidden());
+        QTest::keySequence(panel_.get(), QKeySequence::Save);
+        QCoreApplication::processEvents();
+        QVERIFY(platform_.notifications->shown.isEmpty());
+
+        panel_->setReloadable(true, true);
+        QVERIFY(empty->isVisible());
+        QVERIFY(view()->isHidden());
+        panel_->setFullLogState(true, 0, BuildDetailViewModel::FullLogShortfall::none);
+        QVERIFY(empty->isHidden());
+        panel_->setFullLogState(false, 0, BuildDetailViewModel::FullLogShortfall::none);
+        QVERIFY(empty->isVisible());
+
+        appendLines(0, 3);
+        QTRY_VERIFY(find->isEnabled() && save->isEnabled());
+        QVERIFY(empty->isHidden());
+        QVERIFY(view()->isVisible());
+    }
+
     void saveWritesTheWholeLogWhereTheUserChose()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("build.log"));
         appendLines(0, 40000);
+        panel_->setSaveName(QStringLiteral("weather-app-b1c2.log"));
         platform_.fileDialogs->nextChoices.enqueue(path);
         QTest::keySequence(panel_.get(), QKeySequence::Save);
         QTRY_VERIFY(QFile::exists(path));
+        QCOMPARE(platform_.fileDialogs->suggestedNames, QStringList{"weather-app-b1c2.log"});
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), log_->slice(0, log_->size()));

@@ -146,12 +146,10 @@ private slots:
         QCOMPARE(modal()->findChild<QLabel*>("DefaultModalTitle")->text(),
                  QStringLiteral("Quit ongoing build"));
         click(modal()->findChild<QAbstractButton*>("DefaultModalConfirm"));
-        QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsView"), slow);
 
-        // Back on the list, the table holds the new build.
-        QTRY_VERIFY(shown("backButton"));
-        click(find("backButton"));
-        QTRY_COMPARE(screenName(), QStringLiteral("BuildsListView"));
+        // Its job done, the form gives way: back on the list, the table holds
+        // the new build.
+        QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsListView"), slow);
         QTRY_VERIFY(shown("buildsListTable"));
         QVERIFY(!shown("buildsListWelcomeCreateBuild"));
         const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();

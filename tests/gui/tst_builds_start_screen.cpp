@@ -204,7 +204,7 @@ private slots:
         QVERIFY(!modal());
     }
 
-    void startReachesTheBuildAndTheFormIsKept()
+    void startReachesTheBuildAndLeavingItLandsOnTheList()
     {
         chooseFlutterProject();
         find<TextFormInput>("buildsTunnelPortInput")->setText("8080");
@@ -218,13 +218,14 @@ private slots:
         // "created" when the detail screen fetched it is left without asking).
         QTRY_VERIFY(find("backButton") && find("backButton")->isVisible());
         click(find<QAbstractButton>("backButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(modal() || screenName() == QStringLiteral("BuildsView"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(modal() || screenName() == QStringLiteral("BuildsListView"),
+                                 10000);
         if (modal())
             answerModal("DefaultModalConfirm");
-        QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsView"), 10000);
+        // The form's job is done: the list, with the new build on top.
+        QTRY_COMPARE_WITH_TIMEOUT(screenName(), QStringLiteral("BuildsListView"), 10000);
         QVERIFY(screen() != detail);
-        QCOMPARE(find<TextFormInput>("buildsFlavorInput")->text(), "prod");
-        QCOMPARE(view()->viewModel()->folderPath(), dir.filePath("app"));
+        QCOMPARE(StackRouter::of(screen())->stack(), std::vector<RouteId>{RouteId::buildsList});
     }
 
     // In a window too short for the whole form, what a start shows under the

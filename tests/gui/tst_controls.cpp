@@ -100,7 +100,9 @@ private slots:
         QCOMPARE(taps, 2);
     }
 
-    void labelFocusesInputAndTabStopsOnInformation()
+    // The (i) buttons are for the mouse: Tab goes from input to input, and F1
+    // in an input opens its help, as the input's description tells.
+    void labelFocusesInputAndF1OpensItsHelp()
     {
         QWidget form;
         auto* layout = new QVBoxLayout(&form);
@@ -117,23 +119,30 @@ private slots:
 
         first->input()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(),
-                     first->findChild<IconButton*>(QStringLiteral("InformationButton")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_VERIFY(second->input()->lineEdit()->hasFocus());
+
+        QVERIFY(!second->input()->lineEdit()->accessibleDescription().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(platform_.urlOpener->opened, QList<QUrl>{help});
     }
 
-    void informationButtonOpensAddressWhenItCan()
+    // When nothing can open the address, it is copied and a toast says so.
+    void informationButtonOpensAddressOrCopiesIt()
     {
         const QUrl help(QStringLiteral("https://docs.example.org/help"));
         FormInputLabelInfoVertical field(QStringLiteral("Key"), help);
         auto* information = field.findChild<IconButton*>(QStringLiteral("InformationButton"));
+        QCOMPARE(information->focusPolicy(), Qt::NoFocus);
         QTest::mouseClick(information, Qt::LeftButton);
         QCOMPARE(platform_.urlOpener->opened, QList<QUrl>{help});
+        QVERIFY(platform_.notifications->shown.isEmpty());
 
         platform_.urlOpener->nextCanOpen = false;
         QTest::mouseClick(information, Qt::LeftButton);
         QCOMPARE(platform_.urlOpener->opened.size(), 1);
+        QCOMPARE(platform_.clipboard->content, help.toString());
+        QCOMPARE(platform_.notifications->shown.size(), 1);
+        QVERIFY(platform_.notifications->shown.first().message.contains(help.toString()));
     }
 
     void checkBoxFollowsItsControllerUnlessLocked()

@@ -1,14 +1,21 @@
 #include "app.h"
 #include "app_fixture.h"
+#include "builds/views/welcome_card.h"
+#include "commons/controls/base_tab_view.h"
+#include "commons/controls/button.h"
 #include "commons/controls/check_box.h"
 #include "commons/controls/custom_navigation_rail_item.h"
 #include "commons/controls/custom_radio.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/rounded_button.h"
+#include "commons/controls/svg_icon.h"
 #include "commons/forms/check_box_controller.h"
 #include "locator.h"
 #include "router.h"
+#include "styles/text_styles.h"
 #include "styles/theme.h"
+#include "user/views/link_button.h"
+#include "user/views/question_mark_button.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -99,6 +106,19 @@ class TestFocusMarks : public QObject {
                 1, 2, [](const QVariant&) {}, QColor(0xFF0178FF), 18, parent);
         if (kind == "rail item")
             return new CustomNavigationRailItem(QStringLiteral("Builds"), QString(), parent);
+        if (kind == "image button")
+            return svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"), Qt::white, 22,
+                                 QStringLiteral("Delete"), parent);
+        if (kind == "link")
+            return new LinkButton(QStringLiteral("Sign up"), TextStyles::textMessageClickable(),
+                                  parent);
+        if (kind == "question mark")
+            return new QuestionMarkButton(32, parent);
+        if (kind == "welcome card")
+            return new WelcomeCard(QStringLiteral(":/img/illustrations/welcome-build.svg"),
+                                   QStringLiteral("Create a new build !"), parent);
+        if (kind == "dialog button")
+            return new Button(QStringLiteral("Yes"), true, std::nullopt, false, {}, parent);
         return new RoundedButton(QStringLiteral("Save"), parent);
     }
 
@@ -146,8 +166,41 @@ private slots:
     static void kitControls()
     {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"icon button", "check box", "radio", "rail item", "button"})
+        for (const char* kind : {"icon button", "image button", "check box", "radio", "rail item",
+                                 "button", "question mark"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    // Every kind of button, and the rail entries, take Return as well as Space.
+    void returnAndSpacePressEveryKindOfButton_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"icon button", "image button", "rail item", "button", "link",
+                                 "question mark", "welcome card", "dialog button"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void returnAndSpacePressEveryKindOfButton()
+    {
+        QFETCH(QString, kind);
+        KitWindow kit;
+        show(kit, kind);
+        int presses = 0;
+        if (auto* entry = qobject_cast<CustomNavigationRailItem*>(kit.control))
+            connect(entry, &CustomNavigationRailItem::tapped, this, [&presses] { ++presses; });
+        else
+            connect(qobject_cast<QAbstractButton*>(kit.control), &QAbstractButton::clicked, this,
+                    [&presses] { ++presses; });
+        kit.control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(kit.control, Qt::Key_Return);
+        QTRY_COMPARE(presses, 1);
+        QTest::keyClick(kit.control, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(presses, 2);
+        QTest::keyClick(kit.control, Qt::Key_Space);
+        QTRY_COMPARE(presses, 3);
+        // Ctrl+Return is left to the form around the button.
+        QTest::keyClick(kit.control, Qt::Key_Return, Qt::ControlModifier);
+        QTest::qWait(150);
+        QCOMPARE(presses, 3);
     }
 
     void everyControlOfTheKitIsMarked_data() { kitControls(); }

@@ -14,10 +14,10 @@
 #include "styles/colors.h"
 #include "styles/theme.h"
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QtTest>
 
 class TestHome : public QObject {
@@ -113,12 +113,14 @@ private slots:
         QFETCH(QString, tooltip);
         QFETCH(QString, address);
         enterHome();
-        auto* link = rail()->findChild<QToolButton*>(button);
+        auto* link = rail()->findChild<QAbstractButton*>(button);
         QCOMPARE(link->toolTip(), tooltip);
 
+        // Without a browser, the address is copied (and a toast says so).
         platform.urlOpener->nextCanOpen = false;
         link->click();
         QVERIFY(platform.urlOpener->opened.isEmpty());
+        QCOMPARE(platform.clipboard->content, address);
 
         platform.urlOpener->nextCanOpen = true;
         link->click();
@@ -128,7 +130,7 @@ private slots:
     void diagnosticsLinkShowsTheDiagnosticsFolder()
     {
         enterHome();
-        auto* link = rail()->findChild<QToolButton*>("diagnosticsLink");
+        auto* link = rail()->findChild<QAbstractButton*>("diagnosticsLink");
         QCOMPARE(link->toolTip(), QStringLiteral("Open the diagnostics folder"));
         link->click();
         QCOMPARE(platform.folderOpener->opened, QStringList{diagnosticsFolder()});
@@ -162,7 +164,7 @@ private slots:
         enterHome();
         if (secondScreen)
             builds()->push(BuildsRoute());
-        auto* arrow = buildsScreen()->findChild<QToolButton*>("backButton");
+        auto* arrow = buildsScreen()->findChild<QAbstractButton*>("backButton");
         QCOMPARE(arrow->isVisible(), shown);
     }
 
@@ -170,13 +172,13 @@ private slots:
     {
         enterHome();
         builds()->push(BuildsRoute());
-        buildsScreen()->findChild<QToolButton*>("backButton")->click();
+        buildsScreen()->findChild<QAbstractButton*>("backButton")->click();
         QCOMPARE(builds()->stack(), std::vector<RouteId>{RouteId::buildsList});
 
         int backs = 0;
         params.onBack = [&backs] { ++backs; };
         builds()->push(BuildsRoute());
-        buildsScreen()->findChild<QToolButton*>("backButton")->click();
+        buildsScreen()->findChild<QAbstractButton*>("backButton")->click();
         QCOMPARE(backs, 1);
         QCOMPARE(builds()->stack().size(), std::size_t(2));
     }

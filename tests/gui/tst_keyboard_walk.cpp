@@ -1,27 +1,38 @@
 // The whole story from the keyboard alone, offscreen against a local service,
 // on a 1366×768 window: sign in, add a developer account with its key file,
 // create an application, start an ad hoc build from a folder and follow it to
-// its QR code, create a team and add a member, generate and delete an API key,
-// sign out. Every step is a key pressed in the window, delivered as the
-// keyboard delivers it (an open drop-down list gets it first); the only other
+// its QR code and back to the list, return to a section's first screen from
+// its rail entry, open a failed build that has no log, create a team and add a
+// member, generate and delete an API key, sign out. Every step is a key pressed in the window,
+// delivered as the keyboard delivers it (an open drop-down list gets it first); the only other
 // input is the scripted answer of the file and folder choosers.
 
 #include "app.h"
 #include "app_fixture.h"
+#include "builds/provider/build_provider.h"
+#include "builds/view_models/build_detail_view_model.h"
 #include "builds/view_models/builds_view_model.h"
+#include "builds/views/build_detail_view.h"
 #include "builds/views/builds_view.h"
 #include "builds/views/qr_code_view.h"
+#include "commons/controls/custom_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/dropdown_menu_label_vertical.h"
+#include "commons/controls/toast.h"
+#include "commons/controls/toast_host.h"
+#include "commons/http/api_request.h"
+#include "l10n/l10n.h"
 #include "local_service_process.h"
 #include "locator.h"
 #include "router.h"
 #include "section_screens.h"
+#include "shared_providers.h"
 #include "styles/theme.h"
 #include "test_files.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -118,12 +129,31 @@ class TestKeyboardWalk : public QObject {
         }
         return false;
     }
-    // Tab to the next field: past the help (i) button of the current one, a Tab stop of its own.
+    // Tab to the next field: the help (i) buttons are no Tab stops.
     void tabPastHelp()
     {
         press(Qt::Key_Tab);
-        if (focused() && focused()->objectName() == QStringLiteral("InformationButton"))
-            press(Qt::Key_Tab);
+        QVERIFY2(focused() && focused()->objectName() != QStringLiteral("InformationButton"),
+                 qPrintable(focusPath()));
+    }
+    QString title(RouteId section)
+    {
+        auto* label = findOnScreen<QLabel>(sectionScreen(section), QStringLiteral("title"));
+        return label ? label->text() : QString();
+    }
+    // Whether the focus is on the row of the named table that reads `reading`.
+    bool focusOnRowReading(const QString& table, const QString& reading)
+    {
+        auto* view = qobject_cast<CustomDataTable*>(focused());
+        return view && within(view, table) && view->currentIndex().isValid() &&
+               view->rowText(view->currentIndex().row()).contains(reading);
+    }
+    bool toldSaved(const QString& title)
+    {
+        const QList<Toast*> toasts = fixture.app->findChild<ToastHost*>()->toasts();
+        return std::any_of(toasts.cbegin(), toasts.cend(), [&title](const Toast* toast) {
+            return toast->accessibleName() == title;
+        });
     }
     bool tabTo(const QString& name)
     {
@@ -203,10 +233,15 @@ private slots:
                         ->findChild<QLineEdit*>()
                         ->text() == keyFile);
         QCOMPARE(focused()->objectName(), QStringLiteral("FilePickerButton"));
-        tabPastHelp();
-        QVERIFY2(within(focused(), "appleAddButton"), qPrintable(focusPath()));
-        press(Qt::Key_Space);
+        // The chooser offers the key files first.
+        QCOMPARE(platform.fileDialogs->nameFilters.last().value(0),
+                 QStringLiteral("Private keys (*.p8)"));
+        // Ctrl+Return submits the form from wherever the focus is in it.
+        press(Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(screenName(RouteId::appleHome), QStringLiteral("AppleListView"));
+        // The focus is on the new account's row, and a toast says it was added.
+        QTRY_VERIFY2(focusOnRowReading("appleListTable", "KBDKEY0001"), qPrintable(focusPath()));
+        QTRY_VERIFY(toldSaved(L10n().appleAddSaved()));
     }
 
     void createAnApplication()
@@ -234,8 +269,11 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(!accounts->isMenuOpen());
         QVERIFY(accounts->selectedValue().isValid());
-        tabToAndPress("applicationsSubmitButton");
+        tabToAndPress("applicationsSubmitButton", Qt::Key_Return);
         QTRY_COMPARE(screenName(RouteId::applicationsHome), QStringLiteral("ApplicationsListView"));
+        QTRY_VERIFY2(focusOnRowReading("applicationsListTable", "com.quorix.keyboard"),
+                     qPrintable(focusPath()));
+        QTRY_VERIFY(toldSaved(L10n().applicationsCreateSaved()));
     }
 
     void startAnAdHocBuildAndFollowItToTheQrCode()
@@ -272,14 +310,79 @@ private slots:
         QVERIFY(view->viewModel()->selectedApplication());
         QCOMPARE(view->viewModel()->selectedApplication()->name, QStringLiteral("Keyboard App"));
 
-        tabToAndPress("buildsStartFormButton");
+        // The submit button is the last stop of the form, after its inputs.
+        QVERIFY(tabTo("buildsStartFormButton"));
+        press(Qt::Key_Tab);
+        QVERIFY2(!within(focused(), "BuildsView"), qPrintable(focusPath()));
+        tabToAndPress("buildsStartFormButton", Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(screenName(RouteId::buildsHome),
                                   QStringLiteral("BuildDetailView"), 10000);
-        QWidget* detail = sectionScreen(RouteId::buildsHome);
+        auto* detail = qobject_cast<BuildDetailView*>(sectionScreen(RouteId::buildsHome));
+        QCOMPARE(title(RouteId::buildsHome), L10n().buildOngoingDetailTitle());
         QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<QrCodeView*>() &&
                                      detail->findChild<QrCodeView*>()->isVisible(),
                                  15000);
         QVERIFY(detail->findChild<QrCodeView*>()->text().endsWith(QStringLiteral("/Runner.ipa")));
+        // Finished, the heading no longer says the build is ongoing.
+        QCOMPARE(title(RouteId::buildsHome), L10n().buildDetailTitle());
+        const QString key = detail->viewModel()->openedBuild().key.value_or(QString());
+
+        // Back from the finished build: the builds list, the new build on top,
+        // not the form it was started from.
+        press(Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(screenName(RouteId::buildsHome), QStringLiteral("BuildsListView"));
+        const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
+        QVERIFY(builds && !builds->empty());
+        QCOMPARE(builds->front().key.value_or(QString()), key);
+        auto* table = findOnScreen<CustomDataTable>(sectionScreen(RouteId::buildsHome),
+                                                    QStringLiteral("CustomDataTable"));
+        QVERIFY(table && table->rowText(0).contains(key));
+    }
+
+    void theRailEntryReturnsToTheFirstScreen()
+    {
+        tabToAndPress("buildsListStartBuildButton", Qt::Key_Return);
+        QTRY_COMPARE(screenName(RouteId::buildsHome), QStringLiteral("BuildsView"));
+        tabToAndPress("railBuilds", Qt::Key_Return);
+        QTRY_COMPARE(screenName(RouteId::buildsHome), QStringLiteral("BuildsListView"));
+    }
+
+    void aFailedBuildWithoutALog()
+    {
+        const QString name = QStringLiteral("keyboard-silent");
+        QVERIFY(!QCoro::waitFor(APIRequest::post(QStringLiteral("local-service/builds/"),
+                                                 QJsonObject{{"build_type", "ad-hoc"},
+                                                             {"name", name},
+                                                             {"outcome", "failed"},
+                                                             {"failure", "silent"}}))
+                     .hasError);
+        const auto failedOnTop = [] {
+            const auto& builds = locator().get<SharedProviders>()->get<BuildProvider>().builds();
+            return builds && !builds->empty() && builds->front().hasFailed();
+        };
+        for (int attempt = 0; attempt < 20 && !failedOnTop(); ++attempt) {
+            tabToAndPress("buildsListRefreshButton", Qt::Key_Return);
+            QTest::qWait(500);
+        }
+        QTRY_VERIFY(failedOnTop());
+        QVERIFY(tabTo("buildsListTable"));
+        auto* table = qobject_cast<CustomDataTable*>(focused());
+        QVERIFY(table);
+        press(Qt::Key_Home, Qt::ControlModifier);
+        QTRY_VERIFY(table->rowText(table->currentIndex().row()).contains(name));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(screenName(RouteId::buildsHome), QStringLiteral("BuildDetailView"));
+        QWidget* detail = sectionScreen(RouteId::buildsHome);
+        QTRY_VERIFY_WITH_TIMEOUT(findOnScreen(detail, "logsEmpty") &&
+                                     findOnScreen(detail, "logsEmpty")->isVisible(),
+                                 10000);
+        QVERIFY(!findOnScreen(detail, "logsFind")->isEnabled());
+        QVERIFY(!findOnScreen(detail, "logsSave")->isEnabled());
+        press(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!findOnScreen(detail, "logsFindBar")->isVisible());
+        // The Back key goes back too.
+        press(Qt::Key_Back);
+        QTRY_COMPARE(screenName(RouteId::buildsHome), QStringLiteral("BuildsListView"));
     }
 
     void createATeamAndAddAMember()

@@ -33,10 +33,11 @@ QCoro::Task<std::optional<bool>> MemorySecureStorage::containsKey(QString key)
     co_return items.contains(key);
 }
 
-QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFile(QString title, QStringList,
+QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFile(QString title, QStringList filters,
                                                               QString startFolder)
 {
     titles.append(title);
+    nameFilters.append(filters);
     startFolders.append(startFolder);
     co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
 }
@@ -47,9 +48,11 @@ QCoro::Task<std::optional<QString>> FakeFileDialogs::pickFolder(QString title)
     co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
 }
 
-QCoro::Task<std::optional<QString>> FakeFileDialogs::pickSaveFile(QString title, QString)
+QCoro::Task<std::optional<QString>> FakeFileDialogs::pickSaveFile(QString title,
+                                                                  QString suggestedName)
 {
     titles.append(title);
+    suggestedNames.append(suggestedName);
     co_return nextChoices.isEmpty() ? std::nullopt : nextChoices.dequeue();
 }
 

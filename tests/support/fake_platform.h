@@ -73,7 +73,9 @@ public:
     // Answers given in order; an empty queue answers as a cancelled dialog.
     QQueue<std::optional<QString>> nextChoices;
     QStringList titles;
-    QStringList startFolders; // of the file choosers
+    QStringList startFolders;       // of the file choosers
+    QList<QStringList> nameFilters; // of the file choosers
+    QStringList suggestedNames;     // of the save choosers
 
     QCoro::Task<std::optional<QString>> pickFile(QString title, QStringList nameFilters,
                                                  QString startFolder) override;

@@ -51,8 +51,11 @@ QCoro::Task<> AppleAddViewModel::pickPrivateKeyPathFile()
         co_return;
     QPointer<AppleAddViewModel> self(this);
     setPicking(true);
+    // App Store Connect keys come as .p8 files; any other file stays reachable.
+    const QStringList filters{QStringLiteral("Private keys (*.p8)"),
+                              QStringLiteral("All Files (*)")};
     const std::optional<QString> chosen =
-        co_await locator().get<FileDialogs>()->pickFile({}, {}, {});
+        co_await locator().get<FileDialogs>()->pickFile({}, filters, {});
     if (!self)
         co_return;
     if (chosen) {

@@ -10,6 +10,7 @@
 #include "commons/controls/form_validator.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/forms/input_checks.h"
+#include "commons/forms/text_editing_controller.h"
 #include "commons/utils/documentation.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -18,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,7 +94,14 @@ AppleAddForm::AppleAddForm(QWidget* parent)
 
 void AppleAddForm::submit()
 {
-    viewModel_->addAppleDevAccount([] { locator().get<AppRouter>()->navigate(AppleListRoute()); });
+    QPointer<StackRouter> section = StackRouter::of(this);
+    viewModel_->addAppleDevAccount([this, section] {
+        if (section)
+            ViewParts::showSavedRecord(section, AppleListRoute(), viewModel_->keyId->text(),
+                                       L10n().appleAddSaved());
+        else
+            locator().get<AppRouter>()->navigate(AppleListRoute());
+    });
 }
 
 void AppleAddForm::refresh()

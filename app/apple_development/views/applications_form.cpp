@@ -163,7 +163,16 @@ void ApplicationsForm::chooseDeveloperAccount(const QString& key)
 
 void ApplicationsForm::submit()
 {
-    const auto onSuccess = [] { locator().get<AppRouter>()->navigate(ApplicationsListRoute()); };
+    QPointer<StackRouter> section = StackRouter::of(this);
+    const QString saved =
+        kind_ == Kind::create ? L10n().applicationsCreateSaved() : L10n().applicationsImportSaved();
+    const auto onSuccess = [this, section, saved] {
+        if (section)
+            ViewParts::showSavedRecord(section, ApplicationsListRoute(),
+                                       viewModel_->bundleId->text(), saved);
+        else
+            locator().get<AppRouter>()->navigate(ApplicationsListRoute());
+    };
     if (kind_ == Kind::create)
         static_cast<ApplicationsCreateViewModel*>(viewModel_)->createApplication(onSuccess);
     else

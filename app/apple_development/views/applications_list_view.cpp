@@ -12,9 +12,9 @@
 #include "commons/controls/link_line.h"
 #include "commons/controls/list_state_area.h"
 #include "commons/utils/documentation.h"
+#include "commons/utils/link_opening.h"
 #include "l10n/l10n.h"
 #include "locator.h"
-#include "platform/url_opener.h"
 #include "router/app_router.h"
 #include "settings.h"
 #include "shared_providers.h"
@@ -42,10 +42,7 @@ void refreshApplications()
 
 void writeToSupport()
 {
-    const QUrl address(QStringLiteral("mailto:") + settings().supportEmail);
-    auto opener = locator().get<UrlOpener>();
-    if (opener->canOpen(address))
-        opener->open(address);
+    openLink(QUrl(QStringLiteral("mailto:") + settings().supportEmail));
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include "apple_development/views/view_parts.h"
 
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/custom_paginated_data_table.h"
+#include "commons/controls/form_submit.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/tinted_svg.h"
+#include "locator.h"
+#include "platform/notifications.h"
+#include "router/stack_router.h"
 #include "styles/text_styles.h"
 
 #include <QHBoxLayout>
@@ -58,7 +63,20 @@ CustomElevatedButton* submitButton(const QString& objectName, const QString& tex
     button->setLabelFont(TextStyles::font(18, QFont::DemiBold));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(52);
+    FormSubmit::byCtrlReturn(button);
     return button;
+}
+
+void showSavedRecord(StackRouter* section, const Route& list, const QString& reading,
+                     const QString& message)
+{
+    section->navigate(list);
+    if (QWidget* screen = section->currentScreen()) {
+        if (auto* table = screen->findChild<CustomPaginatedDataTable*>())
+            table->focusRowReading(reading);
+    }
+    locator().get<Notifications>()->showToast(message, reading, Notifications::Kind::information,
+                                              Notifications::defaultDuration);
 }
 
 } // namespace ViewParts

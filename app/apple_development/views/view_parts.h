@@ -6,6 +6,8 @@
 class CustomElevatedButton;
 class IconButton;
 class QWidget;
+class StackRouter;
+struct Route;
 
 // Pieces the developer-account and application screens share.
 namespace ViewParts {
@@ -25,5 +27,11 @@ IconButton* deleteButton(const QString& name, std::function<void()> action);
 // The full-width submit button of a form.
 CustomElevatedButton* submitButton(const QString& objectName, const QString& text,
                                    std::function<void()> action);
+
+// After a form saved a record: shows the list of its section with the focus
+// on the row that reads `reading` (the record's own identifier), and says the
+// save worked with `message`.
+void showSavedRecord(StackRouter* section, const Route& list, const QString& reading,
+                     const QString& message);
 
 } // namespace ViewParts

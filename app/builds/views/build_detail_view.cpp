@@ -14,6 +14,8 @@
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/elided_label.h"
+#include "commons/controls/rounded_button.h"
 #include "commons/controls/scroll_into_view.h"
 #include "commons/controls/service_busy_line.h"
 #include "commons/controls/spinner.h"
@@ -23,12 +25,16 @@
 #include "shared_providers.h"
 #include "styles/text_styles.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int statusPanelWidth = 520;
 
 Build buildOf(const BuildDetailRouteArgs& args)
 {
@@ -38,6 +44,23 @@ Build buildOf(const BuildDetailRouteArgs& args)
 bool asksBeforeLeaving(const std::optional<Build>& build)
 {
     return !build || build->isInProgress() || build->isConfig() || build->isWaitingInstance();
+}
+
+// The file name Save proposes for the log: the build's name and key, kept to
+// characters every file system takes (the name is the user's own text).
+QString logFileName(const Build& build)
+{
+    QStringList parts;
+    for (const std::optional<QString>& part : {build.name, build.key}) {
+        if (part && !part->isEmpty())
+            parts.append(*part);
+    }
+    QString name = parts.join(QLatin1Char('-'));
+    for (QChar& character : name) {
+        if (!character.isLetterOrNumber() && character != u'-' && character != u'_')
+            character = u'_';
+    }
+    return (name.isEmpty() ? QStringLiteral("build") : name) + QStringLiteral(".log");
 }
 
 QWidget* centredSpinner(const QString& name)
@@ -85,8 +108,8 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     auto* columns = new QHBoxLayout(row_);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(30);
-    auto* boxes = new QWidget;
-    auto* boxesColumn = new QVBoxLayout(boxes);
+    boxes_ = new QWidget;
+    auto* boxesColumn = new QVBoxLayout(boxes_);
     boxesColumn->setContentsMargins(0, 0, 0, 0);
     boxesColumn->setSpacing(20);
     generalBox_ = new BuildGeneralInformationBox;
@@ -94,8 +117,29 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     boxesColumn->addWidget(generalBox_);
     boxesColumn->addWidget(configBox_);
     statusPanel_ = new BuildStatusPanel(*viewModel_, this);
-    columns->addWidget(boxes, 1, Qt::AlignTop);
-    columns->addWidget(statusPanel_, 1);
+    // As wide as its widest panel (the IPA's text beside its QR code) whatever
+    // it shows, so that the boxes keep their width when the panel changes.
+    statusPanel_->setMinimumWidth(statusPanelWidth);
+    columns->addWidget(boxes_, 1, Qt::AlignTop);
+    columns->addWidget(statusPanel_, 0);
+
+    foldLine_ = new QWidget;
+    foldLine_->setObjectName(QStringLiteral("buildDetailFoldLine"));
+    auto* fold = new QHBoxLayout(foldLine_);
+    fold->setContentsMargins(0, 0, 0, 0);
+    fold->setSpacing(16);
+    summary_ = new ElidedLabel(QString());
+    summary_->setObjectName(QStringLiteral("buildDetailSummary"));
+    summary_->setFont(TextStyles::font(16, QFont::Medium));
+    detailsToggle_ = new RoundedButton(QString());
+    detailsToggle_->setObjectName(QStringLiteral("buildDetailDetailsToggle"));
+    detailsToggle_->setPadding(QMargins(14, 6, 14, 6));
+    connect(detailsToggle_, &QAbstractButton::clicked, this, [this] {
+        detailsOpened_ = !detailsOpened_;
+        showState();
+    });
+    fold->addWidget(summary_, 1);
+    fold->addWidget(detailsToggle_);
     logsPanel_ = new BuildDetailsLogs(viewModel_->logs());
     failureSummary_ = new BuildFailureSummaryView(*new BuildFailureSummary(*viewModel_, this));
     connect(failureSummary_, &BuildFailureSummaryView::linesChosen, this,
@@ -104,6 +148,7 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
                 scrollIntoView(logsPanel_);
             });
     column->addWidget(loading_);
+    column->addWidget(foldLine_);
     column->addWidget(row_);
     column->addWidget(failureSummary_);
     column->addWidget(logsPanel_);
@@ -127,17 +172,19 @@ BuildDetailView::BuildDetailView(const BuildDetailRouteArgs& args, QWidget* pare
     compare_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     trailing->addWidget(compare_);
 
-    const bool ongoing = viewModel_->openedBuild().isInProgress();
     BaseTabView::Params params;
-    params.title = ongoing ? L10n().buildOngoingDetailTitle() : L10n().buildDetailTitle();
     params.body = body;
     params.headerTrailing = headerTrailing;
     params.onBack = [this] { onBack(); };
-    auto* frame = new BaseTabView(std::move(params));
+    frame_ = new BaseTabView(std::move(params));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    layout->addWidget(frame_);
     new BuildDetailWindowHandler(*viewModel_, this);
+    if (auto* page = frame_->findChild<QScrollArea*>(QStringLiteral("pageScroll"))) {
+        pageViewport_ = page->viewport();
+        pageViewport_->installEventFilter(this);
+    }
 
     connect(viewModel_, &BuildDetailViewModel::changed, this, &BuildDetailView::showState);
     connect(viewModel_, &BuildDetailViewModel::fullLogProgress, this,
@@ -152,6 +199,7 @@ void BuildDetailView::showState()
 {
     const std::optional<Build>& build = viewModel_->lastBuildInfo();
     const bool loaded = !viewModel_->isLoading() && build;
+    showTitle();
     // A finished build's full log is read before the build is shown: the panel
     // tells how far it got meanwhile.
     logsPanel_->setVisible(loaded || viewModel_->isLoadingFullLog());
@@ -159,10 +207,12 @@ void BuildDetailView::showState()
     showFullLogState();
     if (loaded) {
         progressBar_->setBuild(*build);
+        logsPanel_->setSaveName(logFileName(*build));
         const BuildConfigurationSession* session = viewModel_->configurationSession();
         generalBox_->setBuild(*build, session ? session->connectionDetails() : std::nullopt);
         configBox_->setBuild(*build);
         statusPanel_->showState();
+        showDetails(*build);
     } else {
         showLoadingState();
     }
@@ -171,6 +221,38 @@ void BuildDetailView::showState()
     compare_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));
     loading_->setVisible(!loaded);
     row_->setVisible(loaded);
+    foldLine_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));
+}
+
+// An ended build shows its boxes folded into one line until asked for them.
+void BuildDetailView::showDetails(const Build& build)
+{
+    const bool finished = BuildDetailViewModel::isFinished(build);
+    const L10n l10n;
+    QStringList parts;
+    for (const std::optional<QString>& part :
+         {build.name, build.application, build.status, build.flutterVersion}) {
+        if (part && !part->isEmpty())
+            parts.append(*part);
+    }
+    summary_->setFullText(parts.join(QStringLiteral(" · ")));
+    detailsToggle_->setText(detailsOpened_ ? l10n.buildDetailHideDetails()
+                                           : l10n.buildDetailShowDetails());
+    boxes_->setVisible(!finished || detailsOpened_);
+    summary_->setVisible(!detailsOpened_);
+}
+
+bool BuildDetailView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pageViewport_ && event->type() == QEvent::Resize)
+        fitLogToWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The log is as tall as the page's window, so that scrolled to, it fills it.
+void BuildDetailView::fitLogToWindow()
+{
+    logsPanel_->setViewHeight(pageViewport_->height() - BuildDetailsLogs::headerHeight);
 }
 
 void BuildDetailView::showLoadingState()
@@ -203,11 +285,27 @@ void BuildDetailView::showFullLogState()
                               !viewModel_->isLoadingFullLog());
 }
 
-void BuildDetailView::popWithLastBuild()
+// "Ongoing" while the build runs, and no longer once it has ended.
+void BuildDetailView::showTitle()
 {
     const std::optional<Build>& last = viewModel_->lastBuildInfo();
-    if (StackRouter* router = AppRouter::of(this))
-        router->pop(last ? QVariant::fromValue(*last) : QVariant());
+    const bool ongoing = last ? BuildDetailViewModel::isRunning(*last) || last->isWaitingInstance()
+                              : viewModel_->openedBuild().isInProgress();
+    const L10n l10n;
+    frame_->setHeading(ongoing ? l10n.buildOngoingDetailTitle() : l10n.buildDetailTitle(), {}, {});
+}
+
+void BuildDetailView::popWithLastBuild()
+{
+    StackRouter* router = AppRouter::of(this);
+    if (!router)
+        return;
+    if (!viewModel_->previewFromList()) {
+        router->navigate(BuildsListRoute());
+        return;
+    }
+    const std::optional<Build>& last = viewModel_->lastBuildInfo();
+    router->pop(last ? QVariant::fromValue(*last) : QVariant());
 }
 
 void BuildDetailView::openCompare()

@@ -2,8 +2,10 @@
 
 #include "builds/models/build_log.h"
 #include "builds/views/log_text_view.h"
+#include "commons/controls/focus_handover.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/rounded_button.h"
+#include "commons/controls/scroll_into_view.h"
 #include "commons/http/http_limits.h"
 #include "l10n/l10n.h"
 #include "locator.h"
@@ -119,7 +121,16 @@ BuildDetailsLogs::BuildDetailsLogs(BuildLog& log, QWidget* parent)
     fullLogState_->hide();
     layout->addWidget(fullLogState_);
     layout->addWidget(buildFindBar());
+    empty_ = new QLabel(L10n().buildDetailLogsEmpty());
+    empty_->setObjectName(QStringLiteral("logsEmpty"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setFont(TextStyles::font(15));
+    empty_->setMinimumHeight(120);
+    empty_->hide();
+    layout->addWidget(empty_);
     layout->addWidget(view_);
+    connect(&log_, &BuildLog::appended, this, &BuildDetailsLogs::showEmptiness);
+    connect(&log_, &BuildLog::replaced, this, &BuildDetailsLogs::showEmptiness);
 
     auto* findShortcut = new QShortcut(QKeySequence::Find, this, this, &BuildDetailsLogs::openFind);
     findShortcut->setContext(Qt::WindowShortcut);
@@ -127,6 +138,7 @@ BuildDetailsLogs::BuildDetailsLogs(BuildLog& log, QWidget* parent)
     saveShortcut->setContext(Qt::WindowShortcut);
     connect(view_, &LogTextView::followingChanged, this,
             [this](bool following) { follow_->setVisible(!following); });
+    showEmptiness();
 }
 
 QWidget* BuildDetailsLogs::buildHeader()
@@ -152,20 +164,20 @@ QWidget* BuildDetailsLogs::buildHeader()
     follow_->setFill(QColor::fromRgba(Colors::accent));
     follow_->hide();
     connect(follow_, &QAbstractButton::clicked, view_, &LogTextView::follow);
-    auto* find = smallButton(L10n().buildDetailLogsFindPlaceholder(), QStringLiteral("logsFind"));
-    find->setToolTip(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText));
-    connect(find, &QAbstractButton::clicked, this, &BuildDetailsLogs::openFind);
-    auto* save = smallButton(L10n().buildDetailLogsSave(), QStringLiteral("logsSave"));
-    save->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
-    connect(save, &QAbstractButton::clicked, this, [this] { saveLog(); });
+    find_ = smallButton(L10n().buildDetailLogsFindPlaceholder(), QStringLiteral("logsFind"));
+    find_->setToolTip(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText));
+    connect(find_, &QAbstractButton::clicked, this, &BuildDetailsLogs::openFind);
+    save_ = smallButton(L10n().buildDetailLogsSave(), QStringLiteral("logsSave"));
+    save_->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
+    connect(save_, &QAbstractButton::clicked, this, [this] { saveLog(); });
     reload_ = smallButton(L10n().buildDetailLogsReload(), QStringLiteral("logsReload"));
     reload_->setAccessibleName(L10n().buildDetailLogsReloadName());
     reload_->setToolTip(L10n().buildDetailLogsReloadName());
     reload_->hide();
     connect(reload_, &QAbstractButton::clicked, this, &BuildDetailsLogs::reloadRequested);
     row->addWidget(follow_);
-    row->addWidget(find);
-    row->addWidget(save);
+    row->addWidget(find_);
+    row->addWidget(save_);
     row->addWidget(reload_);
     return header;
 }
@@ -216,9 +228,12 @@ QWidget* BuildDetailsLogs::buildFindBar()
 
 void BuildDetailsLogs::openFind()
 {
+    if (log_.size() == 0)
+        return;
     findBar_->show();
     findInput_->setFocus(Qt::ShortcutFocusReason);
     findInput_->selectAll();
+    scrollIntoView(this);
 }
 
 void BuildDetailsLogs::closeFind()
@@ -231,6 +246,23 @@ void BuildDetailsLogs::closeFind()
 void BuildDetailsLogs::showFindResult(bool found)
 {
     noMatch_->setVisible(!found && !findInput_->text().isEmpty());
+}
+
+void BuildDetailsLogs::showEmptiness()
+{
+    const bool hasText = log_.size() > 0;
+    FocusHandover::setEnabled(find_, hasText);
+    FocusHandover::setEnabled(save_, hasText);
+    if (!hasText && findBar_->isVisible())
+        closeFind();
+    const bool noLog = !hasText && ended_ && !loadingFullLog_;
+    empty_->setVisible(noLog);
+    view_->setVisible(!noLog);
+}
+
+void BuildDetailsLogs::setViewHeight(int height)
+{
+    view_->setFixedHeight(std::max(boxHeight, height));
 }
 
 void BuildDetailsLogs::setReconnecting(bool reconnecting)
@@ -251,6 +283,8 @@ void BuildDetailsLogs::setFullLogState(bool loading, qint64 received,
             locale.formattedDataSize(HttpLimits::maxDownloadBytes, 1, QLocale::DataSizeSIFormat)));
     else if (shortfall == Shortfall::incomplete)
         fullLogState_->setText(L10n().buildDetailLogsIncomplete());
+    loadingFullLog_ = loading;
+    showEmptiness();
     const bool shortOfTheEnd = !loading && shortfall != Shortfall::none;
     fullLogState_->setStyleSheet(shortOfTheEnd ? QStringLiteral("color: #FFB74D;") : QString());
     fullLogState_->setVisible(loading || shortOfTheEnd);
@@ -260,13 +294,17 @@ void BuildDetailsLogs::setReloadable(bool shown, bool enabled)
 {
     reload_->setVisible(shown);
     reload_->setEnabled(enabled);
+    ended_ = shown;
+    showEmptiness();
 }
 
 QCoro::Task<> BuildDetailsLogs::saveLog()
 {
+    if (log_.size() == 0)
+        co_return;
     QPointer<BuildDetailsLogs> self(this);
     const std::optional<QString> path = co_await locator().get<FileDialogs>()->pickSaveFile(
-        L10n().buildDetailLogsSaveTitle(), QStringLiteral("build.log"));
+        L10n().buildDetailLogsSaveTitle(), saveName_);
     if (!self || !path)
         co_return;
     QSaveFile file(*path);

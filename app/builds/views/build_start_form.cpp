@@ -26,6 +26,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -101,9 +102,16 @@ BuildStartForm::BuildStartForm(BuildsViewModel* viewModel, QWidget* parent)
                                        }});
     application_->setObjectName(QStringLiteral("buildsApplicationDropdown"));
     applicationRow->addWidget(application_, 1);
+    // Not a Tab stop, one key away from the choice it would undo: the keyboard
+    // clears with Alt+Delete in the field (the field keeps Ctrl+Delete for its words).
     auto* clear = new IconButton(IconButton::Icon::close, 32);
     clear->setObjectName(QStringLiteral("buildsApplicationClear"));
+    clear->setToolTip(l.buildsStartFormApplicationClear());
+    clear->setFocusPolicy(Qt::NoFocus);
     connect(clear, &IconButton::clicked, viewModel_, &BuildsViewModel::clearApplication);
+    auto* clearByKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Delete), application_, nullptr,
+                                     nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(clearByKey, &QShortcut::activated, viewModel_, &BuildsViewModel::clearApplication);
     clearApplication_ = clear;
     applicationRow->addWidget(clear, 0, Qt::AlignVCenter);
     settings->addLayout(applicationRow);

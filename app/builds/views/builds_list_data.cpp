@@ -20,7 +20,7 @@ BuildsListData::BuildsListData(BuildsFilterModel* builds, QWidget* parent)
 {
     pages_->setParent(this);
     setObjectName(QStringLiteral("buildsListTable"));
-    table()->setItemDelegateForColumn(BuildsTableModel::status, new BuildStatusDelegate(table()));
+    table()->setCellDelegate(BuildsTableModel::status, new BuildStatusDelegate(table()));
     table()->setRowsOpen(true);
     table()->setAccessibleName(L10n().buildsListTitle());
     QHeaderView* heading = table()->horizontalHeader();

@@ -3,9 +3,9 @@
 #include "builds/views/welcome_card.h"
 #include "commons/controls/link_line.h"
 #include "commons/utils/documentation.h"
+#include "commons/utils/link_opening.h"
 #include "l10n/l10n.h"
 #include "locator.h"
-#include "platform/url_opener.h"
 #include "router/app_router.h"
 
 #include <QHBoxLayout>
@@ -15,10 +15,7 @@ namespace {
 
 void openTutorials()
 {
-    const QUrl address(Documentation::page(QStringLiteral("/en/latest/tutorial/index.html")));
-    auto opener = locator().get<UrlOpener>();
-    if (opener->canOpen(address))
-        opener->open(address);
+    openLink(QUrl(Documentation::page(QStringLiteral("/en/latest/tutorial/index.html"))));
 }
 
 WelcomeCard* card(const QString& name, const QString& illustration, const QString& text,

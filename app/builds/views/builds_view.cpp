@@ -8,6 +8,8 @@
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/focus_handover.h"
+#include "commons/controls/form_submit.h"
+#include "commons/controls/reading_order.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "router/app_router.h"
@@ -41,6 +43,9 @@ BuildsView::BuildsView(const BuildsRouteArgs& args, QWidget* parent)
     });
     startButton_->setObjectName(QStringLiteral("buildsStartFormButton"));
     startButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Drawn in the header, it is reached after the form it submits.
+    ReadingOrder::placeLast(startButton_);
+    FormSubmit::byCtrlReturn(startButton_);
 
     BaseTabView::Params params;
     params.title = l.buildsTitle();

@@ -1,6 +1,7 @@
 #include "builds/views/log_text_view.h"
 
 #include "builds/models/build_log.h"
+#include "commons/controls/focus_mark.h"
 #include "l10n/l10n.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -271,6 +272,8 @@ void LogTextView::paintEvent(QPaintEvent*)
         const qreal baselineShift = (height - QFontMetricsF(font()).height()) / 2;
         layout.draw(&painter, QPointF(x, y + baselineShift));
     }
+    if (FocusMark::shown(*this))
+        FocusMark::paintRounded(painter, viewport()->rect(), 8);
 }
 
 LogTextView::Position LogTextView::positionAt(const QPoint& point) const

@@ -6,7 +6,6 @@
 #include "styles/text_styles.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +33,7 @@ QLabel* cardLabel(const QString& text, const QFont& font, const QColor& colour)
 } // namespace
 
 WelcomeCard::WelcomeCard(const QString& illustration, const QString& text, QWidget* parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
     , illustration_(new QSvgRenderer(illustration, this))
 {
     setText(text);
@@ -95,15 +94,6 @@ void WelcomeCard::growIllustration(bool grown)
     growth_.setStartValue(illustrationHeight_);
     growth_.setEndValue(target);
     growth_.start();
-}
-
-void WelcomeCard::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void WelcomeCard::paintEvent(QPaintEvent*)

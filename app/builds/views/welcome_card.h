@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "commons/controls/pressable_button.h"
+
 #include <QVariantAnimation>
 
 class QSvgRenderer;
@@ -9,7 +10,7 @@ class QSvgRenderer;
 // and "Start now" under it. The whole card is a button (pointer, Tab, Enter or
 // Space); while the pointer is over it, or it has the keyboard focus, the
 // illustration grows from 150 to 165 pixels high in 100 ms.
-class WelcomeCard : public QAbstractButton {
+class WelcomeCard : public PressableButton {
     Q_OBJECT
 public:
     static constexpr int illustrationRestHeight = 150;
@@ -21,7 +22,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

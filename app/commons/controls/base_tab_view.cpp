@@ -1,19 +1,23 @@
 #include "commons/controls/base_tab_view.h"
 
 #include "commons/controls/back_navigation.h"
-#include "commons/controls/tinted_svg.h"
+#include "commons/controls/default_modal.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/link_line.h"
+#include "commons/controls/reading_order.h"
+#include "commons/controls/svg_icon.h"
+#include "commons/utils/link_opening.h"
 #include "l10n/l10n.h"
-#include "locator.h"
-#include "platform/url_opener.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QToolButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,16 +116,18 @@ QWidget* BaseTabView::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
 
-    backButton_ = new QToolButton;
+    backButton_ =
+        svgIconButton(QStringLiteral(":/img/icons/icon--arrow-back.svg"), Qt::white, 28, QString());
     backButton_->setObjectName(QStringLiteral("backButton"));
     backButton_->setAccessibleName(L10n().baseTabViewBack());
-    backButton_->setIcon(tintedSvgIcon(QStringLiteral(":/img/icons/icon--arrow-back.svg"),
-                                       Qt::white, QSize(28, 28)));
-    backButton_->setIconSize(QSize(28, 28));
-    backButton_->setAutoRaise(true);
-    backButton_->setCursor(Qt::PointingHandCursor);
     backButton_->setVisible(false);
-    connect(backButton_, &QToolButton::clicked, this, &BaseTabView::goBack);
+    connect(backButton_, &IconButton::clicked, this, &BaseTabView::goBack);
+    // Shortcuts of a hidden arrow are off: only the screen shown goes back.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+        auto* shortcut = new QShortcut(keys, backButton_);
+        connect(shortcut, &QShortcut::activated, this, &BaseTabView::goBackByKey);
+    }
     auto* arrowColumn = new QVBoxLayout;
     arrowColumn->setContentsMargins(0, 12, 0, 0); // level with the title's letters
     arrowColumn->addWidget(backButton_);
@@ -158,18 +164,14 @@ void BaseTabView::showSubtitle()
     subtitle_ = nullptr;
     if (params_.subtitle.isEmpty())
         return;
-    QString text = params_.subtitle.toHtmlEscaped();
+    QList<LinkLine::Piece> pieces{{params_.subtitle}};
     if (!params_.learnMoreUrl.isEmpty()) {
-        text += QStringLiteral(" <a href=\"learn-more\" style=\"color:%1;\">Learn more</a>")
-                    .arg(QColor::fromRgba(Colors::accent).name());
+        pieces.append({QStringLiteral(" ")});
+        pieces.append({QStringLiteral("Learn more"), QStringLiteral("learn-more"),
+                       [this] { openLearnMore(); }});
     }
-    subtitle_ =
-        styledLabel(text, TextStyles::font(18, QFont::Light), QColor::fromRgba(Colors::text));
+    subtitle_ = new LinkLine(std::move(pieces));
     subtitle_->setObjectName(QStringLiteral("subtitle"));
-    subtitle_->setTextFormat(Qt::RichText);
-    subtitle_->setWordWrap(true);
-    subtitle_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(subtitle_, &QLabel::linkActivated, this, &BaseTabView::openLearnMore);
     titles_->addWidget(subtitle_);
 }
 
@@ -189,6 +191,22 @@ void BaseTabView::updateBackButton()
     backButton_->setVisible(params_.showBackButton && navigation && navigation->canGoBack());
 }
 
+bool BaseTabView::focusNextPrevChild(bool next)
+{
+    return ReadingOrder::moveFocus(this, next, false) || QWidget::focusNextPrevChild(next);
+}
+
+void BaseTabView::goBackByKey()
+{
+    // A dialog over the screen keeps the keys to itself.
+    const QWidget* focused = QApplication::focusWidget();
+    for (const QWidget* step = focused; step; step = step->parentWidget()) {
+        if (qobject_cast<const DefaultModal*>(step))
+            return;
+    }
+    goBack();
+}
+
 void BaseTabView::goBack()
 {
     if (params_.onBack)
@@ -199,8 +217,5 @@ void BaseTabView::goBack()
 
 void BaseTabView::openLearnMore()
 {
-    const QUrl url(params_.learnMoreUrl);
-    auto opener = locator().get<UrlOpener>();
-    if (opener->canOpen(url))
-        opener->open(url);
+    openLink(QUrl(params_.learnMoreUrl));
 }

@@ -3,14 +3,16 @@
 #include <QWidget>
 #include <functional>
 
+class IconButton;
+class LinkLine;
 class QLabel;
-class QToolButton;
 class QVBoxLayout;
 
 // The section frame every section screen draws its content in: a large title
 // with an optional subtitle and "Learn more" link, an optional back arrow and an
 // optional element at the right of the header, then the body in a vertically
-// scrolling page.
+// scrolling page. Tab goes through the page in reading order; Alt+Left and the
+// Back key go back while the back arrow is shown.
 class BaseTabView : public QWidget {
     Q_OBJECT
 public:
@@ -36,20 +38,27 @@ public:
     // heading follows its state).
     void setHeading(const QString& title, const QString& subtitle, const QString& learnMoreUrl);
 
+    // Runs the back arrow's action.
+    void goBack();
+    // Whether the screen gave the back arrow an action of its own (a screen
+    // that asks before it is left).
+    bool hasOwnBackAction() const { return bool(params_.onBack); }
+
 protected:
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildHeader();
     void showSubtitle();
-    void goBack();
+    void goBackByKey();
     void openLearnMore();
     void updateBackButton();
 
     Params params_;
-    QToolButton* backButton_ = nullptr;
+    IconButton* backButton_ = nullptr;
     QLabel* title_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    LinkLine* subtitle_ = nullptr;
     QVBoxLayout* titles_ = nullptr;
     bool watchingNavigation_ = false;
 };

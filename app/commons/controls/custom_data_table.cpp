@@ -2,6 +2,7 @@
 
 #include "commons/controls/data_cell_delegate.h"
 #include "commons/controls/data_table_heading.h"
+#include "commons/controls/focus_mark.h"
 #include "commons/utils/paged_table_model.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -65,11 +67,20 @@ CustomDataTable::CustomDataTable(PagedTableModel* model, int dividerThickness, Q
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
 
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QWidget* focused = QApplication::focusWidget();
+        focusedCellRow_ = focused && viewport()->isAncestorOf(focused)
+                              ? rowAt(focused->mapTo(viewport(), focused->rect().center()).y())
+                              : -1;
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         hovered_ = -1;
         pressed_ = -1;
         makeCellWidgets();
         relayout();
+        const int row = std::exchange(focusedCellRow_, -1);
+        if (row >= 0 && model_->rowCount() > 0)
+            focusRow(std::min(row, model_->rowCount() - 1));
     });
     connect(model_, &QAbstractItemModel::dataChanged, this, &CustomDataTable::relayout);
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &CustomDataTable::updateHeight);
@@ -90,6 +101,12 @@ void CustomDataTable::setCellWidgets(int column, CellWidget make)
 {
     cellWidgets_.insert(column, std::move(make));
     makeCellWidgets();
+    relayout();
+}
+
+void CustomDataTable::setCellDelegate(int column, QAbstractItemDelegate* delegate)
+{
+    setItemDelegateForColumn(column, delegate);
     relayout();
 }
 
@@ -297,6 +314,9 @@ void CustomDataTable::paintEvent(QPaintEvent* event)
                 path.addRoundedRect(QRectF(band).adjusted(0, 2, 0, -2), 8, 8);
                 painter.fillPath(path, row == pressed_ ? pressedColour : hoverColour);
             }
+            // The row the keyboard is on carries the kit's focus mark.
+            if (FocusMark::shown(*this) && currentIndex().row() == row)
+                FocusMark::paintRounded(painter, QRectF(band).adjusted(1, 2, -1, -2), 8);
             if (!dividerAbove())
                 painter.fillRect(QRect(band.x(), band.bottom() + 1, width, thickness_),
                                  dividerColour);
@@ -412,6 +432,13 @@ void CustomDataTable::setPressed(int row)
 void CustomDataTable::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CustomDataTable::focusRow(int row)
+{
+    setCurrentIndex(model_->index(row, 0));
+    setFocus(Qt::OtherFocusReason);
     viewport()->update();
 }
 

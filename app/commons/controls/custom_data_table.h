@@ -40,6 +40,9 @@ public:
     bool rowsOpen() const { return rowsOpen_; }
     // The widget of a cell of the column on every row shown (a row's delete button).
     void setCellWidgets(int column, CellWidget make);
+    // Draws the cells of `column` with `delegate`, and sizes the columns again
+    // for it (a status chip is never cut, from the first view on).
+    void setCellDelegate(int column, QAbstractItemDelegate* delegate);
 
     QList<ColumnSpan> columnSpans() const { return spans_; }
     bool isScrollable() const;
@@ -54,6 +57,9 @@ public:
 
     // Opens the row: tells `rowActivated`, when rows open something.
     void activateRow(int row);
+    // Makes the row the current one and gives the table the keyboard focus,
+    // marked on that row (also in a table whose rows open nothing).
+    void focusRow(int row);
 
 signals:
     void rowActivated(int row);
@@ -98,6 +104,9 @@ private:
     QHash<int, CellWidget> cellWidgets_;
     bool rowsOpen_ = false;
     int hovered_ = -1;
+    // The row whose cell control had the focus when the rows were replaced
+    // (its delete button, say): the focus stays on that row.
+    int focusedCellRow_ = -1;
     int pressed_ = -1;
     QPoint pressPosition_;
 };

@@ -1,13 +1,14 @@
 #include "commons/controls/custom_navigation_rail.h"
 
 #include "commons/controls/custom_navigation_rail_item.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/svg_icon.h"
 #include "commons/controls/tab_controller.h"
-#include "commons/controls/tinted_svg.h"
 #include "commons/diagnostics/diagnostics_file.h"
+#include "commons/utils/link_opening.h"
 #include "l10n/l10n.h"
 #include "locator.h"
 #include "platform/folder_opener.h"
-#include "platform/url_opener.h"
 #include "settings.h"
 
 #include <QFrame>
@@ -15,14 +16,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int railWidth = 200;
 constexpr qreal railRadius = 20;
-constexpr QSize linkIconSize(22, 22);
+constexpr int linkIconSide = 22;
 
 QString icon(const char* name)
 {
@@ -39,13 +39,6 @@ QFrame* divider()
     palette.setColor(QPalette::Window, QColor(255, 255, 255, 36));
     line->setPalette(palette);
     return line;
-}
-
-void openIfPossible(const QUrl& url)
-{
-    auto opener = locator().get<UrlOpener>();
-    if (opener->canOpen(url))
-        opener->open(url);
 }
 
 } // namespace
@@ -91,8 +84,12 @@ QWidget* CustomNavigationRail::buildEntries()
     for (int index = 0; index < static_cast<int>(std::size(sections)); ++index) {
         auto* item = new CustomNavigationRailItem(sections[index].first, sections[index].second);
         item->setObjectName(QLatin1String(names[index]));
-        connect(item, &CustomNavigationRailItem::tapped, this,
-                [this, index] { tabs_->setActiveIndex(index); });
+        connect(item, &CustomNavigationRailItem::tapped, this, [this, index] {
+            if (tabs_->activeIndex() == index)
+                emit sectionReselected(index);
+            else
+                tabs_->setActiveIndex(index);
+        });
         entries_.append(item);
         column->addWidget(item);
         if (index == 0) {
@@ -122,41 +119,36 @@ QWidget* CustomNavigationRail::buildLinks()
     links->setObjectName(QStringLiteral("railLinks"));
     auto* row = new QHBoxLayout(links);
     row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(18);
+    row->setSpacing(8);
     row->addWidget(linkButton(QStringLiteral("discordLink"), QStringLiteral("Link to Discord"),
                               icon("discord"), config.discordUrl));
     row->addWidget(linkButton(QStringLiteral("githubLink"), QStringLiteral("Link to the GitHub"),
                               icon("github"), config.cliSourceUrl));
     row->addWidget(linkButton(QStringLiteral("websiteLink"), QStringLiteral("Link to the Website"),
                               icon("web"), config.base + u'/'));
-    QToolButton* diagnostics = iconButton(QStringLiteral("diagnosticsLink"),
-                                          L10n().navigationDiagnosticsLink(), icon("diagnostics"));
-    connect(diagnostics, &QToolButton::clicked, this,
+    IconButton* diagnostics = iconButton(QStringLiteral("diagnosticsLink"),
+                                         L10n().navigationDiagnosticsLink(), icon("diagnostics"));
+    connect(diagnostics, &IconButton::clicked, this,
             [] { locator().get<FolderOpener>()->openFolder(diagnosticsFolder()); });
     row->addWidget(diagnostics);
     row->addStretch(1);
     return links;
 }
 
-QToolButton* CustomNavigationRail::linkButton(const QString& name, const QString& tooltip,
-                                              const QString& iconResource, const QString& url)
+IconButton* CustomNavigationRail::linkButton(const QString& name, const QString& tooltip,
+                                             const QString& iconResource, const QString& url)
 {
-    QToolButton* button = iconButton(name, tooltip, iconResource);
-    connect(button, &QToolButton::clicked, this, [url] { openIfPossible(QUrl(url)); });
+    IconButton* button = iconButton(name, tooltip, iconResource);
+    connect(button, &IconButton::clicked, this, [url] { openLink(QUrl(url)); });
     return button;
 }
 
-QToolButton* CustomNavigationRail::iconButton(const QString& name, const QString& tooltip,
-                                              const QString& iconResource)
+IconButton* CustomNavigationRail::iconButton(const QString& name, const QString& tooltip,
+                                             const QString& iconResource)
 {
-    auto* button = new QToolButton;
+    IconButton* button =
+        svgIconButton(iconResource, QColor(255, 255, 255, 128), linkIconSide, tooltip);
     button->setObjectName(name);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(tintedSvgIcon(iconResource, QColor(255, 255, 255, 128), linkIconSize));
-    button->setIconSize(linkIconSize);
     return button;
 }
 

@@ -4,13 +4,14 @@
 #include <QWidget>
 
 class CustomNavigationRailItem;
-class QToolButton;
+class IconButton;
 class TabController;
 
 // The rounded panel on the left of the home frame: one entry per section (the
 // entries scroll when the window is short), then the row of outside links and
 // the logout entry, which stay at the bottom. The last link shows the folder of
-// the diagnostics file.
+// the diagnostics file. Activating the entry of the section already shown asks
+// to return to that section's first screen, as tab bars do.
 class CustomNavigationRail : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
 
 signals:
     void logoutRequested();
+    void sectionReselected(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,9 +29,9 @@ protected:
 private:
     QWidget* buildEntries();
     QWidget* buildLinks();
-    QToolButton* linkButton(const QString& name, const QString& tooltip, const QString& icon,
-                            const QString& url);
-    QToolButton* iconButton(const QString& name, const QString& tooltip, const QString& icon);
+    IconButton* linkButton(const QString& name, const QString& tooltip, const QString& icon,
+                           const QString& url);
+    static IconButton* iconButton(const QString& name, const QString& tooltip, const QString& icon);
     void showActive(int index);
 
     TabController* tabs_;

@@ -84,6 +84,10 @@ void CustomNavigationRailItem::mouseReleaseEvent(QMouseEvent* event)
 
 void CustomNavigationRailItem::keyPressEvent(QKeyEvent* event)
 {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -66,3 +66,18 @@ void CustomPaginatedDataTable::showPage()
     FocusHandover::setEnabled(previous_, hasPrevious);
     FocusHandover::setEnabled(next_, hasNext);
 }
+
+bool CustomPaginatedDataTable::focusRowReading(const QString& reading)
+{
+    for (int record = 0; record < model_->recordCount(); record += model_->rowsPerPage()) {
+        model_->pageTo(record);
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            if (table_->rowText(row).contains(reading)) {
+                table_->focusRow(row);
+                return true;
+            }
+        }
+    }
+    model_->pageTo(0);
+    return false;
+}

@@ -17,6 +17,9 @@ public:
 
     CustomDataTable* table() const { return table_; }
     PagedTableModel* model() const { return model_; }
+    // Turns to the page of the first row whose text holds `reading` and puts
+    // the keyboard focus on that row; false when no row does.
+    bool focusRowReading(const QString& reading);
 
 private:
     void showPage();

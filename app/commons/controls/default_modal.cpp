@@ -1,7 +1,11 @@
 #include "commons/controls/default_modal.h"
 
+#include "commons/controls/back_navigation.h"
+#include "commons/controls/focus_handover.h"
+#include "commons/controls/form_submit.h"
 #include "commons/controls/icon_button.h"
 #include "commons/controls/modal_result.h"
+#include "commons/controls/reading_order.h"
 #include "l10n/l10n.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -77,6 +81,9 @@ DefaultModal::DefaultModal(QWidget* window, const QString& title, const QString&
     if (contentWidget) {
         contentWidget->setParent(card_);
         layout->addWidget(contentWidget);
+        // A dialog asking for text is a form: Ctrl+Return confirms it.
+        if (contentWidget->findChild<QLineEdit*>())
+            FormSubmit::byCtrlReturn(confirm_);
     } else {
         QLabel* contentLabel = textLabel(content, TextStyles::font(18), Colors::text, card_);
         contentLabel->setObjectName(QStringLiteral("DefaultModalContent"));
@@ -129,6 +136,12 @@ void DefaultModal::open()
             break;
         }
     }
+    for (QWidget* holder = previousFocus_; holder; holder = holder->parentWidget()) {
+        if (holder->parentWidget() && dynamic_cast<BackNavigation*>(holder->parentWidget())) {
+            previousScreen_ = holder;
+            break;
+        }
+    }
     setGeometry(parentWidget()->rect());
     show();
     raise();
@@ -155,8 +168,10 @@ void DefaultModal::finish(std::optional<bool> result)
     QWidget* focused = QApplication::focusWidget();
     const bool holdsFocus = !focused || isAncestorOf(focused);
     hide();
-    if (previousFocus_ && holdsFocus)
+    if (holdsFocus && previousFocus_ && previousFocus_->isVisible())
         previousFocus_->setFocus(Qt::OtherFocusReason);
+    else if (holdsFocus && previousScreen_)
+        FocusHandover::giveTo(previousScreen_);
     deleteLater();
     emit finished(result);
 }
@@ -170,19 +185,15 @@ bool DefaultModal::eventFilter(QObject* watched, QEvent* event)
 
 bool DefaultModal::focusNextPrevChild(bool next)
 {
-    QWidget* candidate = QApplication::focusWidget();
-    if (!candidate)
-        candidate = confirm_;
-    QWidget* const start = candidate;
-    do {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (card_->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
-            candidate->isVisibleTo(card_) && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (candidate != start);
-    return false;
+    if (ReadingOrder::moveFocus(card_, next, true))
+        return true;
+    // Not on a stop of the card yet: its first one.
+    const QList<QWidget*> stops = ReadingOrder::stops(card_);
+    if (stops.isEmpty())
+        return false;
+    (next ? stops.first() : stops.last())
+        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void DefaultModal::keyPressEvent(QKeyEvent* event)

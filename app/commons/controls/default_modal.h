@@ -45,6 +45,9 @@ private:
     QWidget* card_;
     Button* confirm_;
     QPointer<QWidget> previousFocus_;
+    // The screen that held it: it takes the focus back when the control that
+    // had it went away meanwhile (the delete button of a deleted row).
+    QPointer<QWidget> previousScreen_;
     bool finished_ = false;
     bool barrierDismissible_ = true;
 };

@@ -1,17 +1,14 @@
 #include "commons/controls/form_label_line.h"
 
 #include "commons/controls/icon_button.h"
+#include "commons/utils/link_opening.h"
 #include "l10n/l10n.h"
-#include "locator.h"
-#include "platform/url_opener.h"
 #include "styles/text_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcControls, "quorix.controls")
+#include <QShortcut>
 
 FormLabelLine::FormLabelLine(const QString& label, const QUrl& information, QWidget* focusTarget,
                              QWidget* parent)
@@ -28,17 +25,24 @@ FormLabelLine::FormLabelLine(const QString& label, const QUrl& information, QWid
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, QColor(0xC8, 0xC8, 0xCC));
     label_->setPalette(palette);
+    // The widget that ends up with the focus is the one a reader announces.
+    QWidget* focused = focusTarget_ ? focusTarget_.data() : parent;
+    while (focused && focused->focusProxy())
+        focused = focused->focusProxy();
     if (focusTarget_) {
         label_->setCursor(Qt::PointingHandCursor);
         label_->installEventFilter(this);
-        // The widget that ends up with the focus is the one a reader announces.
-        QWidget* focused = focusTarget_;
-        while (focused->focusProxy())
-            focused = focused->focusProxy();
         if (focused->accessibleName().isEmpty())
             focused->setAccessibleName(label);
     }
+    if (focused && !address_.isEmpty()) {
+        focused->setAccessibleDescription(L10n().formInformationHelpKey());
+        auto* help = new QShortcut(QKeySequence(Qt::Key_F1), parent ? parent : this, nullptr,
+                                   nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(help, &QShortcut::activated, this, &FormLabelLine::openInformation);
+    }
     information_->setObjectName(QStringLiteral("InformationButton"));
+    information_->setFocusPolicy(Qt::NoFocus);
     information_->setAccessibleName(L10n().formInformationButtonName(label));
     information_->setColour(QColor(255, 255, 255, 0xB0));
     information_->setVisible(!address_.isEmpty());
@@ -54,11 +58,7 @@ FormLabelLine::FormLabelLine(const QString& label, const QUrl& information, QWid
 
 void FormLabelLine::openInformation()
 {
-    const auto opener = locator().get<UrlOpener>();
-    if (opener->canOpen(address_))
-        opener->open(address_);
-    else
-        qCWarning(lcControls) << "cannot open information address" << address_;
+    openLink(address_);
 }
 
 bool FormLabelLine::eventFilter(QObject* watched, QEvent* event)

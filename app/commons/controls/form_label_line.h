@@ -9,7 +9,9 @@ class QLabel;
 
 // The label line above a form control: the label (clicking it focuses the
 // control, when one is given, and names it for screen readers) and an
-// information icon that opens an address through the UrlOpener.
+// information icon that opens an address through the UrlOpener. The icon is
+// for the mouse and no Tab stop: F1 in the control opens the same address,
+// and the control's accessible description says so.
 class FormLabelLine : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "commons/controls/icon_button.h"
 
 #include "commons/controls/focus_mark.h"
+#include "commons/controls/tinted_svg.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -9,13 +10,20 @@
 #include <cmath>
 
 IconButton::IconButton(Icon icon, int size, QWidget* parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
     , icon_(icon)
     , size_(size)
 {
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+}
+
+IconButton::IconButton(const QString& imageResource, int imageSide, int size, QWidget* parent)
+    : IconButton(Icon::close, size, parent)
+{
+    image_ = imageResource;
+    imageSide_ = imageSide;
 }
 
 bool IconButton::event(QEvent* event)
@@ -60,6 +68,19 @@ void IconButton::paintEvent(QPaintEvent*)
     QColor colour = colour_;
     if (!isEnabled())
         colour.setAlphaF(0.3);
+    if (image_.isEmpty()) {
+        paintIcon(painter, box, colour);
+    } else {
+        const QSize side(imageSide_, imageSide_);
+        painter.drawPixmap(box.center() - QPointF(imageSide_, imageSide_) / 2,
+                           tintedSvg(image_, colour, side, devicePixelRatioF()));
+    }
+    if (FocusMark::shown(*this))
+        FocusMark::paintRound(painter, rect());
+}
+
+void IconButton::paintIcon(QPainter& painter, const QRectF& box, const QColor& colour)
+{
     QPen pen(colour, std::max(1.5, size_ / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -157,6 +178,4 @@ void IconButton::paintEvent(QPaintEvent*)
         break;
     }
     }
-    if (FocusMark::shown(*this))
-        FocusMark::paintRound(painter, rect());
 }

@@ -4,7 +4,8 @@
 #include <functional>
 
 // One line of text in which some pieces are links (link colour, hand cursor);
-// activating a link runs its action. Each link is named for tests.
+// activating a link runs its action. Each link is named for tests. Only a line
+// with links is a Tab stop, and Tab lands on a link, never on the bare text.
 class LinkLine : public QLabel {
     Q_OBJECT
 public:
@@ -18,6 +19,10 @@ public:
 
     // Runs the action of the named link, as a click on it does.
     void activate(const QString& link);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<Piece> pieces_;

@@ -6,7 +6,6 @@
 #include "styles/colors.h"
 #include "styles/text_styles.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,7 +17,7 @@ constexpr double radius = 10;
 } // namespace
 
 RoundedButton::RoundedButton(const QString& text, QWidget* parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
     , fill_(QColor::fromRgba(Colors::accent))
     , spinner_(new Spinner(24, 2, this))
 {
@@ -79,15 +78,6 @@ QSize RoundedButton::minimumSizeHint() const
                 fontMetrics().horizontalAdvance(QStringLiteral("…")) +
                 (glyph_.isNull() ? 0 : glyphSize + iconGap),
             sizeHint().height()};
-}
-
-void RoundedButton::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void RoundedButton::resizeEvent(QResizeEvent* event)

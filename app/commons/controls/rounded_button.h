@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "commons/controls/pressable_button.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QMargins>
@@ -11,7 +12,7 @@ class Spinner;
 // The painted button every kit button is made of: a rounded box, filled or
 // outlined, with a centred label (cut with an ellipsis when narrower than the
 // label) or, while busy, a spinner in its place.
-class RoundedButton : public QAbstractButton {
+class RoundedButton : public PressableButton {
     Q_OBJECT
 public:
     explicit RoundedButton(const QString& text, QWidget* parent = nullptr);
@@ -30,7 +31,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

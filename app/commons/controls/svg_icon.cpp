@@ -1,18 +1,17 @@
 #include "commons/controls/svg_icon.h"
 
+#include "commons/controls/icon_button.h"
 #include "commons/controls/tinted_svg.h"
 
 #include <QLabel>
-#include <QToolButton>
 
-QToolButton* svgIconButton(const QString& resource, const QColor& colour, int size,
-                           const QString& tooltip, QWidget* parent)
+IconButton* svgIconButton(const QString& resource, const QColor& colour, int size,
+                          const QString& tooltip, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setIcon(tintedSvgIcon(resource, colour, QSize(size, size)));
-    button->setIconSize(QSize(size, size));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
+    // Room around the image for the soft circle and the focus ring.
+    constexpr int ring = 8;
+    auto* button = new IconButton(resource, size, size + ring, parent);
+    button->setColour(colour);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     return button;

@@ -3,7 +3,8 @@
 #include "l10n/l10n.h"
 
 ApiKeysTableModel::ApiKeysTableModel(QObject* parent)
-    : RecordTableModel({L10n().profileApiKeyListDataTableKeyColumn(), QString()},
+    : RecordTableModel({L10n().profileApiKeyListDataTableKeyColumn(),
+                        L10n().profileApiKeyListDataTableActionsColumn()},
                        {[](const QString& key) { return key; }}, standardPageSize, parent)
 {
 }

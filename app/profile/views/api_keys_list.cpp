@@ -4,13 +4,14 @@
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/link_line.h"
 #include "commons/controls/list_state_views.h"
 #include "commons/controls/styled_label.h"
 #include "commons/controls/svg_icon.h"
 #include "commons/utils/documentation.h"
+#include "commons/utils/link_opening.h"
 #include "l10n/l10n.h"
-#include "locator.h"
-#include "platform/url_opener.h"
 #include "profile/provider/profile_provider.h"
 #include "profile/view_models/api_keys_table_model.h"
 #include "profile/view_models/profile_detail_view_model.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,20 +31,14 @@ constexpr int generateButtonMaxWidth = 250;
 
 QWidget* cicdLine()
 {
-    const QString link =
-        QStringLiteral("<a href=\"cicd\" style=\"color:%1; text-decoration: underline;\">here</a>")
-            .arg(QColor::fromRgba(Colors::accent).name());
-    QLabel* line = styledLabel(QStringLiteral("Learn more about the CI/CD integration ") + link,
-                               TextStyles::font(16), QColor::fromRgba(Colors::text));
+    auto* line = new LinkLine(
+        {{QStringLiteral("Learn more about the CI/CD integration ")},
+         {QStringLiteral("here"), QStringLiteral("cicd"),
+          [] {
+              openLink(QUrl(Documentation::page(QStringLiteral("/en/latest/cicd/index.html"))));
+          }}},
+        16);
     line->setObjectName(QStringLiteral("apiKeysCicdLink"));
-    line->setTextFormat(Qt::RichText);
-    line->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(line, &QLabel::linkActivated, line, [] {
-        const QUrl url(Documentation::page(QStringLiteral("/en/latest/cicd/index.html")));
-        auto opener = locator().get<UrlOpener>();
-        if (opener->canOpen(url))
-            opener->open(url);
-    });
     return line;
 }
 
@@ -128,10 +122,10 @@ QWidget* ApiKeysList::tableOf(const QStringList& keys)
     model->setParent(table);
     table->table()->setCellWidgets(1, [this, model](int row) -> QWidget* {
         const QString key = model->recordAt(row);
-        QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
-                                            Qt::white, 22, L10n().profileApiKeyDelete());
+        IconButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
+                                           Qt::white, 22, L10n().profileApiKeyDelete());
         remove->setObjectName(QStringLiteral("apiKeyDelete_") + key);
-        connect(remove, &QToolButton::clicked, this, [this, key] { confirmDelete(key); });
+        connect(remove, &IconButton::clicked, this, [this, key] { confirmDelete(key); });
         return remove;
     });
     table->setObjectName(QStringLiteral("ApiKeysTableData"));

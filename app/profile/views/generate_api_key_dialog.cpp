@@ -1,6 +1,7 @@
 #include "profile/views/generate_api_key_dialog.h"
 
 #include "commons/controls/default_modal.h"
+#include "commons/controls/icon_button.h"
 #include "commons/controls/styled_label.h"
 #include "commons/controls/svg_icon.h"
 #include "l10n/l10n.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,10 +47,10 @@ QWidget* generatedContent(QPointer<GenerateApiKeyViewModel> viewModel)
                                   QColor::fromRgba(Colors::heading), Selectable::yes);
     keyText->setObjectName(QStringLiteral("generatedApiKey"));
     row->addWidget(keyText, 1);
-    QToolButton* copy = svgIconButton(QStringLiteral(":/img/icons/icon--copy.svg"), Qt::white, 22,
-                                      l10n.profileCopyApiKey());
+    IconButton* copy = svgIconButton(QStringLiteral(":/img/icons/icon--copy.svg"), Qt::white, 22,
+                                     l10n.profileCopyApiKey());
     copy->setObjectName(QStringLiteral("copyApiKeyButton"));
-    QObject::connect(copy, &QToolButton::clicked, copy, [viewModel] {
+    QObject::connect(copy, &IconButton::clicked, copy, [viewModel] {
         if (!viewModel || !viewModel->generatedKey())
             return;
         locator().get<Clipboard>()->setText(*viewModel->generatedKey());
@@ -81,10 +81,10 @@ void GenerateApiKeyDialog::open()
 {
     const L10n l10n;
     QPointer<GenerateApiKeyViewModel> viewModel = viewModel_;
-    show(new DefaultModal(window_, l10n.profileDeleteApiKeyModalTitle1(), QString(),
-                          l10n.profileGenerateApiKeyModalCancel(),
-                          l10n.profileGenerateApiKeyModalConfirm(), nullptr, false,
-                          [viewModel] { return generate(viewModel); }));
+    show(new DefaultModal(
+        window_, l10n.profileDeleteApiKeyModalTitle1(), l10n.profileGenerateApiKeyModalContent(),
+        l10n.profileGenerateApiKeyModalCancel(), l10n.profileGenerateApiKeyModalConfirm(), nullptr,
+        false, [viewModel] { return generate(viewModel); }));
 }
 
 void GenerateApiKeyDialog::showGenerated()

@@ -7,6 +7,7 @@
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/custom_paginated_data_table.h"
 #include "commons/controls/default_modal.h"
+#include "commons/controls/icon_button.h"
 #include "commons/controls/spinner.h"
 #include "commons/controls/styled_label.h"
 #include "commons/controls/svg_icon.h"
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -241,11 +241,11 @@ QWidget* TeamDetailView::header()
     name_->setMaximumHeight(name_->fontMetrics().lineSpacing() * 2 + 4);
     first->addWidget(name_, 1);
     if (managerControls_) {
-        QToolButton* remove =
+        IconButton* remove =
             svgIconButton(QStringLiteral(":/img/icons/icon--delete-forever.svg"),
                           QColor::fromRgba(Colors::error), 26, l10n.teamDetailDeleteModalTitle());
         remove->setObjectName(QStringLiteral("teamDetailDeleteButton"));
-        connect(remove, &QToolButton::clicked, this, &TeamDetailView::confirmDeleteTeam);
+        connect(remove, &IconButton::clicked, this, &TeamDetailView::confirmDeleteTeam);
         first->addWidget(remove);
     }
     card->column()->addLayout(first);
@@ -273,17 +273,17 @@ QWidget* TeamDetailView::members()
         columns.append(l10n.teamListDataTableActionsColumn());
     membersModel_ = new TeamMembersTableModel(columns, block);
     auto* table = new CustomDataTable(membersModel_, CustomDataTable::plainDividerThickness);
-    table->setItemDelegateForColumn(0, new TeamMemberDelegate(table));
+    table->setCellDelegate(0, new TeamMemberDelegate(table));
     if (managerControls_) {
         table->setCellWidgets(1, [this](int row) -> QWidget* {
             const QString username = membersModel_->recordAt(row);
             if (membersModel_->isManager(username))
                 return nullptr;
             const QString tooltip = L10n().teamDetailDeleteMemberModalTitle(username);
-            QToolButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
-                                                QColor::fromRgba(memberActionColour), 22, tooltip);
+            IconButton* remove = svgIconButton(QStringLiteral(":/img/icons/icon--delete.svg"),
+                                               QColor::fromRgba(memberActionColour), 22, tooltip);
             remove->setObjectName(QStringLiteral("teamMemberRemove_") + username);
-            connect(remove, &QToolButton::clicked, this,
+            connect(remove, &IconButton::clicked, this,
                     [this, username] { confirmRemoveMember(username); });
             return remove;
         });

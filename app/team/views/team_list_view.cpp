@@ -2,9 +2,9 @@
 
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/custom_elevated_button.h"
+#include "commons/controls/icon_button.h"
+#include "commons/controls/link_line.h"
 #include "commons/controls/list_state_views.h"
-#include "commons/controls/styled_label.h"
-#include "commons/controls/svg_icon.h"
 #include "commons/controls/text_form_input.h"
 #include "commons/controls/tinted_svg.h"
 #include "commons/forms/input_checks.h"
@@ -13,17 +13,13 @@
 #include "locator.h"
 #include "router/stack_router.h"
 #include "shared_providers.h"
-#include "styles/colors.h"
-#include "styles/text_styles.h"
 #include "team/provider/team_provider.h"
 #include "team/view_models/team_create_view_model.h"
 #include "team/view_models/teams_table_model.h"
 #include "team/views/team_form_dialog.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,13 +70,15 @@ TeamListView::TeamListView(TeamProvider& teamProvider, QWidget* body, QWidget* s
 {
     setObjectName(QStringLiteral("TeamListView"));
     const L10n l10n;
+    // Refresh, then Add, at the right: as on the other lists.
     auto* actions = new QHBoxLayout;
-    QToolButton* refresh = svgIconButton(QStringLiteral(":/img/icons/icon--refresh.svg"), Qt::white,
-                                         26, l10n.buildsListRefreshButtonTooltip());
-    refresh->setObjectName(QStringLiteral("teamListRefreshButton"));
-    connect(refresh, &QToolButton::clicked, this, [this] { viewModel_.refresh(); });
-    actions->addWidget(refresh);
+    actions->setSpacing(16);
     actions->addStretch(1);
+    auto* refresh = new IconButton(IconButton::Icon::refresh, 40);
+    refresh->setToolTip(l10n.buildsListRefreshButtonTooltip());
+    refresh->setObjectName(QStringLiteral("teamListRefreshButton"));
+    connect(refresh, &IconButton::clicked, this, [this] { viewModel_.refresh(); });
+    actions->addWidget(refresh);
     auto* add = new CustomElevatedButton(l10n.teamAddButton(), [this] { openCreateDialog(); });
     add->setObjectName(QStringLiteral("teamAddButton"));
     add->setIcon(
@@ -121,17 +119,11 @@ void TeamListView::redraw()
         state_ = listErrorState(
             QStringLiteral("An error has occured during the fetch of the teams"), 48);
     } else if (teams->isEmpty()) {
-        const QString link =
-            QStringLiteral("<a href=\"create\" style=\"color:%1; text-decoration: none;\">%2</a>")
-                .arg(QColor::fromRgba(Colors::accent).name(),
-                     l10n.teamListNoTeamMessagePart2().toHtmlEscaped());
-        QLabel* empty =
-            styledLabel(l10n.teamListNoTeamMessagePart1().toHtmlEscaped() + link +
-                            l10n.teamListNoTeamMessagePart3().toHtmlEscaped(),
-                        TextStyles::font(20, QFont::Light), QColor::fromRgba(Colors::text));
-        empty->setTextFormat(Qt::RichText);
-        empty->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        connect(empty, &QLabel::linkActivated, this, [this] { openCreateDialog(); });
+        auto* empty = new LinkLine({{l10n.teamListNoTeamMessagePart1()},
+                                    {l10n.teamListNoTeamMessagePart2(), QStringLiteral("create"),
+                                     [this] { openCreateDialog(); }},
+                                    {l10n.teamListNoTeamMessagePart3()}},
+                                   20);
         empty->setObjectName(QStringLiteral("_TeamListEmpty"));
         state_ = empty;
     }

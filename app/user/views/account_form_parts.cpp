@@ -3,6 +3,7 @@
 #include "commons/controls/accessibility/alert_text.h"
 #include "commons/controls/custom_elevated_button.h"
 #include "commons/controls/form_label_line.h"
+#include "commons/controls/form_submit.h"
 #include "commons/controls/text_form_input.h"
 #include "styles/colors.h"
 #include "styles/text_styles.h"
@@ -80,6 +81,7 @@ CustomElevatedButton* submitButton(const QString& objectName, const QString& tex
     button->setLabelFont(TextStyles::font(18, QFont::DemiBold));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(buttonHeight);
+    FormSubmit::byCtrlReturn(button);
     return button;
 }
 

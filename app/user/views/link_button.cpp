@@ -5,7 +5,7 @@
 #include <QPainter>
 
 LinkButton::LinkButton(const QString& text, const TextStyle& style, QWidget* parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
     , style_(style)
 {
     setText(text);

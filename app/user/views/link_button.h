@@ -2,12 +2,12 @@
 
 #include "styles/text_styles.h"
 
-#include <QAbstractButton>
+#include "commons/controls/pressable_button.h"
 
 // A piece of text that acts as a link: drawn in a text style (underlined when
 // the style says so), with a hand cursor; clicking it or pressing Space while
 // it has the focus runs `clicked`.
-class LinkButton : public QAbstractButton {
+class LinkButton : public PressableButton {
     Q_OBJECT
 public:
     LinkButton(const QString& text, const TextStyle& style, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "user/views/onboarding_form_view.h"
 
+#include "commons/controls/form_submit.h"
 #include "commons/controls/loading_elevated_button.h"
 #include "commons/controls/multiple_choices_question.h"
 #include "commons/controls/spinner.h"
@@ -56,6 +57,7 @@ OnboardingFormView::OnboardingFormView(QWidget* parent)
     button_->setObjectName(QStringLiteral("onboardingSubmitButton"));
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button_->setFixedHeight(buttonHeight);
+    FormSubmit::byCtrlReturn(button_);
 
     QVBoxLayout* layout = column();
     addHeading(layout, l10n.onboardingFormTitle(), l10n.onboardingFormSubTitle());

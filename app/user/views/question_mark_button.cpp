@@ -7,7 +7,7 @@
 #include <QPainter>
 
 QuestionMarkButton::QuestionMarkButton(int size, QWidget* parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
     , size_(size)
 {
     setFixedSize(size, size);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "commons/controls/pressable_button.h"
 
 // A flat round button showing a question mark in a ring, with a soft circle
 // under the pointer, like the kit's icon buttons.
-class QuestionMarkButton : public QAbstractButton {
+class QuestionMarkButton : public PressableButton {
     Q_OBJECT
 public:
     explicit QuestionMarkButton(int size, QWidget* parent = nullptr);

@@ -3,6 +3,5 @@
 // The service's web pages the account screens link to.
 enum class WebPage { home, passwordReset };
 
-// Opens the page in the default browser when the system can open it; otherwise
-// writes a diagnostic line and does nothing.
+// Opens the page in the default browser (see openLink).
 void openWebPage(WebPage page);
