@@ -25,6 +25,7 @@
 #include "shared_providers.h"
 #include "styles/text_styles.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -224,10 +225,14 @@ void BuildDetailView::showState()
     foldLine_->setVisible(loaded && BuildDetailViewModel::isFinished(*build));
 }
 
-// An ended build shows its boxes folded into one line until asked for them.
+// An ended build shows its boxes folded into one line until asked for them;
+// a build that ends while the user is in its boxes keeps them open.
 void BuildDetailView::showDetails(const Build& build)
 {
     const bool finished = BuildDetailViewModel::isFinished(build);
+    if (finished && !detailsOpened_ && boxes_->isVisible() &&
+        boxes_->isAncestorOf(QApplication::focusWidget()))
+        detailsOpened_ = true;
     const L10n l10n;
     QStringList parts;
     for (const std::optional<QString>& part :
