@@ -1,6 +1,7 @@
 #include "app.h"
 #include "app_fixture.h"
 #include "builds/views/welcome_card.h"
+#include "changed_pixels.h"
 #include "commons/controls/base_tab_view.h"
 #include "commons/controls/button.h"
 #include "commons/controls/check_box.h"
@@ -36,25 +37,6 @@ class TestFocusMarks : public QObject {
     {
         QCoreApplication::processEvents();
         return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    }
-
-    // Pixels whose colour moved by more than a faint tint.
-    static int changedPixels(const QImage& a, const QImage& b)
-    {
-        if (a.size() != b.size())
-            return a.width() * a.height();
-        int changed = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y);
-                const QColor q = b.pixelColor(x, y);
-                const int distance = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                                     std::abs(p.blue() - q.blue());
-                if (distance > 90)
-                    ++changed;
-            }
-        }
-        return changed;
     }
 
     static QString describe(QWidget* widget)

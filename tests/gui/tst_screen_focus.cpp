@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "app_fixture.h"
+#include "changed_pixels.h"
 #include "commons/controls/custom_data_table.h"
 #include "commons/controls/default_modal.h"
 #include "commons/controls/text_form_input.h"
@@ -28,25 +29,6 @@ const QMap<QString, QString> exceptions{
     {QStringLiteral("buildsStartFormButton"),
      QStringLiteral("the form's submit button, drawn in the header, comes after its last input")},
 };
-
-// Pixels whose colour moved by more than a faint tint.
-int changedPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int changed = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                    std::abs(p.blue() - q.blue()) >
-                90)
-                ++changed;
-        }
-    }
-    return changed;
-}
 
 QString describe(const QWidget* widget)
 {

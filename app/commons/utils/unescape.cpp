@@ -208,19 +208,18 @@ public:
     }
 
 private:
-    // The usual form of readHex(), up to six plain digits, read at once.
-    static std::optional<qint64> readPlainHex(Units text)
+    // The value of plain hexadecimal digits, clamped just above the code
+    // space; none when a unit is not a digit.
+    static std::optional<qint64> digitsValue(Units digits)
     {
-        if (text.empty() || text.size() > 6)
-            return std::nullopt;
         qint64 value = 0;
-        for (Unit c : text) {
+        for (Unit c : digits) {
             const int digit = hexDigit(char16_t(c));
             if (digit < 0)
                 return std::nullopt;
-            value = value * 16 + digit;
+            value = std::min<qint64>(value * 16 + digit, qint64(lastCodePoint) + 1);
         }
-        return std::min<qint64>(value, qint64(lastCodePoint) + 1);
+        return value;
     }
 
     // Reads a hexadecimal number as a general integer reader does: blanks
@@ -228,8 +227,11 @@ private:
     // space are clamped just above it. None when the text does not read.
     static std::optional<qint64> readHex(Units text)
     {
-        if (const auto digits = readPlainHex(text))
-            return digits;
+        // The usual form, a few plain digits, is read at once.
+        if (!text.empty() && text.size() <= 6) {
+            if (const auto value = digitsValue(text))
+                return value;
+        }
         text = Text::trimmed(text);
         bool negative = false;
         if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -238,14 +240,10 @@ private:
         }
         if (text.empty())
             return std::nullopt;
-        qint64 value = 0;
-        for (Unit c : text) {
-            const int digit = hexDigit(char16_t(c));
-            if (digit < 0)
-                return std::nullopt;
-            value = std::min<qint64>(value * 16 + digit, qint64(lastCodePoint) + 1);
-        }
-        return negative ? -value : value;
+        const auto value = digitsValue(text);
+        if (!value)
+            return std::nullopt;
+        return negative ? -*value : *value;
     }
 
     void appendCodePoint(qint64 code)
